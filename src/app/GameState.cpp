@@ -1,0 +1,48 @@
+#include "app/GameState.h"
+
+#include <sstream>
+
+#include "app/Shell.h"
+#include "map/Map.h"
+#include "ui/Title.h"
+
+std::string GameStateJson() {
+  // Keys are a contract with tests and tools: add freely, rename none.
+  std::ostringstream j;
+  const TMAP* map = TMapPtr;
+  j << "{\n";
+  j << "  \"game_mode\": " << GameMode << ",\n";
+  j << "  \"movie_step\": " << MovieStep << ",\n";
+  std::string name = map ? map->MapName : "";
+  std::string escaped;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      escaped += '\\';
+      escaped += c;
+    } else if (u < 0x20 || u >= 0x80) {
+      // Map names are Big5 bytes, not UTF-8: each byte is written as a code point of its own.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      escaped += buf;
+    } else {
+      escaped += c;
+    }
+  }
+  j << "  \"map\": \"" << escaped << "\",\n";
+  j << "  \"map_mode\": " << (map ? map->Mode : 0) << ",\n";
+  j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
+  j << "  \"script_state\": 0,\n";
+  j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
+  j << "  \"mapci\": [],\n";
+  j << "  \"gold\": 0,\n";
+  j << "  \"hero\": null,\n";
+  j << "  \"actors\": [],\n";
+  j << "  \"panel\": -1,\n";
+  j << "  \"talk\": 0,\n";
+  j << "  \"hero_index\": " << HeroIndex << ",\n";
+  j << "  \"title_result\": " << (TitlePtr ? TitlePtr->Result : 0) << ",\n";
+  j << "  \"mouse\": [" << MouseX << ", " << MouseY << "]\n";
+  j << "}\n";
+  return j.str();
+}

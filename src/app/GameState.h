@@ -1,0 +1,5 @@
+#pragma once
+// The game state as one JSON object, for headless runs, tests and people checking a run.
+#include <string>
+
+std::string GameStateJson();

@@ -1,0 +1,108 @@
+#include "app/Launch.h"
+
+#include <charconv>
+
+namespace {
+bool ToU32(const std::string& s, uint32_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: meridian [options]\n"
+         "  --window              play in a window instead of full screen (Alt+Enter toggles)\n"
+         "  --root DIR            the game root holding Data/, Script/ and Save/\n"
+         "                        (default: the demo game built with the program)\n"
+         "  --media-root DIR      where movies are read from, inside the root (default Data\\)\n"
+         "  --start MODE          skip the opening movies: title, new:H, continue:H or editor\n"
+         "                        (H is the hero, 0 or 1)\n"
+         "  --seed N              seed the random generator with N\n"
+         "headless runs (no window, no sound, a clock that advances by hand):\n"
+         "  --headless            run without a window\n"
+         "  --frames N            run N frames, then exit 0\n"
+         "  --tick-ms N           milliseconds per frame (default 16)\n"
+         "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X Y,\n"
+         "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
+         "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
+         "  --state FILE          write the game state as JSON when the run ends\n"
+         "  --help                this text\n";
+}
+
+std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                              std::string* error) {
+  LaunchOptions o;
+  auto fail = [&](const std::string& why) -> std::optional<LaunchOptions> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--window") {
+      o.windowed = true;
+    } else if (a == "--root") {
+      if (!value(v) || v.empty()) return fail("--root needs a folder");
+      o.root = v;
+    } else if (a == "--media-root") {
+      if (!value(v) || v.empty()) return fail("--media-root needs a folder");
+      if (v.back() != '\\' && v.back() != '/') v += '\\';
+      o.media_root = v;
+    } else if (a == "--frames") {
+      if (!value(v) || !ToU32(v, o.frames) || o.frames == 0)
+        return fail("--frames needs a positive number");
+    } else if (a == "--tick-ms") {
+      if (!value(v) || !ToU32(v, o.tick_ms) || o.tick_ms > 60000)
+        return fail("--tick-ms needs a number of milliseconds (0 to 60000)");
+    } else if (a == "--seed") {
+      uint32_t seed = 0;
+      if (!value(v) || !ToU32(v, seed)) return fail("--seed needs a number");
+      o.seed = seed;
+    } else if (a == "--input") {
+      if (!value(v) || v.empty()) return fail("--input needs a file");
+      o.input = v;
+    } else if (a == "--shot") {
+      if (!value(v)) return fail("--shot needs FRAME:FILE.png");
+      const auto colon = v.find(':');
+      uint32_t frame = 0;
+      if (colon == std::string::npos || !ToU32(v.substr(0, colon), frame) ||
+          colon + 1 >= v.size())
+        return fail("--shot needs FRAME:FILE.png, got \"" + v + "\"");
+      o.shots.emplace_back(frame, v.substr(colon + 1));
+    } else if (a == "--state") {
+      if (!value(v) || v.empty()) return fail("--state needs a file");
+      o.state_file = v;
+    } else if (a == "--start") {
+      if (!value(v)) return fail("--start needs title, new:H, continue:H or editor");
+      if (v == "title") {
+        o.start = LaunchOptions::Start::kTitle;
+      } else if (v == "editor") {
+        o.start = LaunchOptions::Start::kEditor;
+      } else if (v == "new:0" || v == "new:1") {
+        o.start = LaunchOptions::Start::kNew;
+        o.start_hero = v.back() - '0';
+      } else if (v == "continue:0" || v == "continue:1") {
+        o.start = LaunchOptions::Start::kContinue;
+        o.start_hero = v.back() - '0';
+      } else {
+        return fail("--start takes title, new:H, continue:H or editor (H is 0 or 1), got \"" + v +
+                    "\"");
+      }
+    } else {
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  if (!o.headless && (o.frames || !o.shots.empty() || !o.input.empty() || !o.state_file.empty()))
+    return fail("--frames, --shot, --input and --state need --headless");
+  return o;
+}

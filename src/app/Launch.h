@@ -1,0 +1,34 @@
+#pragma once
+// How the program was asked to run: the command line, parsed.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct LaunchOptions {
+  enum class Start { kMovies, kTitle, kNew, kContinue, kEditor };
+
+  bool headless = false;
+  bool windowed = false;
+  std::filesystem::path root;  // empty: the built demo game
+  std::string media_root = "Data\\";
+  uint32_t tick_ms = 16;
+  uint32_t frames = 0;  // headless: 0 runs until the game quits
+  std::optional<uint32_t> seed;
+  std::filesystem::path input;
+  std::vector<std::pair<uint32_t, std::filesystem::path>> shots;
+  std::filesystem::path state_file;
+  Start start = Start::kMovies;
+  int start_hero = 0;
+  bool help = false;
+};
+
+// nullopt with a one-line reason on bad arguments.
+std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                              std::string* error);
+const char* UsageText();
+
+// The whole run: window, start-up, the message loop, shutdown. Returns the exit code.
+int WinMain(const LaunchOptions& options);

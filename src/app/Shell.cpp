@@ -1,0 +1,222 @@
+#include "app/Shell.h"
+
+#include "app/Keyboard.h"
+#include "audio/DXShow.h"
+#include "gfx/Cursor.h"
+#include "gfx/Device.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "ui/Title.h"
+
+using namespace platform;
+
+int GameMode = 0;
+int MovieStep = 0;
+std::string MediaRoot = "Data\\";
+DXSHOW* DXShow = nullptr;
+TTitle* TitlePtr = nullptr;
+TMAP* TMapPtr = nullptr;
+int HeroIndex = 0;
+int MouseX = 0, MouseY = 0;
+int LButtonDown = 0, RButtonDown = 0;
+uint32_t MouseWheel = 0;
+int SoundClipVolume = 0;
+int SndS012 = -1, SndClick = -1, SndWarning = -1, SndTalk = -1, SndMPClick = -1,
+    SndScrollClick = -1;
+
+void SetupAll() {
+  SeedRandom(GetTickCount());
+  if (!CreateRenderDevice()) return;  // the quit message is posted; nothing else starts
+  SetupViewPort();
+  SetBaseAlphaState();
+  DXShow = CreateDXShow(ghWnd);
+  // Music set-up, the six common sounds, the data tables and the inventory take their places
+  // here, in that order, as their subsystems arrive.
+  DInputInit(ghWnd);
+}
+
+void ShutdownAll() {
+  delete TitlePtr;
+  TitlePtr = nullptr;
+  delete TMapPtr;
+  TMapPtr = nullptr;
+  DInputRelease();
+  delete DXShow;
+  DXShow = nullptr;
+  ReleaseRenderDevice();
+}
+
+void SetupTitleMode() {
+  delete TitlePtr;
+  TitlePtr = new TTitle();
+  GameMode = MODE_TITLE;
+  CursorCellX = 0;
+}
+
+void SetupMapMode(const char* map_name, int x, int y) {
+  ClearScreen();
+  delete TMapPtr;
+  TMapPtr = new TMAP(map_name);
+  GameMode = MODE_MAP;
+  if (map_name) {
+    TMapPtr->Mode = MAPMODE_STARTING;
+    TMapPtr->HeroIndex = HeroIndex;
+    // Reloading the tables, the hero's skill slots and ChangeMap(map_name, x, y) come with the
+    // data and map subsystems.
+    (void)x;
+    (void)y;
+    CursorCellX = 0;
+  } else {
+    TMapPtr->Mode = MAPMODE_EDITOR;
+    CursorCellX = 144;
+  }
+}
+
+int SetupVideoMode(const std::string& path, int scaled, int width, int height) {
+  ClearScreen();
+  ClearScreen();
+  GameMode = MODE_MOVIE;
+  if (DXShow) DXShow->OpenMovieClip(path, scaled, width, height);
+  ClearScreen();
+  if (pd3dDevice) {
+    if (SpritePtr) SpritePtr->OnLostDevice();
+    pd3dDevice->Reset(&D3DPresentParams);
+    if (MovieStep != 5) SetupViewPort();
+    SetBaseAlphaState();
+    if (SpritePtr) SpritePtr->OnResetDevice();
+  }
+  return DXShow ? DXShow->PlayMovieClip() : 0;
+}
+
+void NextMovie() {
+  ghWnd->SetCursorPos(400, 300);
+  switch (MovieStep) {
+    case 0:
+      SetupVideoMode(MediaRoot + "Soft.avi", 1, 800, 600);
+      MovieStep = 1;
+      break;
+    case 1:
+      SetupVideoMode(MediaRoot + "Title.mpg", 1, 800, 600);
+      MovieStep = 2;
+      break;
+    case 2:
+      SetupVideoMode(MediaRoot + "Opening.avi", 1, 800, 375);
+      MovieStep = 3;
+      break;
+    case 5:
+      MovieStep = 6;
+      SetupVideoMode(MediaRoot + "Credits.avi", 0, 0, 0);
+      break;
+    default:
+      SetupTitleMode();
+      break;
+  }
+}
+
+void SkipMovie() {
+  if (MovieStep >= 5) return;
+  if (DXShow) {
+    DXShow->StopMovieClip();
+    DXShow->CloseMovieClip();
+  }
+  NextMovie();
+}
+
+void MovieIdle() {
+  CursorShow = 0;
+  if (!DXShow || DXShow->MovieState() != MEDIA_RUNNING) NextMovie();
+  if (pd3dDevice && pd3dDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
+    RenderRestore();
+    ghWnd->SetCursorPos(0, 0);
+  }
+}
+
+void StartGame(int result) {
+  if (result == 3) {
+    ghWnd->PostQuitMessage(0);
+    return;
+  }
+  if (result != 1 && result != 2) return;
+  delete TitlePtr;
+  TitlePtr = nullptr;
+  // Loading the hero's points, the inventory, the save and the start script join here with
+  // their subsystems; the town map is where both roads begin until the data says otherwise.
+  SetupMapMode("T01R01", 100, 100);
+}
+
+void RenderFrame() {
+  CursorShow = 1;
+  CursorCellX = 0;
+  CursorCellY = 0;
+
+  if (GameMode == MODE_MAP && TMapPtr) {
+    if (TMapPtr->SubState == -3) {
+      if (DXShow) {
+        DXShow->StopSoundClip();
+        DXShow->CloseSoundClip();
+      }
+      delete TMapPtr;
+      TMapPtr = nullptr;
+      MovieStep = 5;
+      SetupVideoMode(MediaRoot + "Ending.avi", 1, 800, 375);
+      if (pd3dDevice)
+        pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f,
+                          0);
+      return;
+    }
+    if (TMapPtr->SubState == -1 || TMapPtr->SubState == -2) {
+      delete TMapPtr;
+      TMapPtr = nullptr;
+      SetupTitleMode();
+    }
+  }
+
+  if (!pd3dDevice) return;
+
+  if (pd3dDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
+    RenderReset();
+    if (GameMode == MODE_TITLE && TitlePtr) TitlePtr->OnLostDevice();
+    if (GameMode == MODE_MAP && TMapPtr) TMapPtr->OnLostDevice();
+    RenderRestore();
+    if (GameMode == MODE_TITLE && TitlePtr) TitlePtr->OnResetDevice();
+    if (GameMode == MODE_MAP && TMapPtr) TMapPtr->OnResetDevice();
+    return;
+  }
+
+  pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f, 0);
+  pd3dDevice->BeginScene();
+  pd3dDevice->SetVertexShader(D3DFVF_QUADVERTEX);
+  if (SpritePtr) SpritePtr->Begin();
+
+  if (GameMode == MODE_TITLE && TitlePtr) {
+    TitlePtr->Show();
+  } else if (GameMode == MODE_MAP && TMapPtr) {
+    TMapPtr->Show();
+  }
+
+  if (CursorShow) DrawCursor(MouseX, MouseY);
+  // The screen fade is drawn here once the drawing primitives bring it.
+
+  if (SpritePtr) SpritePtr->End();
+  pd3dDevice->EndScene();
+  pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+int MessageLoop(Host* window) {
+  Msg msg;
+  for (;;) {
+    if (GameMode == MODE_MOVIE) {
+      MovieIdle();
+      if (!window->GetMessage(msg)) break;
+      WindowProc(window, msg.message, msg.wParam, msg.lParam);
+    } else if (window->PeekMessage(msg)) {
+      if (msg.message == WM_QUIT) break;
+      WindowProc(window, msg.message, msg.wParam, msg.lParam);
+    } else {
+      RenderFrame();
+      window->FrameDone();
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}

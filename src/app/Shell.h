@@ -1,0 +1,49 @@
+#pragma once
+// The process: the game window, the message loop, the game mode and the objects each mode
+// owns, started and torn down in a fixed order.
+#include <cstdint>
+#include <string>
+
+#include "platform/Host.h"
+
+class DXSHOW;
+class TTitle;
+class TMAP;
+
+constexpr int MODE_MOVIE = 10000;
+constexpr int MODE_TITLE = 1000;
+constexpr int MODE_MAP = 4000;
+
+extern int GameMode;   // 0 until the first movie starts
+extern int MovieStep;  // 0 to 6, never reset
+extern std::string MediaRoot;
+extern DXSHOW* DXShow;
+extern TTitle* TitlePtr;
+extern TMAP* TMapPtr;
+extern int HeroIndex;
+extern int MouseX, MouseY;
+extern int LButtonDown, RButtonDown;
+extern uint32_t MouseWheel;
+extern int SoundClipVolume;
+
+// The sounds every mode shares, loaded by SetupAll; -1 when not loaded.
+extern int SndS012, SndClick, SndWarning, SndTalk, SndMPClick, SndScrollClick;
+
+void SetupAll();
+void ShutdownAll();
+void RenderFrame();
+void SetupTitleMode();
+void SetupMapMode(const char* map_name, int x, int y);
+int SetupVideoMode(const std::string& path, int scaled, int width, int height);
+void NextMovie();
+void SkipMovie();
+void MovieIdle();
+
+// Starts a game as the title screen's result asks (1 continue, 2 new game, 3 quit).
+void StartGame(int result);
+
+// The window procedure: every message the loop takes goes through here.
+uint32_t WindowProc(platform::Host* window, uint32_t message, uint32_t wParam, uint32_t lParam);
+
+// Runs until WM_QUIT; returns its exit code.
+int MessageLoop(platform::Host* window);

@@ -1,0 +1,42 @@
+#pragma once
+// The movie and sound-clip player. Movies play full screen in the game window; completion of a
+// movie or a sound clip reaches the message loop as WM_MOVIENOTIFY (1037) or WM_SOUNDNOTIFY
+// (1038), handled on the game thread.
+#include <string>
+
+#include "platform/Host.h"
+
+// Movie and clip states.
+constexpr int MEDIA_STOPPED = 0;
+constexpr int MEDIA_PAUSED = 1;
+constexpr int MEDIA_RUNNING = 2;
+constexpr int MEDIA_CLOSED = 3;
+
+class DXSHOW {
+ public:
+  virtual ~DXSHOW() = default;
+
+  // With `scaled` non-zero the video is shown at width x height centred in the window, with it
+  // zero at its own size, centred. A movie that cannot be opened is reported and left closed.
+  virtual bool OpenMovieClip(const std::string& path, int scaled, int width, int height) = 0;
+  virtual int PlayMovieClip() = 0;
+  virtual void StopMovieClip() = 0;
+  virtual void CloseMovieClip() = 0;
+  virtual int MovieState() const = 0;
+  virtual void HandleMovieEvent() = 0;  // WM_MOVIENOTIFY
+
+  virtual bool OpenSoundClip(const std::string& path) = 0;
+  virtual void PlaySoundClip() = 0;
+  virtual void StopSoundClip() = 0;
+  virtual void CloseSoundClip() = 0;
+  virtual void SetSoundClipVolume(int hundredths_db) = 0;
+  virtual int SoundClipState() const = 0;
+  virtual void HandleSoundEvent() = 0;  // WM_SOUNDNOTIFY
+};
+
+// The player of this build for the given window.
+DXSHOW* CreateDXShow(platform::Host* window);
+
+// The player's error report: a message box captioned "DirectShow Error" when a window is shown,
+// a line on stderr otherwise.
+void ReportMediaError(platform::Host* window, const std::string& text);

@@ -1,0 +1,35 @@
+#include "platform/Host.h"
+
+#include <cstdio>
+
+#include "platform/D3DTypes.h"
+#include "platform/RunControl.h"
+
+platform::Host* ghWnd = nullptr;
+
+namespace platform {
+
+std::vector<DisplayMode> Host::AdapterModes() const {
+  // Our adapter offers the one picture size in the four back buffer formats the engine accepts.
+  return {{800, 600, 60, D3DFMT_A8R8G8B8},
+          {800, 600, 60, D3DFMT_R5G6B5},
+          {800, 600, 60, D3DFMT_X1R5G5B5},
+          {800, 600, 60, D3DFMT_A1R5G5B5}};
+}
+
+void Host::FrameDone() {
+  if (run_) run_->FrameDone(*this);
+}
+
+void Host::SetRunControl(std::unique_ptr<RunControl> run) {
+  run_ = std::move(run);
+  if (run_) run_->Start(*this);
+}
+
+Host::~Host() = default;
+
+void Host::MessageBox(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+}  // namespace platform

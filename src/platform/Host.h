@@ -1,0 +1,87 @@
+#pragma once
+// The game's window as the game sees it: a message queue, a place to show the finished picture,
+// the mouse cursor and the keyboard. One implementation drives a real SDL window; the other runs
+// with no window at all (headless runs and tests), fed by a script of input events.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Keyboard.h"
+#include "platform/Messages.h"
+
+namespace platform {
+
+class RenderDevice;
+class RunControl;
+
+// Display modes an adapter lists (Direct3D format numbers).
+struct DisplayMode {
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+  uint32_t RefreshRate = 0;
+  uint32_t Format = 0;
+};
+
+// How a finished picture reaches the eyes. Kind 1 is the accelerated path (the "hardware"
+// device), kind 2 the plain window-surface path used when the first cannot be created.
+class PresentTarget {
+ public:
+  virtual ~PresentTarget() = default;
+  // `pixels` is the 800 x 600 ARGB8888 framebuffer, `pitch` in pixels.
+  virtual bool Show(const uint32_t* pixels, int width, int height, int pitch) = 0;
+};
+
+class Host {
+ public:
+  Host() = default;
+  virtual ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Takes a waiting message without blocking; false when none waits.
+  virtual bool PeekMessage(Msg& out) = 0;
+  // Blocks until a message arrives; false when it is WM_QUIT (its code is in out.wParam).
+  virtual bool GetMessage(Msg& out) = 0;
+  void PostMessage(const Msg& m) { queue_.Post(m); }
+  void PostQuitMessage(int code) { queue_.Post({WM_QUIT, static_cast<uint32_t>(code), 0}); }
+
+  // Called by the message loop after every frame it ran (and, in movie mode, after every wait).
+  void FrameDone();
+  // A scripted run (input, shots, frame count); starts delivering at once.
+  void SetRunControl(std::unique_ptr<RunControl> run);
+  RunControl* Run() const { return run_.get(); }
+
+  // The present targets this host can make for a device of the given kind (1 or 2); null when
+  // it cannot. The device owns the target.
+  virtual std::unique_ptr<PresentTarget> CreatePresentTarget(int kind) = 0;
+
+  // Adapter 0's display modes, in the adapter's order.
+  virtual std::vector<DisplayMode> AdapterModes() const;
+
+  // The device created on this window learns about minimise and restore through this.
+  void AttachDevice(RenderDevice* device) { device_ = device; }
+  RenderDevice* AttachedDevice() const { return device_; }
+
+  virtual void SetCursorPos(int x, int y) = 0;
+  virtual void ShowSystemCursor(bool show) = 0;
+  virtual bool HasWindow() const = 0;
+  // Brings the window to the front, restoring it when minimised.
+  virtual void Activate() {}
+  // A modal message box when a window is shown; a line on stderr otherwise.
+  virtual void MessageBox(const std::string& text, const std::string& caption);
+
+  KeyBuffer& Keys() { return keys_; }
+
+ protected:
+  MessageQueue queue_;
+  KeyBuffer keys_;
+  RenderDevice* device_ = nullptr;
+  std::unique_ptr<RunControl> run_;
+};
+
+}  // namespace platform
+
+// The game window: set by the shell before anything is started, read by every part that needs
+// the window (the device, the media player, the keyboard).
+extern platform::Host* ghWnd;

@@ -1,0 +1,67 @@
+#pragma once
+// The software pixel pipeline behind the render device: texture stage, alpha test, depth test
+// and blending, for axis-aligned sprite rectangles and for triangles. Pure functions over a
+// target and a state, so that they can be tested and measured without a device.
+#include <cstdint>
+#include <vector>
+
+#include "platform/D3DTypes.h"
+
+namespace platform {
+
+class Texture;
+
+struct RasterTarget {
+  uint32_t* pixels = nullptr;  // ARGB8888
+  uint16_t* depth = nullptr;   // D16, may be null
+  int pitch = 0;               // in pixels, for both buffers
+  // Clip rectangle (the viewport): x0 <= x < x1, y0 <= y < y1.
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  float min_z = 0.0f, max_z = 1.0f;
+};
+
+struct PixelState {
+  bool alpha_test = false;
+  uint32_t alpha_ref = 0;
+  uint32_t alpha_func = D3DCMP_ALWAYS;
+  bool blend = false;
+  uint32_t src_blend = D3DBLEND_ONE;
+  uint32_t dst_blend = D3DBLEND_ZERO;
+  uint32_t blend_op = D3DBLENDOP_ADD;
+  uint32_t colour_op = D3DTOP_MODULATE;
+  uint32_t colour_arg1 = D3DTA_TEXTURE;
+  uint32_t colour_arg2 = D3DTA_CURRENT;
+  uint32_t alpha_op = D3DTOP_SELECTARG1;
+  uint32_t alpha_arg1 = D3DTA_TEXTURE;
+  uint32_t alpha_arg2 = D3DTA_CURRENT;
+  bool z_test = false;
+  bool z_write = false;
+  uint32_t z_func = D3DCMP_LESSEQUAL;
+  uint32_t cull = D3DCULL_CCW;
+};
+
+// A screen-space vertex after transform and viewport mapping.
+struct ScreenVertex {
+  double x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// round(a × b / 255) for bytes, exactly.
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Draws the source rectangle of `texture` (null: opaque white) scaled by (sx, sy) with its
+// top-left at (tx, ty). A pixel is covered when its integer position lies in [t, t + size × s).
+// Returns the number of pixels written.
+uint64_t DrawRect(const RasterTarget& target, const PixelState& state, const Texture* texture,
+                  const RECT& src, double tx, double ty, double sx, double sy, uint32_t colour,
+                  std::vector<int>& scratch);
+
+// One triangle, with the device's cull mode and Direct3D's top-left fill rule.
+uint64_t DrawTriangle(const RasterTarget& target, const PixelState& state, const Texture* texture,
+                      const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+
+}  // namespace platform

@@ -1,0 +1,466 @@
+#include "platform/SdlHost.h"
+
+#include <SDL.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/D3DTypes.h"
+#include "platform/RenderDevice.h"
+#include "platform/RunControl.h"
+
+namespace platform {
+
+uint8_t DirectInputCode(int sc) {
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_1: return 0x02;
+    case SDL_SCANCODE_2: return 0x03;
+    case SDL_SCANCODE_3: return 0x04;
+    case SDL_SCANCODE_4: return 0x05;
+    case SDL_SCANCODE_5: return 0x06;
+    case SDL_SCANCODE_6: return 0x07;
+    case SDL_SCANCODE_7: return 0x08;
+    case SDL_SCANCODE_8: return 0x09;
+    case SDL_SCANCODE_9: return 0x0A;
+    case SDL_SCANCODE_0: return 0x0B;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_Q: return 0x10;
+    case SDL_SCANCODE_W: return 0x11;
+    case SDL_SCANCODE_E: return 0x12;
+    case SDL_SCANCODE_R: return 0x13;
+    case SDL_SCANCODE_T: return 0x14;
+    case SDL_SCANCODE_Y: return 0x15;
+    case SDL_SCANCODE_U: return 0x16;
+    case SDL_SCANCODE_I: return 0x17;
+    case SDL_SCANCODE_O: return 0x18;
+    case SDL_SCANCODE_P: return 0x19;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_A: return 0x1E;
+    case SDL_SCANCODE_S: return 0x1F;
+    case SDL_SCANCODE_D: return 0x20;
+    case SDL_SCANCODE_F: return 0x21;
+    case SDL_SCANCODE_G: return 0x22;
+    case SDL_SCANCODE_H: return 0x23;
+    case SDL_SCANCODE_J: return 0x24;
+    case SDL_SCANCODE_K: return 0x25;
+    case SDL_SCANCODE_L: return 0x26;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_Z: return 0x2C;
+    case SDL_SCANCODE_X: return 0x2D;
+    case SDL_SCANCODE_C: return 0x2E;
+    case SDL_SCANCODE_V: return 0x2F;
+    case SDL_SCANCODE_B: return 0x30;
+    case SDL_SCANCODE_N: return 0x31;
+    case SDL_SCANCODE_M: return 0x32;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F1: return 0x3B;
+    case SDL_SCANCODE_F2: return 0x3C;
+    case SDL_SCANCODE_F3: return 0x3D;
+    case SDL_SCANCODE_F4: return 0x3E;
+    case SDL_SCANCODE_F5: return 0x3F;
+    case SDL_SCANCODE_F6: return 0x40;
+    case SDL_SCANCODE_F7: return 0x41;
+    case SDL_SCANCODE_F8: return 0x42;
+    case SDL_SCANCODE_F9: return 0x43;
+    case SDL_SCANCODE_F10: return 0x44;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_KP_ENTER: return 0x9C;
+    case SDL_SCANCODE_RCTRL: return 0x9D;
+    case SDL_SCANCODE_KP_DIVIDE: return 0xB5;
+    case SDL_SCANCODE_RALT: return 0xB8;
+    case SDL_SCANCODE_HOME: return 0xC7;
+    case SDL_SCANCODE_UP: return 0xC8;
+    case SDL_SCANCODE_PAGEUP: return 0xC9;
+    case SDL_SCANCODE_LEFT: return 0xCB;
+    case SDL_SCANCODE_RIGHT: return 0xCD;
+    case SDL_SCANCODE_END: return 0xCF;
+    case SDL_SCANCODE_DOWN: return 0xD0;
+    case SDL_SCANCODE_PAGEDOWN: return 0xD1;
+    case SDL_SCANCODE_INSERT: return 0xD2;
+    case SDL_SCANCODE_DELETE: return 0xD3;
+    default: return 0;
+  }
+}
+
+namespace {
+constexpr uint32_t MK_LBUTTON = 0x0001;
+constexpr uint32_t MK_RBUTTON = 0x0002;
+
+// Typed text arrives as UTF-8; the game's text input expects Big5 bytes, one WM_CHAR each,
+// as a code page 950 window would deliver them.
+std::string Utf8ToBig5(const char* utf8) {
+  iconv_t cd = iconv_open("BIG5//TRANSLIT", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string in(utf8), out(in.size() * 2 + 4, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  size_t src_left = in.size(), dst_left = out.size();
+  while (src_left > 0) {
+    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) {
+      // Characters Big5 does not have are dropped, one UTF-8 sequence at a time.
+      ++src;
+      --src_left;
+      while (src_left > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
+        ++src;
+        --src_left;
+      }
+    }
+  }
+  iconv_close(cd);
+  out.resize(out.size() - dst_left);
+  return out;
+}
+}  // namespace
+
+class SdlHost::Target final : public PresentTarget {
+ public:
+  // Kind 1: an SDL renderer (accelerated when there is one) with a streaming texture, letterboxed
+  // by the renderer's logical size. Kind 2: the window's own surface, letterboxed by hand.
+  static std::unique_ptr<Target> Make(SdlHost* host, int kind) {
+    auto t = std::unique_ptr<Target>(new Target(host, kind));
+    if (kind == 1) {
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+      t->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+      if (!t->renderer_) t->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
+      if (!t->renderer_) return nullptr;
+      SDL_RenderSetLogicalSize(t->renderer_, RenderDevice::kWidth, RenderDevice::kHeight);
+      t->texture_ = SDL_CreateTexture(t->renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, RenderDevice::kWidth,
+                                      RenderDevice::kHeight);
+      if (!t->texture_) return nullptr;
+      SDL_RendererInfo info;
+      t->vsync_ = SDL_GetRendererInfo(t->renderer_, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    } else {
+      if (!SDL_GetWindowSurface(host->window_)) return nullptr;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(host->window_), &mode) == 0 &&
+        mode.refresh_rate > 0)
+      t->refresh_hz_ = mode.refresh_rate;
+    host->target_ = t.get();
+    return t;
+  }
+  ~Target() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (host_->target_ == this) host_->target_ = nullptr;
+  }
+
+  bool Show(const uint32_t* pixels, int width, int height, int pitch) override {
+    bool ok;
+    if (renderer_) {
+      ok = SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 4) == 0;
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      ok = ok && SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;
+      SDL_RenderPresent(renderer_);
+    } else {
+      ok = ShowOnSurface(pixels, width, height, pitch);
+    }
+    if (!vsync_) WaitForRetrace();
+    return ok;
+  }
+
+  // Window pixel to picture pixel, through the letterbox.
+  void ToPicture(int wx, int wy, int& x, int& y) const {
+    if (renderer_) {
+      float lx = 0, ly = 0;
+      SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+      x = static_cast<int>(lx);
+      y = static_cast<int>(ly);
+    } else {
+      const SDL_Rect r = Letterbox();
+      x = r.w > 0 ? (wx - r.x) * RenderDevice::kWidth / r.w : wx;
+      y = r.h > 0 ? (wy - r.y) * RenderDevice::kHeight / r.h : wy;
+    }
+  }
+  void ToWindow(int x, int y, int& wx, int& wy) const {
+    if (renderer_) {
+      SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    } else {
+      const SDL_Rect r = Letterbox();
+      wx = r.x + x * r.w / RenderDevice::kWidth;
+      wy = r.y + y * r.h / RenderDevice::kHeight;
+    }
+  }
+
+ private:
+  Target(SdlHost* host, int kind) : host_(host), kind_(kind) {}
+
+  SDL_Rect Letterbox() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(host_->window_, &w, &h);
+    // The largest whole picture that fits, centred.
+    const double s = std::min(static_cast<double>(w) / RenderDevice::kWidth,
+                              static_cast<double>(h) / RenderDevice::kHeight);
+    SDL_Rect r;
+    r.w = static_cast<int>(RenderDevice::kWidth * s);
+    r.h = static_cast<int>(RenderDevice::kHeight * s);
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+  }
+
+  bool ShowOnSurface(const uint32_t* pixels, int width, int height, int pitch) {
+    SDL_Surface* win = SDL_GetWindowSurface(host_->window_);
+    if (!win) return false;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), width, height, 32, pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!src) return false;
+    SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
+    SDL_Rect dst = Letterbox();
+    const bool ok = SDL_BlitScaled(src, nullptr, win, &dst) == 0;
+    SDL_FreeSurface(src);
+    return ok && SDL_UpdateWindowSurface(host_->window_) == 0;
+  }
+
+  // Without a vertical-retrace wait from the driver, frames are paced to the display's rate.
+  void WaitForRetrace() {
+    using clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(1000000 / std::max(refresh_hz_, 1));
+    const auto now = clock::now();
+    if (next_ <= now - period) next_ = now;
+    next_ += period;
+    if (next_ > now) std::this_thread::sleep_until(next_);
+  }
+
+  SdlHost* host_;
+  int kind_;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool vsync_ = false;
+  int refresh_hz_ = 60;
+  std::chrono::steady_clock::time_point next_{};
+};
+
+std::unique_ptr<SdlHost> SdlHost::Create(const Options& options,
+                                         std::unique_ptr<SingleInstance> instance,
+                                         std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+    return nullptr;
+  }
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       RenderDevice::kWidth, RenderDevice::kHeight, flags);
+  if (!window) {
+    if (error) *error = std::string("cannot create the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(instance)));
+  host->fullscreen_ = options.fullscreen;
+  return host;
+}
+
+SdlHost::SdlHost(SDL_Window* window, std::unique_ptr<SingleInstance> instance)
+    : window_(window), instance_(std::move(instance)) {
+  SDL_StartTextInput();
+}
+
+SdlHost::~SdlHost() {
+  SDL_StopTextInput();
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::vector<DisplayMode> SdlHost::AdapterModes() const {
+  auto modes = Host::AdapterModes();
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    for (auto& m : modes) m.RefreshRate = static_cast<uint32_t>(mode.refresh_rate);
+  return modes;
+}
+
+std::unique_ptr<PresentTarget> SdlHost::CreatePresentTarget(int kind) {
+  return Target::Make(this, kind);
+}
+
+void SdlHost::MapMouse(int wx, int wy, int& x, int& y) const {
+  if (target_) {
+    target_->ToPicture(wx, wy, x, y);
+  } else {
+    x = wx;
+    y = wy;
+  }
+  x = std::clamp(x, 0, RenderDevice::kWidth - 1);
+  y = std::clamp(y, 0, RenderDevice::kHeight - 1);
+}
+
+void SdlHost::Translate(const SDL_Event& e) {
+  int x = 0, y = 0;
+  switch (e.type) {
+    case SDL_QUIT:
+      PostMessage({WM_DESTROY, 0, 0});
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          PostMessage({WM_DESTROY, 0, 0});
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          if (device_) device_->NotifyLost();
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (minimised_) {
+            minimised_ = false;
+            if (device_) device_->NotifyRestored();
+          }
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          PostMessage({WM_PAINT, 0, 0});
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      MapMouse(e.motion.x, e.motion.y, x, y);
+      PostMessage({WM_MOUSEMOVE, 0, MakeLParam(x, y)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MapMouse(e.button.x, e.button.y, x, y);
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      // The window class asks for no double-click messages: every press is a press.
+      if (e.button.button == SDL_BUTTON_LEFT)
+        PostMessage({down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0u,
+                     MakeLParam(x, y)});
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        PostMessage({down ? WM_RBUTTONDOWN : WM_RBUTTONUP, down ? MK_RBUTTON : 0u,
+                     MakeLParam(x, y)});
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      MapMouse(wx, wy, x, y);
+      const int delta = e.wheel.y * 120;
+      PostMessage({WM_MOUSEWHEEL, static_cast<uint32_t>(delta & 0xFFFF) << 16, MakeLParam(x, y)});
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = e.type == SDL_KEYDOWN;
+      if (down && e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+        if (!e.key.repeat) ToggleFullscreen();
+        break;
+      }
+      if (e.key.repeat) {
+        // The buffered keyboard reports changes, not repeats; text input still repeats.
+      } else if (const uint8_t code = DirectInputCode(e.key.keysym.scancode)) {
+        keys_.Push(code, down);
+        if (down) PostMessage({WM_KEYDOWN, code, 0});
+      }
+      if (down) {
+        // The control characters a Windows text box sees as WM_CHAR.
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE: PostMessage({WM_CHAR, 8, 0}); break;
+          case SDLK_TAB: PostMessage({WM_CHAR, 9, 0}); break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER: PostMessage({WM_CHAR, 13, 0}); break;
+          case SDLK_ESCAPE: PostMessage({WM_CHAR, 27, 0}); break;
+          default: break;
+        }
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      for (const char c : Utf8ToBig5(e.text.text))
+        PostMessage({WM_CHAR, static_cast<uint32_t>(static_cast<unsigned char>(c)), 0});
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::Pump() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+  if (instance_ && instance_->PollActivate()) Activate();
+}
+
+bool SdlHost::PeekMessage(Msg& out) {
+  if (queue_.Empty()) Pump();
+  return queue_.Take(out);
+}
+
+bool SdlHost::GetMessage(Msg& out) {
+  while (!queue_.Take(out)) {
+    SDL_Event e;
+    // Wake at least every few milliseconds: other instances and the media player post too.
+    if (SDL_WaitEventTimeout(&e, 10)) Translate(e);
+    Pump();
+  }
+  return out.message != WM_QUIT;
+}
+
+void SdlHost::SetCursorPos(int x, int y) {
+  int wx = x, wy = y;
+  if (target_) target_->ToWindow(x, y, wx, wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void SdlHost::ShowSystemCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlHost::Activate() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+}
+
+void SdlHost::ToggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullscreen_) SDL_SetWindowSize(window_, RenderDevice::kWidth, RenderDevice::kHeight);
+}
+
+}  // namespace platform

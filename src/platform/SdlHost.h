@@ -1,0 +1,59 @@
+#pragma once
+// The game's window on SDL2: full screen by default (the picture letterboxed and scaled),
+// a window on request, Alt+Enter between the two. Mouse positions are mapped back to the
+// 800 x 600 picture; keys reach the buffered keyboard as DirectInput codes; minimising loses
+// the render device and restoring lets it be reset.
+#include <memory>
+#include <string>
+
+#include "platform/Host.h"
+#include "platform/SingleInstance.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace platform {
+
+class SdlHost final : public Host {
+ public:
+  struct Options {
+    bool fullscreen = true;
+    std::string title = "Meridian";
+  };
+  // Null (with the reason in `error`) when SDL's video cannot start or no window can be made.
+  static std::unique_ptr<SdlHost> Create(const Options& options,
+                                         std::unique_ptr<SingleInstance> instance,
+                                         std::string* error);
+  ~SdlHost() override;
+
+  bool PeekMessage(Msg& out) override;
+  bool GetMessage(Msg& out) override;
+  std::unique_ptr<PresentTarget> CreatePresentTarget(int kind) override;
+  std::vector<DisplayMode> AdapterModes() const override;
+  void SetCursorPos(int x, int y) override;
+  void ShowSystemCursor(bool show) override;
+  bool HasWindow() const override { return true; }
+  void Activate() override;
+  void MessageBox(const std::string& text, const std::string& caption) override;
+
+  void ToggleFullscreen();
+
+ private:
+  SdlHost(SDL_Window* window, std::unique_ptr<SingleInstance> instance);
+  void Pump();
+  void Translate(const SDL_Event& e);
+  void MapMouse(int wx, int wy, int& x, int& y) const;
+
+  SDL_Window* window_;
+  std::unique_ptr<SingleInstance> instance_;
+  bool fullscreen_ = true;
+  bool minimised_ = false;
+  class Target;
+  Target* target_ = nullptr;  // owned by the device
+  friend class Target;
+};
+
+// SDL scancode to DirectInput key code; 0 for keys the game has no code for.
+uint8_t DirectInputCode(int sdl_scancode);
+
+}  // namespace platform
