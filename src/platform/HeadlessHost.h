@@ -8,7 +8,7 @@
 
 namespace platform {
 
-class HeadlessHost final : public Host {
+class HeadlessHost : public Host {
  public:
   bool PeekMessage(Msg& out) override;
   bool GetMessage(Msg& out) override;

@@ -9,6 +9,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
+#include "platform/RunControl.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/RenderDevice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/Texture.h"
@@ -313,8 +314,11 @@ ScreenVertex RenderDevice::ToScreen(const QuadVertex& v) const {
   double w = v.x * m[0][3] + v.y * m[1][3] + v.z * m[2][3] + m[3][3];
   if (w == 0.0) w = 1.0;
   ScreenVertex s;
-  s.x = viewport_.X + (x / w + 1.0) * viewport_.Width * 0.5;
-  s.y = viewport_.Y + (1.0 - y / w) * viewport_.Height * 0.5;
+  // Rasterisers snap positions to a sub-pixel grid (8 bits here), so that the tiny errors of
+  // float transforms do not move an edge that lies on a pixel centre.
+  auto snap = [](double p) { return std::round(p * 256.0) / 256.0; };
+  s.x = snap(viewport_.X + (x / w + 1.0) * viewport_.Width * 0.5);
+  s.y = snap(viewport_.Y + (1.0 - y / w) * viewport_.Height * 0.5);
   s.z = viewport_.MinZ + (z / w) * (viewport_.MaxZ - viewport_.MinZ);
   s.colour = v.colour;
   s.u = v.u;

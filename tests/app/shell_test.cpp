@@ -1,0 +1,265 @@
+// The shell's frame, modes, movie sequence and device-loss handling, driven headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Shell.h"
+#include "audio/DXShow.h"
+#include "gfx/Cursor.h"
+#include "gfx/Device.h"
+#include "gfx/Texture.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/HeadlessHost.h"
+#include "ui/Title.h"
+
+using namespace platform;
+
+namespace {
+
+// A player whose movies run until the test says they ended.
+class FakeMedia final : public DXSHOW {
+ public:
+  bool OpenMovieClip(const std::string& path, int, int, int) override {
+    opened.push_back(path);
+    state = MEDIA_STOPPED;
+    return true;
+  }
+  int PlayMovieClip() override {
+    state = MEDIA_RUNNING;
+    return 0;
+  }
+  void StopMovieClip() override { state = MEDIA_STOPPED; }
+  void CloseMovieClip() override { state = MEDIA_CLOSED; }
+  int MovieState() const override { return state; }
+  void HandleMovieEvent() override { CloseMovieClip(); }
+  bool OpenSoundClip(const std::string&) override { return true; }
+  void PlaySoundClip() override {}
+  void StopSoundClip() override {}
+  void CloseSoundClip() override {}
+  void SetSoundClipVolume(int) override {}
+  int SoundClipState() const override { return MEDIA_CLOSED; }
+  void HandleSoundEvent() override {}
+
+  std::vector<std::string> opened;
+  int state = MEDIA_CLOSED;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / "meridian-shell-test";
+    std::filesystem::create_directories(root_);
+    files_ = std::make_unique<GameFiles>(root_);
+    GameRoot = files_.get();
+    SetClock(&clock_);
+    ghWnd = &host_;
+    GameMode = 0;
+    MovieStep = 0;
+    SetupAll();
+    ASSERT_NE(pd3dDevice, nullptr);
+    delete DXShow;
+    media_ = new FakeMedia;
+    DXShow = media_;
+  }
+  void TearDown() override {
+    ShutdownAll();
+    ghWnd = nullptr;
+    SetClock(nullptr);
+    GameRoot = nullptr;
+    std::filesystem::remove_all(root_);
+  }
+  uint32_t Px(int x, int y) const { return pd3dDevice->Framebuffer()[y * 800 + x]; }
+  void Send(uint32_t msg, int x, int y) { WindowProc(&host_, msg, 0, MakeLParam(x, y)); }
+
+  std::filesystem::path root_;
+  std::unique_ptr<GameFiles> files_;
+  ManualClock clock_{1000};
+  HeadlessHost host_;
+  FakeMedia* media_ = nullptr;
+};
+
+TEST_F(ShellTest, FrameClearsToTheBackgroundAndPresents) {
+  SetupTitleMode();
+  const auto presents = pd3dDevice->Stats().presents;
+  RenderFrame();
+  EXPECT_EQ(pd3dDevice->Stats().presents, presents + 1);
+  EXPECT_EQ(Px(0, 0), 0xFF010000u);
+  EXPECT_EQ(Px(799, 599), 0xFF010000u);
+}
+
+TEST_F(ShellTest, FrameAfterDeviceLossResetsAndDrawsNothingThenDrawsAgain) {
+  SetupTitleMode();
+  RenderFrame();
+  pd3dDevice->NotifyLost();
+  // While lost, frames go on and their drawing fails without effect.
+  RenderFrame();
+  EXPECT_EQ(pd3dDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  pd3dDevice->NotifyRestored();
+  const auto presents = pd3dDevice->Stats().presents;
+  const auto resets = pd3dDevice->Stats().resets;
+  RenderFrame();  // resets, draws nothing
+  EXPECT_EQ(pd3dDevice->Stats().resets, resets + 1);
+  EXPECT_EQ(pd3dDevice->Stats().presents, presents);
+  EXPECT_EQ(pd3dDevice->TestCooperativeLevel(), D3D_OK);
+  RenderFrame();  // draws normally, with the base state back in place
+  EXPECT_EQ(pd3dDevice->Stats().presents, presents + 1);
+  uint32_t blend = 0;
+  pd3dDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+  EXPECT_EQ(blend, 1u);
+}
+
+TEST_F(ShellTest, CursorCellDrawnAtTheMouseOrCentredInRow144) {
+  // A cursor sheet whose every texel is opaque and tells its cell row.
+  std::vector<uint32_t> sheet(480 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 480; ++x) sheet[y * 480 + x] = 0xFF000000u | (y / 48) << 8 | 0x80;
+  CursorTexture = CreateTextureFromArgb(sheet.data(), 480, 480, D3DFMT_A8R8G8B8);
+  SetupTitleMode();
+  Send(WM_MOUSEMOVE, 400, 300);
+  RenderFrame();  // the title leaves the cursor variables alone: cell (0, 0) at the mouse
+  EXPECT_EQ(Px(400, 300), 0xFF000080u);
+  EXPECT_EQ(Px(447, 347), 0xFF000080u);
+  EXPECT_EQ(Px(399, 300), 0xFF010000u);
+  // Row 144 holds the centred cursors.
+  SetupMapMode(nullptr, 0, 0);  // the editor picks (144, 0); pick row 144 by hand after
+  CursorShow = 1;
+  CursorCellX = 0;
+  CursorCellY = 144;
+  pd3dDevice->BeginScene();
+  SpritePtr->Begin();
+  DrawCursor(MouseX, MouseY);
+  SpritePtr->End();
+  pd3dDevice->EndScene();
+  EXPECT_EQ(Px(376, 276), 0xFF000380u);
+  EXPECT_EQ(Px(423, 323), 0xFF000380u);
+  EXPECT_EQ(Px(375, 276), 0xFF010000u);
+  EXPECT_EQ(Px(424, 323), 0xFF010000u);
+}
+
+TEST_F(ShellTest, MovieSequenceFromPreludeToTitle) {
+  SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
+  EXPECT_EQ(GameMode, MODE_MOVIE);
+  MovieIdle();  // still running: nothing changes
+  EXPECT_EQ(media_->opened.size(), 1u);
+  const char* next[] = {"Data\\Soft.avi", "Data\\Title.mpg", "Data\\Opening.avi"};
+  for (int step = 0; step < 3; ++step) {
+    media_->HandleMovieEvent();  // the movie ended
+    MovieIdle();
+    EXPECT_EQ(MovieStep, step + 1);
+    EXPECT_EQ(media_->opened.back(), next[step]);
+  }
+  media_->HandleMovieEvent();
+  MovieIdle();
+  EXPECT_EQ(GameMode, MODE_TITLE);
+  EXPECT_NE(TitlePtr, nullptr);
+}
+
+TEST_F(ShellTest, ClicksSkipOpeningMoviesButNotTheEnding) {
+  SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
+  Send(WM_LBUTTONUP, 5, 5);
+  EXPECT_EQ(MovieStep, 1);
+  Send(WM_RBUTTONUP, 5, 5);
+  EXPECT_EQ(MovieStep, 2);
+  // The game ends: the map's sub-state -3 starts the ending.
+  SetupMapMode("T01R01", 0, 0);
+  TMapPtr->SubState = -3;
+  RenderFrame();
+  EXPECT_EQ(TMapPtr, nullptr);
+  EXPECT_EQ(GameMode, MODE_MOVIE);
+  EXPECT_EQ(MovieStep, 5);
+  EXPECT_EQ(media_->opened.back(), "Data\\Ending.avi");
+  Send(WM_LBUTTONUP, 5, 5);
+  EXPECT_EQ(MovieStep, 5);  // not skippable
+  media_->HandleMovieEvent();
+  MovieIdle();
+  EXPECT_EQ(MovieStep, 6);
+  EXPECT_EQ(media_->opened.back(), "Data\\Credits.avi");
+  Send(WM_RBUTTONUP, 5, 5);
+  EXPECT_EQ(GameMode, MODE_MOVIE);
+  media_->HandleMovieEvent();
+  MovieIdle();
+  EXPECT_EQ(GameMode, MODE_TITLE);
+  EXPECT_EQ(MovieStep, 6);  // never reset
+}
+
+TEST_F(ShellTest, MapSubStatesReturnToTitle) {
+  for (int sub : {-1, -2}) {
+    SetupMapMode("T01R01", 0, 0);
+    EXPECT_EQ(TMapPtr->Mode, MAPMODE_STARTING);
+    RenderFrame();
+    EXPECT_EQ(TMapPtr->Mode, MAPMODE_GAME);
+    TMapPtr->SubState = sub;
+    RenderFrame();
+    EXPECT_EQ(TMapPtr, nullptr);
+    EXPECT_EQ(GameMode, MODE_TITLE);
+  }
+  SetupMapMode(nullptr, 0, 0);
+  EXPECT_EQ(TMapPtr->Mode, MAPMODE_EDITOR);
+  EXPECT_EQ(CursorCellX, 144);
+}
+
+TEST_F(ShellTest, MouseMessagesStorePositionAndButtons) {
+  SetupTitleMode();
+  Send(WM_LBUTTONDOWN, 12, 34);
+  EXPECT_EQ(LButtonDown, 1);
+  EXPECT_EQ(MouseX, 12);
+  EXPECT_EQ(MouseY, 34);
+  Send(WM_LBUTTONUP, 13, 35);
+  EXPECT_EQ(LButtonDown, 0);
+  Send(WM_RBUTTONDOWN, 1, 2);
+  EXPECT_EQ(RButtonDown, 1);
+  Send(WM_RBUTTONDBLCLK, 7, 8);  // only the position
+  EXPECT_EQ(RButtonDown, 1);
+  EXPECT_EQ(MouseX, 7);
+}
+
+TEST_F(ShellTest, DestroyEndsTheLoopWithCodeZero) {
+  SetupTitleMode();
+  host_.PostMessage({WM_DESTROY, 0, 0});
+  EXPECT_EQ(MessageLoop(&host_), 0);
+}
+
+// A window whose adapter lists the given modes.
+class ModesHost final : public HeadlessHost {
+ public:
+  explicit ModesHost(std::vector<DisplayMode> modes) : modes_(std::move(modes)) {}
+  std::vector<DisplayMode> AdapterModes() const override { return modes_; }
+
+ private:
+  std::vector<DisplayMode> modes_;
+};
+
+TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
+  struct Case {
+    std::vector<DisplayMode> modes;
+    bool created;
+    uint32_t format;
+  } cases[] = {
+      {{{640, 480, 60, 21}, {800, 600, 60, 21}, {800, 600, 60, 23}}, true, 21},
+      {{{800, 600, 60, 22}, {800, 600, 60, 23}}, true, 23},
+      {{{800, 600, 60, 23}, {800, 600, 60, 22}}, true, 23},
+      {{{1024, 768, 60, 21}, {800, 600, 60, 22}}, true, 22},  // last one, any format
+      {{{800, 600, 60, 22}, {1024, 768, 60, 21}}, false, 0},
+      {{}, false, 0},
+  };
+  for (const auto& c : cases) {
+    ModesHost host(c.modes);
+    ghWnd = &host;
+    EXPECT_EQ(CreateRenderDevice(), c.created);
+    EXPECT_EQ(pd3dDevice != nullptr, c.created);
+    EXPECT_EQ(SpritePtr != nullptr, c.created);
+    if (c.created) {
+      EXPECT_EQ(g_D3DDisplayMode.Format, c.format);
+    }
+    Msg m;
+    EXPECT_EQ(host.PeekMessage(m) && m.message == WM_QUIT, !c.created);
+    ReleaseRenderDevice();
+    ClearScreen();  // without a device: nothing
+    ghWnd = nullptr;
+  }
+}
+
+}  // namespace
