@@ -17,7 +17,14 @@ namespace fs = std::filesystem;
 namespace {
 bool IsBig5Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-std::string Quote(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string Quote(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += '"';
+  out += name;
+  out += '"';
+  return out;
+}
 }  // namespace
 
 std::optional<std::vector<std::string>> SplitGameName(std::string_view name, std::string* why) {

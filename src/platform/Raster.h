@@ -53,15 +53,27 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
   return (t + (t >> 8)) >> 8;
 }
 
+// The whole pixel pipeline after texturing for one pixel, by the book and slowly: the reference
+// the fast paths are checked against. False when the pixel is discarded.
+bool ReferencePixel(const PixelState& state, uint32_t texel, uint32_t diffuse, uint32_t& dst);
+
+// Reusable row buffers, so that drawing allocates nothing once they have grown.
+struct RasterScratch {
+  std::vector<int> cols;
+  std::vector<uint32_t> row;
+};
+
 // Draws the source rectangle of `texture` (null: opaque white) scaled by (sx, sy) with its
 // top-left at (tx, ty). A pixel is covered when its integer position lies in [t, t + size × s).
-// Returns the number of pixels written.
+// Returns the number of pixels covered (before the alpha test).
 uint64_t DrawRect(const RasterTarget& target, const PixelState& state, const Texture* texture,
                   const RECT& src, double tx, double ty, double sx, double sy, uint32_t colour,
-                  std::vector<int>& scratch);
+                  RasterScratch& scratch);
 
-// One triangle, with the device's cull mode and Direct3D's top-left fill rule.
+// One triangle, with the device's cull mode and Direct3D's top-left fill rule; returns the
+// number of pixels covered.
 uint64_t DrawTriangle(const RasterTarget& target, const PixelState& state, const Texture* texture,
-                      const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c);
+                      const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                      RasterScratch& scratch);
 
 }  // namespace platform

@@ -346,7 +346,7 @@ HRESULT RenderDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void*
       // Odd triangles of a strip are turned around so that all keep one winding.
       a = v[i + 1], b = v[i], c = v[i + 2];
     }
-    stats_.pixels += DrawTriangle(t, pixel_, texture_, ToScreen(a), ToScreen(b), ToScreen(c));
+    stats_.pixels += DrawTriangle(t, pixel_, texture_, ToScreen(a), ToScreen(b), ToScreen(c), scratch_);
   }
   return D3D_OK;
 }
@@ -407,8 +407,8 @@ HRESULT RenderDevice::DrawSpriteQuad(const Texture* texture, const RECT& src, co
   const ScreenVertex br = corner(w, h, src.right, src.bottom);
   const PixelState st = SpriteState();
   const RasterTarget t = Target(false);
-  stats_.pixels += DrawTriangle(t, st, texture, tl, tr, bl);
-  stats_.pixels += DrawTriangle(t, st, texture, tr, br, bl);
+  stats_.pixels += DrawTriangle(t, st, texture, tl, tr, bl, scratch_);
+  stats_.pixels += DrawTriangle(t, st, texture, tr, br, bl, scratch_);
   return D3D_OK;
 }
 

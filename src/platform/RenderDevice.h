@@ -135,7 +135,7 @@ class RenderDevice {
   Texture* texture_ = nullptr;
   std::set<DeviceResource*> resources_;
   std::set<DeviceResource*> live_resources_;
-  std::vector<int> scratch_;
+  RasterScratch scratch_;
   DeviceStats stats_;
 };
 

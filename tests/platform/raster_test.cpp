@@ -1,0 +1,78 @@
+// The fast pixel paths give the same bytes as the plain pipeline, for every state they serve.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/Raster.h"
+#include "platform/Texture.h"
+
+using namespace platform;
+
+namespace {
+
+PixelState State(uint32_t src, uint32_t dst, bool blend, uint32_t ref) {
+  PixelState s;
+  s.alpha_test = true;
+  s.alpha_func = D3DCMP_GREATEREQUAL;
+  s.alpha_ref = ref;
+  s.blend = blend;
+  s.src_blend = src;
+  s.dst_blend = dst;
+  s.alpha_op = D3DTOP_MODULATE;
+  return s;
+}
+
+TEST(Raster, FastPathsMatchThePlainPipeline) {
+  struct Case {
+    const char* name;
+    PixelState state;
+  } cases[] = {
+      {"source alpha, ref 1", State(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 1)},
+      {"source alpha, ref 0", State(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 0)},
+      {"source alpha, ref 128", State(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 128)},
+      {"additive, ref 1", State(D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE, true, 1)},
+      {"additive, ref 0", State(D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE, true, 0)},
+      {"no blending, ref 1", State(D3DBLEND_ONE, D3DBLEND_ZERO, false, 1)},
+  };
+  std::mt19937 rng(1234);
+  const int w = 37, h = 5;  // odd widths exercise the ends of the 4-pixel groups
+  std::vector<uint32_t> texels(w * h), dst0(w * h);
+  for (auto& t : texels) {
+    // Many fully clear and fully solid texels, as sprites have, in runs.
+    const uint32_t r = rng();
+    const uint32_t a = (r & 3) == 0 ? 0 : (r & 3) == 1 ? 255 : (r >> 8) & 255;
+    t = a << 24 | (rng() & 0xFFFFFF);
+  }
+  for (int i = 0; i < 8; ++i) texels[i] = 0x00FFFFFF & rng();  // a clear group
+  for (int i = 8; i < 16; ++i) texels[i] = 0xFF000000 | (rng() & 0xFFFFFF);  // a solid group
+  for (auto& d : dst0) d = rng();
+  std::unique_ptr<Texture> tex(Texture::Create(w, h, D3DFMT_A8R8G8B8, nullptr));
+  D3DLOCKED_RECT lr;
+  tex->LockRect(0, &lr, nullptr, 0);
+  std::memcpy(lr.pBits, texels.data(), texels.size() * 4);
+  tex->UnlockRect(0);
+
+  for (const auto& c : cases) {
+    for (uint32_t colour : {0xFFFFFFFFu, 0xFF80C040u, 0x7FFFFFFFu, 0x01234567u}) {
+      std::vector<uint32_t> fast = dst0;
+      RasterTarget t;
+      t.pixels = fast.data();
+      t.pitch = w;
+      t.x1 = w;
+      t.y1 = h;
+      RasterScratch scratch;
+      DrawRect(t, c.state, tex.get(), RECT{0, 0, w, h}, 0, 0, 1, 1, colour, scratch);
+      for (int i = 0; i < w * h; ++i) {
+        uint32_t expect = dst0[i];
+        ReferencePixel(c.state, texels[i], colour, expect);
+        ASSERT_EQ(fast[i], expect) << c.name << " colour " << std::hex << colour << " pixel "
+                                   << std::dec << i << " texel " << std::hex << texels[i];
+      }
+    }
+  }
+}
+
+}  // namespace
