@@ -19,10 +19,11 @@ const char* UsageText() {
          "  --start MODE          skip the opening movies: title, new:H, continue:H or editor\n"
          "                        (H is the hero, 0 or 1)\n"
          "  --seed N              seed the random generator with N\n"
-         "headless runs (no window, no sound, a clock that advances by hand):\n"
-         "  --headless            run without a window\n"
+         "scripted runs (with a window or headless):\n"
+         "  --headless            run without a window or sound, on a clock that advances by\n"
+         "                        --tick-ms a frame\n"
          "  --frames N            run N frames, then exit 0\n"
-         "  --tick-ms N           milliseconds per frame (default 16)\n"
+         "  --tick-ms N           headless milliseconds per frame (default 16)\n"
          "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X Y,\n"
          "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
@@ -102,7 +103,5 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
       return fail("unknown option \"" + a + "\"");
     }
   }
-  if (!o.headless && (o.frames || !o.shots.empty() || !o.input.empty() || !o.state_file.empty()))
-    return fail("--frames, --shot, --input and --state need --headless");
   return o;
 }

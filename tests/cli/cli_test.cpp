@@ -1,0 +1,110 @@
+// The program as people and scripts run it: headless runs, screenshots, state files, and the
+// errors of bad arguments and bad input files.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("meridian-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs meridian with the arguments; returns its exit code, stderr in `err`.
+  int Run(const std::string& args, std::string* err = nullptr) {
+    const fs::path errfile = dir_ / "stderr.txt";
+    const std::string cmd = std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() + " >/dev/null";
+    const int status = std::system(cmd.c_str());
+    if (err) {
+      std::ifstream in(errfile);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      *err = ss.str();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
+  const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
+  ASSERT_EQ(Run("--headless --frames 3 --shot 2:" + shot.string() + " --state " + state.string()), 0);
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  bool all = true;
+  for (int i = 0; i < w * h && all; ++i)
+    all = px[4 * i] == 1 && px[4 * i + 1] == 0 && px[4 * i + 2] == 0 && px[4 * i + 3] == 255;
+  EXPECT_TRUE(all);
+  stbi_image_free(px);
+  std::ifstream in(state);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  for (const char* key : {"\"game_mode\"", "\"movie_step\"", "\"map\"", "\"map_mode\"",
+                          "\"sub_state\"", "\"script_state\"", "\"world_active\"", "\"mapci\"",
+                          "\"gold\"", "\"hero\"", "\"actors\"", "\"panel\"", "\"talk\""})
+    EXPECT_NE(ss.str().find(key), std::string::npos) << key;
+}
+
+TEST_F(Cli, StartModesAreEntered) {
+  struct Case {
+    const char* start;
+    const char* game_mode;
+  } cases[] = {{"title", "\"game_mode\": 1000"},
+               {"editor", "\"map_mode\": 1"},
+               {"new:1", "\"hero_index\": 1"}};
+  for (const auto& c : cases) {
+    const fs::path state = dir_ / "state.json";
+    ASSERT_EQ(Run(std::string("--headless --frames 2 --start ") + c.start + " --state " + state.string()), 0);
+    std::ifstream in(state);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find(c.game_mode), std::string::npos) << c.start << "\n" << ss.str();
+  }
+}
+
+TEST_F(Cli, BadArgumentsAndInputExitWithTwo) {
+  std::ofstream(dir_ / "bad.txt") << "0 move 1 2\n1 jump 3 4\n";
+  struct Case {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      {"--frames", "--frames needs a positive number"},
+      {"--frames 0 --headless", "--frames needs a positive number"},
+      {"--shot nonsense --headless", "--shot needs FRAME:FILE.png"},
+      {"--start new:2", "--start takes"},
+      {"--bogus", "unknown option \"--bogus\""},
+      {"--headless --frames 2 --input " + (dir_ / "bad.txt").string(), "bad.txt:2: unknown event"},
+      {"--headless --frames 2 --input " + (dir_ / "missing.txt").string(), "missing.txt"},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(Run(c.args, &err), 2) << c.args;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+  }
+}
+
+TEST_F(Cli, MissingRootIsAClearError) {
+  std::string err;
+  EXPECT_EQ(Run("--headless --frames 1 --root " + (dir_ / "nowhere").string(), &err), 1);
+  EXPECT_NE(err.find("no game root"), std::string::npos) << err;
+}
+
+}  // namespace
