@@ -51,7 +51,8 @@ std::vector<uint16_t> FigurePixels() {
       const float dx = (x - 47.5f) / 40.0f, dy = (y - 63.5f) / 60.0f;
       const float d = dx * dx + dy * dy;
       const uint16_t a = d < 0.85f ? 15 : d < 1.0f ? 8 : 0;
-      px[y * 96 + x] = static_cast<uint16_t>(a << 12 | ((x / 6) & 15) << 8 | ((y / 8) & 15) << 4 | 9);
+      px[y * 96 + x] =
+          static_cast<uint16_t>(a << 12 | ((x / 6) & 15) << 8 | ((y / 8) & 15) << 4 | 9);
     }
   return px;
 }
@@ -113,7 +114,8 @@ void BM_Compositor(benchmark::State& state) {
   dev->SetVertexShader(D3DFVF_QUADVERTEX);
 
   std::unique_ptr<Texture> tiles[4];
-  for (int i = 0; i < 4; ++i) tiles[i].reset(MakeTexture(128, 128, D3DFMT_R5G6B5, TilePixels(i * 5)));
+  for (int i = 0; i < 4; ++i)
+    tiles[i].reset(MakeTexture(128, 128, D3DFMT_R5G6B5, TilePixels(i * 5)));
   std::unique_ptr<Texture> figure(MakeTexture(96, 128, D3DFMT_A4R4G4B4, FigurePixels()));
   std::unique_ptr<Texture> glow(MakeTexture(128, 128, D3DFMT_A8R8G8B8, GlowPixels()));
 
@@ -214,16 +216,26 @@ void BM_MemcpyBound(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Compositor)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SdlSoftwareRenderer)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MemcpyBound)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Compositor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SdlSoftwareRenderer)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemcpyBound)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 // Collects the medians so that the run ends with the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.aggregate_name == "median") medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.aggregate_name == "median")
+        medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

@@ -24,7 +24,9 @@ bool WriteIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
-std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Text(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 }  // namespace
 

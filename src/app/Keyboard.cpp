@@ -11,7 +11,9 @@ int DInputInit(platform::Host* window) {
   return 1;
 }
 
-void DInputRelease() { g_keyboard = nullptr; }
+void DInputRelease() {
+  g_keyboard = nullptr;
+}
 
 void FlushKeyboard() {
   if (g_keyboard) g_keyboard->Clear();

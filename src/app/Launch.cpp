@@ -24,7 +24,8 @@ const char* UsageText() {
          "                        --tick-ms a frame\n"
          "  --frames N            run N frames, then exit 0\n"
          "  --tick-ms N           headless milliseconds per frame (default 16)\n"
-         "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X Y,\n"
+         "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X "
+         "Y,\n"
          "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
@@ -76,8 +77,7 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
       if (!value(v)) return fail("--shot needs FRAME:FILE.png");
       const auto colon = v.find(':');
       uint32_t frame = 0;
-      if (colon == std::string::npos || !ToU32(v.substr(0, colon), frame) ||
-          colon + 1 >= v.size())
+      if (colon == std::string::npos || !ToU32(v.substr(0, colon), frame) || colon + 1 >= v.size())
         return fail("--shot needs FRAME:FILE.png, got \"" + v + "\"");
       o.shots.emplace_back(frame, v.substr(colon + 1));
     } else if (a == "--state") {

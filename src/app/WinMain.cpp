@@ -30,11 +30,14 @@ fs::path DefaultRoot() {
   // The demo game sits beside the program in the build folder; an installed copy may move both.
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "game" / "Data", ec)) return exe.parent_path() / "game";
+  if (!ec && fs::is_directory(exe.parent_path() / "game" / "Data", ec))
+    return exe.parent_path() / "game";
   return MERIDIAN_DEMO_ROOT;
 }
 
-void Complain(const std::string& what) { std::fprintf(stderr, "meridian: %s\n", what.c_str()); }
+void Complain(const std::string& what) {
+  std::fprintf(stderr, "meridian: %s\n", what.c_str());
+}
 
 }  // namespace
 
@@ -60,8 +63,8 @@ int WinMain(const LaunchOptions& options) {
       Complain(error);
       return 2;
     }
-    auto parsed = ParseInputScript(std::string(text->begin(), text->end()),
-                                   options.input.string(), &error);
+    auto parsed =
+        ParseInputScript(std::string(text->begin(), text->end()), options.input.string(), &error);
     if (!parsed) {
       Complain(error);
       return 2;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-
 void ReportMediaError(platform::Host* window, const std::string& text) {
   if (window) {
     window->MessageBox(text, "DirectShow Error");
@@ -62,4 +61,6 @@ class NoMediaPlayer final : public DXSHOW {
 
 }  // namespace
 
-DXSHOW* CreateDXShow(platform::Host* window) { return new NoMediaPlayer(window); }
+DXSHOW* CreateDXShow(platform::Host* window) {
+  return new NoMediaPlayer(window);
+}

@@ -10,6 +10,5 @@
 void DrawSprite(float x, float y, const platform::Texture* texture, const platform::RECT* src,
                 uint32_t colour);
 // As DrawSprite, the rectangle stretched to width x height.
-void DrawSpriteScaled(float x, float y, float width, float height,
-                      const platform::Texture* texture, const platform::RECT* src,
-                      uint32_t colour);
+void DrawSpriteScaled(float x, float y, float width, float height, const platform::Texture* texture,
+                      const platform::RECT* src, uint32_t colour);

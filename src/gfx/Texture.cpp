@@ -15,8 +15,8 @@ void ReleaseTexture(Texture** slot) {
 }
 
 Texture* CreateTextureFromArgb(const uint32_t* argb, int width, int height, uint32_t format) {
-  Texture* t = Texture::Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format,
-                               nullptr);
+  Texture* t =
+      Texture::Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format, nullptr);
   if (!t) return nullptr;
   D3DLOCKED_RECT lr;
   if (FAILED(t->LockRect(0, &lr, nullptr, 0))) {

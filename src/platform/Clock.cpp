@@ -22,7 +22,11 @@ uint32_t RealClock::Now() const {
   return offset_ + static_cast<uint32_t>((MonotonicNs() - origin_ns_) / 1000000u);
 }
 
-void SetClock(Clock* clock) { g_clock = clock; }
-Clock& CurrentClock() { return g_clock ? *g_clock : DefaultClock(); }
+void SetClock(Clock* clock) {
+  g_clock = clock;
+}
+Clock& CurrentClock() {
+  return g_clock ? *g_clock : DefaultClock();
+}
 
 }  // namespace platform

@@ -43,9 +43,13 @@ inline int32_t TickDiff(uint32_t later, uint32_t earlier) {
   return static_cast<int32_t>(later - earlier);
 }
 // True once `now` has reached `deadline`, across the wrap.
-inline bool TickReached(uint32_t now, uint32_t deadline) { return TickDiff(now, deadline) >= 0; }
+inline bool TickReached(uint32_t now, uint32_t deadline) {
+  return TickDiff(now, deadline) >= 0;
+}
 
 }  // namespace platform
 
 // The Win32 name the game code uses.
-inline uint32_t GetTickCount() { return platform::CurrentClock().Now(); }
+inline uint32_t GetTickCount() {
+  return platform::CurrentClock().Now();
+}

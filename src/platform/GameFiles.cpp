@@ -15,7 +15,9 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
-bool IsBig5Lead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool IsBig5Lead(unsigned char c) {
+  return c >= 0x81 && c <= 0xFE;
+}
 
 std::string Quote(std::string_view name) {
   std::string out;
@@ -191,8 +193,8 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, std::str
   }
   bytes.resize(static_cast<size_t>(size));
   in.seekg(0);
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()),
-                                 static_cast<std::streamsize>(bytes.size()))) {
+  if (!bytes.empty() &&
+      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     if (error) *error = Quote(path.string()) + ": read failed";
     return std::nullopt;
   }

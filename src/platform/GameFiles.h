@@ -34,8 +34,7 @@ class GameFiles {
 
   // The existing file or folder a name denotes, or nullopt (with a one-line reason in `error`
   // when given: refused name or not found).
-  std::optional<std::filesystem::path> Resolve(std::string_view name,
-                                               std::string* error = nullptr);
+  std::optional<std::filesystem::path> Resolve(std::string_view name, std::string* error = nullptr);
   // Where a file of that name is to be written: existing folders and the file are matched
   // without regard to case, missing parts are kept as written.
   std::optional<std::filesystem::path> ResolveForWrite(std::string_view name,

@@ -13,7 +13,9 @@ class KeptPicture final : public PresentTarget {
 };
 }  // namespace
 
-bool HeadlessHost::PeekMessage(Msg& out) { return queue_.Take(out); }
+bool HeadlessHost::PeekMessage(Msg& out) {
+  return queue_.Take(out);
+}
 
 bool HeadlessHost::GetMessage(Msg& out) {
   while (!queue_.Take(out)) {

@@ -15,8 +15,8 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* er
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;
-  unsigned char* rgba = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w,
-                                              &h, &channels, 4);
+  unsigned char* rgba =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!rgba) {
     if (error) *error = std::string("cannot decode image: ") + stbi_failure_reason();
     return std::nullopt;
@@ -37,14 +37,19 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* er
 uint16_t PackPixel16(uint32_t format, uint32_t argb) {
   const uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
   switch (format) {
-    case 23: return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-    case 24: return static_cast<uint16_t>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    case 23:
+      return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    case 24:
+      return static_cast<uint16_t>(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
     case 25:
       return static_cast<uint16_t>((a >= 128 ? 0x8000 : 0) | (r >> 3) << 10 | (g >> 3) << 5 |
                                    (b >> 3));
-    case 26: return static_cast<uint16_t>((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
-    case 30: return static_cast<uint16_t>(0xF000 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
-    default: return 0;
+    case 26:
+      return static_cast<uint16_t>((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    case 30:
+      return static_cast<uint16_t>(0xF000 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    default:
+      return 0;
   }
 }
 

@@ -71,7 +71,8 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text,
     };
     InputEvent e;
     int frame = 0;
-    if (!ToInt(w[0], 0, 0x7FFFFFFF, frame)) return fail("bad frame number \"" + std::string(w[0]) + "\"");
+    if (!ToInt(w[0], 0, 0x7FFFFFFF, frame))
+      return fail("bad frame number \"" + std::string(w[0]) + "\"");
     e.frame = static_cast<uint32_t>(frame);
     if (w.size() < 2) return fail("missing event kind");
     const std::string_view kind = w[1];

@@ -8,8 +8,8 @@
 namespace platform {
 
 struct KeyEvent {
-  uint8_t code = 0;   // DirectInput key code (DIK_*)
-  uint8_t data = 0;   // bit 7 set for a press, clear for a release
+  uint8_t code = 0;  // DirectInput key code (DIK_*)
+  uint8_t data = 0;  // bit 7 set for a press, clear for a release
 };
 
 class KeyBuffer {

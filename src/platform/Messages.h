@@ -34,8 +34,12 @@ struct Msg {
 constexpr uint32_t MakeLParam(int x, int y) {
   return (static_cast<uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<uint32_t>(x) & 0xFFFFu);
 }
-constexpr int LoWord(uint32_t v) { return static_cast<int16_t>(v & 0xFFFFu); }
-constexpr int HiWord(uint32_t v) { return static_cast<int16_t>(v >> 16); }
+constexpr int LoWord(uint32_t v) {
+  return static_cast<int16_t>(v & 0xFFFFu);
+}
+constexpr int HiWord(uint32_t v) {
+  return static_cast<int16_t>(v >> 16);
+}
 
 // First in, first out. Posting is allowed from any thread (a media decoder may finish on its
 // own); taking happens on the game thread only.

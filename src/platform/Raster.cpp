@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-inline uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+inline uint32_t Ch(uint32_t p, int shift) {
+  return (p >> shift) & 0xFF;
+}
 
 inline uint32_t ModulateArgb(uint32_t a, uint32_t b) {
   return Mul255(Ch(a, 24), Ch(b, 24)) << 24 | Mul255(Ch(a, 16), Ch(b, 16)) << 16 |
@@ -43,14 +45,22 @@ inline uint32_t BlendAdditive(uint32_t s, uint32_t d) {
 
 inline bool Compare(uint32_t func, uint32_t value, uint32_t ref) {
   switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return value < ref;
-    case D3DCMP_EQUAL: return value == ref;
-    case D3DCMP_LESSEQUAL: return value <= ref;
-    case D3DCMP_GREATER: return value > ref;
-    case D3DCMP_NOTEQUAL: return value != ref;
-    case D3DCMP_GREATEREQUAL: return value >= ref;
-    default: return true;
+    case D3DCMP_NEVER:
+      return false;
+    case D3DCMP_LESS:
+      return value < ref;
+    case D3DCMP_EQUAL:
+      return value == ref;
+    case D3DCMP_LESSEQUAL:
+      return value <= ref;
+    case D3DCMP_GREATER:
+      return value > ref;
+    case D3DCMP_NOTEQUAL:
+      return value != ref;
+    case D3DCMP_GREATEREQUAL:
+      return value >= ref;
+    default:
+      return true;
   }
 }
 
@@ -62,37 +72,61 @@ inline uint32_t Arg(uint32_t which, uint32_t tex, uint32_t diffuse) {
 inline uint32_t Stage(const PixelState& s, uint32_t tex, uint32_t diffuse) {
   uint32_t colour, alpha;
   switch (s.colour_op) {
-    case D3DTOP_SELECTARG1: colour = Arg(s.colour_arg1, tex, diffuse); break;
-    case D3DTOP_SELECTARG2: colour = Arg(s.colour_arg2, tex, diffuse); break;
+    case D3DTOP_SELECTARG1:
+      colour = Arg(s.colour_arg1, tex, diffuse);
+      break;
+    case D3DTOP_SELECTARG2:
+      colour = Arg(s.colour_arg2, tex, diffuse);
+      break;
     case D3DTOP_MODULATE:
       colour = ModulateArgb(Arg(s.colour_arg1, tex, diffuse), Arg(s.colour_arg2, tex, diffuse));
       break;
-    default: colour = diffuse; break;
+    default:
+      colour = diffuse;
+      break;
   }
   switch (s.alpha_op) {
-    case D3DTOP_SELECTARG1: alpha = Ch(Arg(s.alpha_arg1, tex, diffuse), 24); break;
-    case D3DTOP_SELECTARG2: alpha = Ch(Arg(s.alpha_arg2, tex, diffuse), 24); break;
-    case D3DTOP_MODULATE:
-      alpha = Mul255(Ch(Arg(s.alpha_arg1, tex, diffuse), 24), Ch(Arg(s.alpha_arg2, tex, diffuse), 24));
+    case D3DTOP_SELECTARG1:
+      alpha = Ch(Arg(s.alpha_arg1, tex, diffuse), 24);
       break;
-    default: alpha = Ch(diffuse, 24); break;
+    case D3DTOP_SELECTARG2:
+      alpha = Ch(Arg(s.alpha_arg2, tex, diffuse), 24);
+      break;
+    case D3DTOP_MODULATE:
+      alpha =
+          Mul255(Ch(Arg(s.alpha_arg1, tex, diffuse), 24), Ch(Arg(s.alpha_arg2, tex, diffuse), 24));
+      break;
+    default:
+      alpha = Ch(diffuse, 24);
+      break;
   }
   return (colour & 0x00FFFFFFu) | alpha << 24;
 }
 
 inline uint32_t Factor(uint32_t f, uint32_t s, uint32_t d, int sh) {
   switch (f) {
-    case D3DBLEND_ZERO: return 0;
-    case D3DBLEND_ONE: return 255;
-    case D3DBLEND_SRCCOLOR: return Ch(s, sh);
-    case D3DBLEND_INVSRCCOLOR: return 255 - Ch(s, sh);
-    case D3DBLEND_SRCALPHA: return Ch(s, 24);
-    case D3DBLEND_INVSRCALPHA: return 255 - Ch(s, 24);
-    case D3DBLEND_DESTALPHA: return Ch(d, 24);
-    case D3DBLEND_INVDESTALPHA: return 255 - Ch(d, 24);
-    case D3DBLEND_DESTCOLOR: return Ch(d, sh);
-    case D3DBLEND_INVDESTCOLOR: return 255 - Ch(d, sh);
-    default: return 0;
+    case D3DBLEND_ZERO:
+      return 0;
+    case D3DBLEND_ONE:
+      return 255;
+    case D3DBLEND_SRCCOLOR:
+      return Ch(s, sh);
+    case D3DBLEND_INVSRCCOLOR:
+      return 255 - Ch(s, sh);
+    case D3DBLEND_SRCALPHA:
+      return Ch(s, 24);
+    case D3DBLEND_INVSRCALPHA:
+      return 255 - Ch(s, 24);
+    case D3DBLEND_DESTALPHA:
+      return Ch(d, 24);
+    case D3DBLEND_INVDESTALPHA:
+      return 255 - Ch(d, 24);
+    case D3DBLEND_DESTCOLOR:
+      return Ch(d, sh);
+    case D3DBLEND_INVDESTCOLOR:
+      return 255 - Ch(d, sh);
+    default:
+      return 0;
   }
 }
 
@@ -106,11 +140,21 @@ inline uint32_t BlendGeneric(const PixelState& st, uint32_t s, uint32_t d) {
     const int b = static_cast<int>(Mul255(Ch(d, sh), Factor(st.dst_blend, s, d, sh)));
     int v;
     switch (st.blend_op) {
-      case D3DBLENDOP_SUBTRACT: v = a - b; break;
-      case D3DBLENDOP_REVSUBTRACT: v = b - a; break;
-      case D3DBLENDOP_MIN: v = std::min(Ch(s, sh), Ch(d, sh)); break;
-      case D3DBLENDOP_MAX: v = std::max(Ch(s, sh), Ch(d, sh)); break;
-      default: v = a + b; break;
+      case D3DBLENDOP_SUBTRACT:
+        v = a - b;
+        break;
+      case D3DBLENDOP_REVSUBTRACT:
+        v = b - a;
+        break;
+      case D3DBLENDOP_MIN:
+        v = std::min(Ch(s, sh), Ch(d, sh));
+        break;
+      case D3DBLENDOP_MAX:
+        v = std::max(Ch(s, sh), Ch(d, sh));
+        break;
+      default:
+        v = a + b;
+        break;
     }
     out |= static_cast<uint32_t>(std::clamp(v, 0, 255)) << sh;
   }
@@ -131,7 +175,7 @@ enum class Path { kGeneric, kSrcAlpha, kAdditive, kOpaque };
 bool StageIsModulate(const PixelState& s) {
   auto mod = [](uint32_t op, uint32_t a1, uint32_t a2) {
     return op == D3DTOP_MODULATE && (((a1 & 0xF) == D3DTA_TEXTURE && (a2 & 0xF) != D3DTA_TEXTURE) ||
-                                      ((a2 & 0xF) == D3DTA_TEXTURE && (a1 & 0xF) != D3DTA_TEXTURE));
+                                     ((a2 & 0xF) == D3DTA_TEXTURE && (a1 & 0xF) != D3DTA_TEXTURE));
   };
   return mod(s.colour_op, s.colour_arg1, s.colour_arg2) &&
          mod(s.alpha_op, s.alpha_arg1, s.alpha_arg2);
@@ -236,10 +280,10 @@ void SpanSse2(uint32_t* dst, const uint32_t* src, int n, uint32_t colour, uint32
       continue;
     }
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i lo = Pixels2<P, kModulate>(_mm_unpacklo_epi8(s, zero),
-                                             _mm_unpacklo_epi8(d, zero), col, vref);
-    const __m128i hi = Pixels2<P, kModulate>(_mm_unpackhi_epi8(s, zero),
-                                             _mm_unpackhi_epi8(d, zero), col, vref);
+    const __m128i lo =
+        Pixels2<P, kModulate>(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), col, vref);
+    const __m128i hi =
+        Pixels2<P, kModulate>(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), col, vref);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
   }
   SpanScalar<P, kModulate>(dst + i, src + i, n - i, colour, ref, st);
@@ -273,7 +317,9 @@ uint32_t AlphaRef(const PixelState& st) {
 }
 
 // First integer i with i >= v.
-inline int CeilInt(double v) { return static_cast<int>(std::ceil(v)); }
+inline int CeilInt(double v) {
+  return static_cast<int>(std::ceil(v));
+}
 
 }  // namespace
 
@@ -350,8 +396,7 @@ inline double Edge(const ScreenVertex& a, const ScreenVertex& b, double px, doub
 inline bool TopLeft(const ScreenVertex& a, const ScreenVertex& b) {
   return (a.y == b.y && b.x > a.x) || (b.y < a.y);
 }
-inline uint32_t LerpColour(uint32_t c0, uint32_t c1, uint32_t c2, double w0, double w1,
-                           double w2) {
+inline uint32_t LerpColour(uint32_t c0, uint32_t c1, uint32_t c2, double w0, double w1, double w2) {
   uint32_t out = 0;
   for (int sh = 0; sh < 32; sh += 8) {
     const double v = Ch(c0, sh) * w0 + Ch(c1, sh) * w1 + Ch(c2, sh) * w2;
@@ -464,8 +509,8 @@ uint64_t DrawTriangle(const RasterTarget& t, const PixelState& st, const Texture
     const int n = hi - lo;
     covered += static_cast<uint64_t>(n);
     uint32_t* row = t.pixels + static_cast<size_t>(y) * static_cast<size_t>(t.pitch);
-    uint16_t* zrow = t.depth ? t.depth + static_cast<size_t>(y) * static_cast<size_t>(t.pitch)
-                             : nullptr;
+    uint16_t* zrow =
+        t.depth ? t.depth + static_cast<size_t>(y) * static_cast<size_t>(t.pitch) : nullptr;
 
     // The texels of the row, point sampled with wrapping.
     scratch.row.resize(static_cast<size_t>(n));
@@ -474,8 +519,8 @@ uint64_t DrawTriangle(const RasterTarget& t, const PixelState& st, const Texture
       const double ustart = (udx * lo + udy * y + uk) * tw, ustep = udx * tw;
       const double vstart = (vdx * lo + vdy * y + vk) * th, vstep = vdx * th;
       const double uend = ustart + ustep * (n - 1);
-      if (vstep == 0 && std::min(ustart, uend) >= 0 && std::max(ustart, uend) < tw &&
-          vstart >= 0 && vstart < th) {
+      if (vstep == 0 && std::min(ustart, uend) >= 0 && std::max(ustart, uend) < tw && vstart >= 0 &&
+          vstart < th) {
         // The usual quad: one texture row, no wrapping.
         const uint32_t* trow =
             texels + static_cast<size_t>(static_cast<int>(vstart)) * static_cast<size_t>(tw);

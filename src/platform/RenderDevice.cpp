@@ -97,13 +97,18 @@ void RenderDevice::SetDefaultStates() {
 
 HRESULT RenderDevice::TestCooperativeLevel() const {
   switch (state_) {
-    case State::kLost: return D3DERR_DEVICELOST;
-    case State::kNotReset: return D3DERR_DEVICENOTRESET;
-    default: return D3D_OK;
+    case State::kLost:
+      return D3DERR_DEVICELOST;
+    case State::kNotReset:
+      return D3DERR_DEVICENOTRESET;
+    default:
+      return D3D_OK;
   }
 }
 
-void RenderDevice::NotifyLost() { state_ = State::kLost; }
+void RenderDevice::NotifyLost() {
+  state_ = State::kLost;
+}
 
 void RenderDevice::NotifyRestored() {
   if (state_ == State::kLost) state_ = State::kNotReset;
@@ -193,10 +198,17 @@ HRESULT RenderDevice::GetViewport(D3DVIEWPORT8* vp) const {
 HRESULT RenderDevice::SetTransform(uint32_t state, const D3DMATRIX* m) {
   if (!m) return D3DERR_INVALIDCALL;
   switch (state) {
-    case D3DTS_WORLD: world_ = *m; break;
-    case D3DTS_VIEW: view_ = *m; break;
-    case D3DTS_PROJECTION: projection_ = *m; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DTS_WORLD:
+      world_ = *m;
+      break;
+    case D3DTS_VIEW:
+      view_ = *m;
+      break;
+    case D3DTS_PROJECTION:
+      projection_ = *m;
+      break;
+    default:
+      return D3DERR_INVALIDCALL;
   }
   combined_ = Multiply(Multiply(world_, view_), projection_);
   return D3D_OK;
@@ -205,31 +217,63 @@ HRESULT RenderDevice::SetTransform(uint32_t state, const D3DMATRIX* m) {
 HRESULT RenderDevice::GetTransform(uint32_t state, D3DMATRIX* m) const {
   if (!m) return D3DERR_INVALIDCALL;
   switch (state) {
-    case D3DTS_WORLD: *m = world_; break;
-    case D3DTS_VIEW: *m = view_; break;
-    case D3DTS_PROJECTION: *m = projection_; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DTS_WORLD:
+      *m = world_;
+      break;
+    case D3DTS_VIEW:
+      *m = view_;
+      break;
+    case D3DTS_PROJECTION:
+      *m = projection_;
+      break;
+    default:
+      return D3DERR_INVALIDCALL;
   }
   return D3D_OK;
 }
 
 HRESULT RenderDevice::SetRenderState(uint32_t state, uint32_t value) {
   switch (state) {
-    case D3DRS_ZENABLE: pixel_.z_test = value != 0; break;
-    case D3DRS_ZWRITEENABLE: pixel_.z_write = value != 0; break;
-    case D3DRS_ALPHATESTENABLE: pixel_.alpha_test = value != 0; break;
-    case D3DRS_SRCBLEND: pixel_.src_blend = value; break;
-    case D3DRS_DESTBLEND: pixel_.dst_blend = value; break;
-    case D3DRS_CULLMODE: pixel_.cull = value; break;
-    case D3DRS_ZFUNC: pixel_.z_func = value; break;
-    case D3DRS_ALPHAREF: pixel_.alpha_ref = value & 0xFF; break;
-    case D3DRS_ALPHAFUNC: pixel_.alpha_func = value; break;
-    case D3DRS_ALPHABLENDENABLE: pixel_.blend = value != 0; break;
+    case D3DRS_ZENABLE:
+      pixel_.z_test = value != 0;
+      break;
+    case D3DRS_ZWRITEENABLE:
+      pixel_.z_write = value != 0;
+      break;
+    case D3DRS_ALPHATESTENABLE:
+      pixel_.alpha_test = value != 0;
+      break;
+    case D3DRS_SRCBLEND:
+      pixel_.src_blend = value;
+      break;
+    case D3DRS_DESTBLEND:
+      pixel_.dst_blend = value;
+      break;
+    case D3DRS_CULLMODE:
+      pixel_.cull = value;
+      break;
+    case D3DRS_ZFUNC:
+      pixel_.z_func = value;
+      break;
+    case D3DRS_ALPHAREF:
+      pixel_.alpha_ref = value & 0xFF;
+      break;
+    case D3DRS_ALPHAFUNC:
+      pixel_.alpha_func = value;
+      break;
+    case D3DRS_ALPHABLENDENABLE:
+      pixel_.blend = value != 0;
+      break;
     // Vertices carry their own colour and no normals: the engine always turns lighting off,
     // and lit drawing is not emulated.
-    case D3DRS_LIGHTING: lighting_ = value != 0; break;
-    case D3DRS_BLENDOP: pixel_.blend_op = value; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DRS_LIGHTING:
+      lighting_ = value != 0;
+      break;
+    case D3DRS_BLENDOP:
+      pixel_.blend_op = value;
+      break;
+    default:
+      return D3DERR_INVALIDCALL;
   }
   return D3D_OK;
 }
@@ -237,19 +281,44 @@ HRESULT RenderDevice::SetRenderState(uint32_t state, uint32_t value) {
 HRESULT RenderDevice::GetRenderState(uint32_t state, uint32_t* value) const {
   if (!value) return D3DERR_INVALIDCALL;
   switch (state) {
-    case D3DRS_ZENABLE: *value = pixel_.z_test; break;
-    case D3DRS_ZWRITEENABLE: *value = pixel_.z_write; break;
-    case D3DRS_ALPHATESTENABLE: *value = pixel_.alpha_test; break;
-    case D3DRS_SRCBLEND: *value = pixel_.src_blend; break;
-    case D3DRS_DESTBLEND: *value = pixel_.dst_blend; break;
-    case D3DRS_CULLMODE: *value = pixel_.cull; break;
-    case D3DRS_ZFUNC: *value = pixel_.z_func; break;
-    case D3DRS_ALPHAREF: *value = pixel_.alpha_ref; break;
-    case D3DRS_ALPHAFUNC: *value = pixel_.alpha_func; break;
-    case D3DRS_ALPHABLENDENABLE: *value = pixel_.blend; break;
-    case D3DRS_LIGHTING: *value = lighting_; break;
-    case D3DRS_BLENDOP: *value = pixel_.blend_op; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DRS_ZENABLE:
+      *value = pixel_.z_test;
+      break;
+    case D3DRS_ZWRITEENABLE:
+      *value = pixel_.z_write;
+      break;
+    case D3DRS_ALPHATESTENABLE:
+      *value = pixel_.alpha_test;
+      break;
+    case D3DRS_SRCBLEND:
+      *value = pixel_.src_blend;
+      break;
+    case D3DRS_DESTBLEND:
+      *value = pixel_.dst_blend;
+      break;
+    case D3DRS_CULLMODE:
+      *value = pixel_.cull;
+      break;
+    case D3DRS_ZFUNC:
+      *value = pixel_.z_func;
+      break;
+    case D3DRS_ALPHAREF:
+      *value = pixel_.alpha_ref;
+      break;
+    case D3DRS_ALPHAFUNC:
+      *value = pixel_.alpha_func;
+      break;
+    case D3DRS_ALPHABLENDENABLE:
+      *value = pixel_.blend;
+      break;
+    case D3DRS_LIGHTING:
+      *value = lighting_;
+      break;
+    case D3DRS_BLENDOP:
+      *value = pixel_.blend_op;
+      break;
+    default:
+      return D3DERR_INVALIDCALL;
   }
   return D3D_OK;
 }
@@ -257,13 +326,26 @@ HRESULT RenderDevice::GetRenderState(uint32_t state, uint32_t* value) const {
 HRESULT RenderDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) {
   if (stage != 0) return D3DERR_INVALIDCALL;
   switch (type) {
-    case D3DTSS_COLOROP: pixel_.colour_op = value; break;
-    case D3DTSS_COLORARG1: pixel_.colour_arg1 = value; break;
-    case D3DTSS_COLORARG2: pixel_.colour_arg2 = value; break;
-    case D3DTSS_ALPHAOP: pixel_.alpha_op = value; break;
-    case D3DTSS_ALPHAARG1: pixel_.alpha_arg1 = value; break;
-    case D3DTSS_ALPHAARG2: pixel_.alpha_arg2 = value; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DTSS_COLOROP:
+      pixel_.colour_op = value;
+      break;
+    case D3DTSS_COLORARG1:
+      pixel_.colour_arg1 = value;
+      break;
+    case D3DTSS_COLORARG2:
+      pixel_.colour_arg2 = value;
+      break;
+    case D3DTSS_ALPHAOP:
+      pixel_.alpha_op = value;
+      break;
+    case D3DTSS_ALPHAARG1:
+      pixel_.alpha_arg1 = value;
+      break;
+    case D3DTSS_ALPHAARG2:
+      pixel_.alpha_arg2 = value;
+      break;
+    default:
+      return D3DERR_INVALIDCALL;
   }
   return D3D_OK;
 }
@@ -328,8 +410,7 @@ ScreenVertex RenderDevice::ToScreen(const QuadVertex& v) const {
 
 HRESULT RenderDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void* data,
                                       uint32_t stride) {
-  if (!data || stride != sizeof(QuadVertex) || fvf_ != D3DFVF_QUADVERTEX)
-    return D3DERR_INVALIDCALL;
+  if (!data || stride != sizeof(QuadVertex) || fvf_ != D3DFVF_QUADVERTEX) return D3DERR_INVALIDCALL;
   if (type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLELIST) return D3DERR_INVALIDCALL;
   if (!in_scene_) return D3DERR_INVALIDCALL;
   if (state_ != State::kOk) return D3D_OK;  // a lost device swallows draws
@@ -346,7 +427,8 @@ HRESULT RenderDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void*
       // Odd triangles of a strip are turned around so that all keep one winding.
       a = v[i + 1], b = v[i], c = v[i + 2];
     }
-    stats_.pixels += DrawTriangle(t, pixel_, texture_, ToScreen(a), ToScreen(b), ToScreen(c), scratch_);
+    stats_.pixels +=
+        DrawTriangle(t, pixel_, texture_, ToScreen(a), ToScreen(b), ToScreen(c), scratch_);
   }
   return D3D_OK;
 }

@@ -26,9 +26,9 @@ class DeviceResource {
 };
 
 struct DeviceStats {
-  uint64_t primitives = 0;      // triangles submitted through DrawPrimitiveUP
-  uint64_t sprite_draws = 0;    // sprite rectangles drawn
-  uint64_t pixels = 0;          // pixels written
+  uint64_t primitives = 0;    // triangles submitted through DrawPrimitiveUP
+  uint64_t sprite_draws = 0;  // sprite rectangles drawn
+  uint64_t pixels = 0;        // pixels written
   uint64_t presents = 0;
   uint64_t resets = 0;
 };

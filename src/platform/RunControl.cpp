@@ -12,7 +12,9 @@ constexpr uint32_t MK_LBUTTON = 0x0001;
 constexpr uint32_t MK_RBUTTON = 0x0002;
 }  // namespace
 
-void RunControl::Start(Host& host) { Deliver(host); }
+void RunControl::Start(Host& host) {
+  Deliver(host);
+}
 
 void RunControl::Deliver(Host& host) {
   auto& in = options_.input;
@@ -20,11 +22,21 @@ void RunControl::Deliver(Host& host) {
     const InputEvent& e = in[next_event_++];
     const uint32_t pos = MakeLParam(e.x, e.y);
     switch (e.kind) {
-      case InputEvent::Kind::kMove: host.PostMessage({WM_MOUSEMOVE, 0, pos}); break;
-      case InputEvent::Kind::kLDown: host.PostMessage({WM_LBUTTONDOWN, MK_LBUTTON, pos}); break;
-      case InputEvent::Kind::kLUp: host.PostMessage({WM_LBUTTONUP, 0, pos}); break;
-      case InputEvent::Kind::kRDown: host.PostMessage({WM_RBUTTONDOWN, MK_RBUTTON, pos}); break;
-      case InputEvent::Kind::kRUp: host.PostMessage({WM_RBUTTONUP, 0, pos}); break;
+      case InputEvent::Kind::kMove:
+        host.PostMessage({WM_MOUSEMOVE, 0, pos});
+        break;
+      case InputEvent::Kind::kLDown:
+        host.PostMessage({WM_LBUTTONDOWN, MK_LBUTTON, pos});
+        break;
+      case InputEvent::Kind::kLUp:
+        host.PostMessage({WM_LBUTTONUP, 0, pos});
+        break;
+      case InputEvent::Kind::kRDown:
+        host.PostMessage({WM_RBUTTONDOWN, MK_RBUTTON, pos});
+        break;
+      case InputEvent::Kind::kRUp:
+        host.PostMessage({WM_RBUTTONUP, 0, pos});
+        break;
       case InputEvent::Kind::kWheel:
         host.PostMessage({WM_MOUSEWHEEL, static_cast<uint32_t>(e.x & 0xFFFF) << 16, 0});
         break;

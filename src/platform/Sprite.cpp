@@ -10,7 +10,9 @@ HRESULT D3DXCreateSprite(RenderDevice* device, Sprite** out) {
   return D3D_OK;
 }
 
-Sprite::Sprite(RenderDevice* device) : device_(device) { device_->AddResource(this, true); }
+Sprite::Sprite(RenderDevice* device) : device_(device) {
+  device_->AddResource(this, true);
+}
 
 Sprite::~Sprite() {
   if (device_) device_->RemoveResource(this);

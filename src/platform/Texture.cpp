@@ -24,22 +24,37 @@ uint32_t BytesPerPixel(uint32_t format) {
 
 const char* FormatName(uint32_t format) {
   switch (format) {
-    case D3DFMT_A8R8G8B8: return "A8R8G8B8";
-    case D3DFMT_X8R8G8B8: return "X8R8G8B8";
-    case D3DFMT_R5G6B5: return "R5G6B5";
-    case D3DFMT_X1R5G5B5: return "X1R5G5B5";
-    case D3DFMT_A1R5G5B5: return "A1R5G5B5";
-    case D3DFMT_A4R4G4B4: return "A4R4G4B4";
-    case D3DFMT_X4R4G4B4: return "X4R4G4B4";
-    case D3DFMT_D16: return "D16";
-    default: return "unknown";
+    case D3DFMT_A8R8G8B8:
+      return "A8R8G8B8";
+    case D3DFMT_X8R8G8B8:
+      return "X8R8G8B8";
+    case D3DFMT_R5G6B5:
+      return "R5G6B5";
+    case D3DFMT_X1R5G5B5:
+      return "X1R5G5B5";
+    case D3DFMT_A1R5G5B5:
+      return "A1R5G5B5";
+    case D3DFMT_A4R4G4B4:
+      return "A4R4G4B4";
+    case D3DFMT_X4R4G4B4:
+      return "X4R4G4B4";
+    case D3DFMT_D16:
+      return "D16";
+    default:
+      return "unknown";
   }
 }
 
 namespace {
-constexpr uint32_t Five(uint32_t v) { return (v << 3) | (v >> 2); }
-constexpr uint32_t Six(uint32_t v) { return (v << 2) | (v >> 4); }
-constexpr uint32_t Four(uint32_t v) { return v * 17; }
+constexpr uint32_t Five(uint32_t v) {
+  return (v << 3) | (v >> 2);
+}
+constexpr uint32_t Six(uint32_t v) {
+  return (v << 2) | (v >> 4);
+}
+constexpr uint32_t Four(uint32_t v) {
+  return v * 17;
+}
 constexpr uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return a << 24 | r << 16 | g << 8 | b;
 }
@@ -74,18 +89,31 @@ const uint32_t* ExpandTable16(uint32_t format) {
   static const Table* tables[5] = {};
   int slot;
   switch (format) {
-    case D3DFMT_R5G6B5: slot = 0; break;
-    case D3DFMT_X1R5G5B5: slot = 1; break;
-    case D3DFMT_A1R5G5B5: slot = 2; break;
-    case D3DFMT_A4R4G4B4: slot = 3; break;
-    case D3DFMT_X4R4G4B4: slot = 4; break;
-    default: return nullptr;
+    case D3DFMT_R5G6B5:
+      slot = 0;
+      break;
+    case D3DFMT_X1R5G5B5:
+      slot = 1;
+      break;
+    case D3DFMT_A1R5G5B5:
+      slot = 2;
+      break;
+    case D3DFMT_A4R4G4B4:
+      slot = 3;
+      break;
+    case D3DFMT_X4R4G4B4:
+      slot = 4;
+      break;
+    default:
+      return nullptr;
   }
   if (!tables[slot]) tables[slot] = BuildTable(format);
   return tables[slot]->data();
 }
 
-uint32_t ExpandPixel16(uint32_t format, uint16_t p) { return Expand(format, p); }
+uint32_t ExpandPixel16(uint32_t format, uint16_t p) {
+  return Expand(format, p);
+}
 
 Texture::Texture(uint32_t w, uint32_t h, uint32_t format)
     : width_(w), height_(h), format_(format), pitch_(w * BytesPerPixel(format)) {

@@ -19,7 +19,8 @@ class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("meridian-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("meridian-cli-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -28,7 +29,8 @@ class Cli : public ::testing::Test {
   // Runs meridian with the arguments; returns its exit code, stderr in `err`.
   int Run(const std::string& args, std::string* err = nullptr) {
     const fs::path errfile = dir_ / "stderr.txt";
-    const std::string cmd = std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() + " >/dev/null";
+    const std::string cmd =
+        std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() + " >/dev/null";
     const int status = std::system(cmd.c_str());
     if (err) {
       std::ifstream in(errfile);
@@ -43,7 +45,8 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
-  ASSERT_EQ(Run("--headless --frames 3 --shot 2:" + shot.string() + " --state " + state.string()), 0);
+  ASSERT_EQ(Run("--headless --frames 3 --shot 2:" + shot.string() + " --state " + state.string()),
+            0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
@@ -72,7 +75,9 @@ TEST_F(Cli, StartModesAreEntered) {
                {"new:1", "\"hero_index\": 1"}};
   for (const auto& c : cases) {
     const fs::path state = dir_ / "state.json";
-    ASSERT_EQ(Run(std::string("--headless --frames 2 --start ") + c.start + " --state " + state.string()), 0);
+    ASSERT_EQ(
+        Run(std::string("--headless --frames 2 --start ") + c.start + " --state " + state.string()),
+        0);
     std::ifstream in(state);
     std::stringstream ss;
     ss << in.rdbuf();

@@ -71,7 +71,7 @@ class DeviceTest : public ::testing::Test {
   }
 
   void DrawSpr(const Texture* t, float x, float y, uint32_t colour, float sx = 1, float sy = 1,
-              const RECT* src = nullptr) {
+               const RECT* src = nullptr) {
     D3DMATRIX m = IdentityMatrix();
     m.m[0][0] = sx;
     m.m[1][1] = sy;
@@ -133,16 +133,16 @@ TEST_F(DeviceTest, ColourModulatesTexelsAndAlphaBlends) {
   DrawSpr(t.get(), 1, 0, 0x80FFFFFF);
   const uint32_t a = 0x80;
   auto mix = [&](uint32_t s, uint32_t d) { return (s * a + d * (255 - a) + 127) / 255; };
-  EXPECT_EQ(Px(1, 0), (mix(0x80, 0xFF) << 24) | (mix(0xFF, 0x01) << 16) | (mix(0x80, 0) << 8) |
-                          mix(0x40, 0));
+  EXPECT_EQ(Px(1, 0),
+            (mix(0x80, 0xFF) << 24) | (mix(0xFF, 0x01) << 16) | (mix(0x80, 0) << 8) | mix(0x40, 0));
 }
 
 TEST_F(DeviceTest, AlphaTestAtRefOneDropsOnlyFullyTransparentTexels) {
   auto t = Tex(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0x00FFFFFFu : 0x01FFFFFFu; });
   dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
   Quad(0, 0, 2, 1, 1.0f, 0xFFFFFFFF, t.get());
-  EXPECT_EQ(Px(0, 0), kBack);         // alpha 0: discarded
-  EXPECT_EQ(Px(1, 0), 0x01FFFFFFu);   // alpha 1 passes the test (no blending here)
+  EXPECT_EQ(Px(0, 0), kBack);        // alpha 0: discarded
+  EXPECT_EQ(Px(1, 0), 0x01FFFFFFu);  // alpha 1 passes the test (no blending here)
 }
 
 TEST_F(DeviceTest, AdditiveBlendIsInverseDestinationColourPlusDestination) {
@@ -153,8 +153,8 @@ TEST_F(DeviceTest, AdditiveBlendIsInverseDestinationColourPlusDestination) {
   Quad(0, 0, 1, 1, 1.0f, 0xFFFFFFFF, t.get());
   // s × (255 − d) / 255 + d per channel.
   auto add = [](uint32_t s, uint32_t d) { return (s * (255 - d) + 127) / 255 + d; };
-  EXPECT_EQ(Px(0, 0), (add(0xFF, 0xFF) << 24) | (add(0x80, 0x40) << 16) |
-                          (add(0xFF, 0x40) << 8) | add(0, 0x40));
+  EXPECT_EQ(Px(0, 0), (add(0xFF, 0xFF) << 24) | (add(0x80, 0x40) << 16) | (add(0xFF, 0x40) << 8) |
+                          add(0, 0x40));
 }
 
 TEST_F(DeviceTest, TexturedQuadMapsUvPointSampled) {
@@ -210,11 +210,11 @@ TEST(TextureFormats, SixteenBitPixelsExpandExactly) {
     uint16_t pixel;
     uint32_t argb;
   } cases[] = {
-      {D3DFMT_R5G6B5, 0xFFFF, 0xFFFFFFFF},     {D3DFMT_R5G6B5, 0x0000, 0xFF000000},
-      {D3DFMT_R5G6B5, 0x8410, 0xFF848284},     {D3DFMT_X1R5G5B5, 0x7FFF, 0xFFFFFFFF},
-      {D3DFMT_X1R5G5B5, 0x0421, 0xFF080808},   {D3DFMT_A1R5G5B5, 0x7C00, 0x00FF0000},
-      {D3DFMT_A1R5G5B5, 0x83E0, 0xFF00FF00},   {D3DFMT_A4R4G4B4, 0x8F31, 0x88FF3311},
-      {D3DFMT_A4R4G4B4, 0x0FFF, 0x00FFFFFF},   {D3DFMT_X4R4G4B4, 0x0F00, 0xFFFF0000},
+      {D3DFMT_R5G6B5, 0xFFFF, 0xFFFFFFFF},   {D3DFMT_R5G6B5, 0x0000, 0xFF000000},
+      {D3DFMT_R5G6B5, 0x8410, 0xFF848284},   {D3DFMT_X1R5G5B5, 0x7FFF, 0xFFFFFFFF},
+      {D3DFMT_X1R5G5B5, 0x0421, 0xFF080808}, {D3DFMT_A1R5G5B5, 0x7C00, 0x00FF0000},
+      {D3DFMT_A1R5G5B5, 0x83E0, 0xFF00FF00}, {D3DFMT_A4R4G4B4, 0x8F31, 0x88FF3311},
+      {D3DFMT_A4R4G4B4, 0x0FFF, 0x00FFFFFF}, {D3DFMT_X4R4G4B4, 0x0F00, 0xFFFF0000},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ExpandPixel16(c.format, c.pixel), c.argb)
@@ -222,11 +222,11 @@ TEST(TextureFormats, SixteenBitPixelsExpandExactly) {
 }
 
 TEST_F(DeviceTest, SixteenBitTexturesDrawTheirExpandedColours) {
-  auto t = Tex(2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xF84Fu : 0x0F0Fu; },
-               D3DFMT_A4R4G4B4);
+  auto t = Tex(
+      2, 1, [](uint32_t x, uint32_t) { return x == 0 ? 0xF84Fu : 0x0F0Fu; }, D3DFMT_A4R4G4B4);
   DrawSpr(t.get(), 0, 0, 0xFFFFFFFF);
   EXPECT_EQ(Px(0, 0), 0xFF8844FFu);  // a=15 r=8 g=4 b=15
-  EXPECT_EQ(Px(1, 0), kBack);               // alpha 0
+  EXPECT_EQ(Px(1, 0), kBack);        // alpha 0
 }
 
 TEST_F(DeviceTest, QuadsJustInsideOrOutsideTheRightAndLeftEdges) {

@@ -11,7 +11,8 @@
 using namespace platform;
 
 TEST(SingleInstance, SecondClaimActivatesTheFirst) {
-  const auto dir = std::filesystem::temp_directory_path() / ("meridian-run-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("meridian-run-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
   bool other = true;

@@ -46,7 +46,7 @@ TEST(Raster, FastPathsMatchThePlainPipeline) {
     const uint32_t a = (r & 3) == 0 ? 0 : (r & 3) == 1 ? 255 : (r >> 8) & 255;
     t = a << 24 | (rng() & 0xFFFFFF);
   }
-  for (int i = 0; i < 8; ++i) texels[i] = 0x00FFFFFF & rng();  // a clear group
+  for (int i = 0; i < 8; ++i) texels[i] = 0x00FFFFFF & rng();                // a clear group
   for (int i = 8; i < 16; ++i) texels[i] = 0xFF000000 | (rng() & 0xFFFFFF);  // a solid group
   for (auto& d : dst0) d = rng();
   std::unique_ptr<Texture> tex(Texture::Create(w, h, D3DFMT_A8R8G8B8, nullptr));
