@@ -401,7 +401,8 @@ SdlHost::SdlHost(SDL_Window* window, std::unique_ptr<SingleInstance> instance)
 SdlHost::~SdlHost() {
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The window is the last of SDL the program uses; SDL_Quit also lets go of its D-Bus link.
+  SDL_Quit();
 }
 
 std::vector<DisplayMode> SdlHost::AdapterModes() const {
