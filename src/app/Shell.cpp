@@ -4,6 +4,7 @@
 #include "audio/DXShow.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
+#include "gfx/Draw.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -196,7 +197,7 @@ void RenderFrame() {
   }
 
   if (CursorShow) DrawCursor(MouseX, MouseY);
-  // The screen fade is drawn here once the drawing primitives bring it.
+  DrawFade();
 
   if (SpritePtr) SpritePtr->End();
   pd3dDevice->EndScene();

@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "gfx/Device.h"
+#include "gfx/ResourcePack.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
@@ -103,6 +104,9 @@ int WinMain(const LaunchOptions& options) {
   }
   ghWnd = window.get();
 
+  // 4. The resource archive; without one every file comes from the disk.
+  if (auto pack = files.Resolve("Data\\GameData.Dat")) GamePack.Open(*pack);
+
   // 5. Every subsystem, in order.
   SetupAll();
   if (!pd3dDevice) Complain(std::string("cannot start: ") + RenderDeviceFailure);
@@ -150,6 +154,7 @@ int WinMain(const LaunchOptions& options) {
 
   // 9. Everything released, in order.
   ShutdownAll();
+  GamePack.Close();
   ghWnd = nullptr;
   window.reset();
   GameRoot = nullptr;

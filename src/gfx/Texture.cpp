@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "gfx/ResourcePack.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
 
@@ -41,13 +42,20 @@ Texture* CreateTextureFromArgb(const uint32_t* argb, int width, int height, uint
 
 void LoadTexture(Texture** slot, const char* path, uint32_t format) {
   ReleaseTexture(slot);
-  if (!GameRoot || !path) return;
+  if (!path) return;
   std::string error;
-  auto bytes = GameRoot->ReadAll(path, &error);
+  // The archive first, then the disk.
+  std::optional<std::vector<uint8_t>> bytes = ReadPackedFile(path);
+  if (!bytes && GameRoot) bytes = GameRoot->ReadAll(path, &error);
   if (!bytes) return;  // a missing picture is simply not drawn
   auto image = DecodeImage(*bytes, &error);
   if (!image) {
     std::fprintf(stderr, "meridian: \"%s\": %s\n", path, error.c_str());
+    return;
+  }
+  if (image->width > 4096 || image->height > 4096 || platform::BytesPerPixel(format) == 0) {
+    std::fprintf(stderr, "meridian: \"%s\": cannot make a %dx%d texture of format %u\n", path,
+                 image->width, image->height, format);
     return;
   }
   *slot = CreateTextureFromArgb(image->argb.data(), image->width, image->height, format);

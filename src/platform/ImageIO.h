@@ -19,6 +19,11 @@ struct Image {
 // Decodes a TGA (with alpha, RLE too), PNG, BMP or JPEG held in memory.
 std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
 
+// A TGA file of the pixels: 32-bit with 8 alpha bits, or 16-bit A1R5G5B5; rows top-down; with
+// `rle` run-length coded (packets within a row).
+std::vector<uint8_t> EncodeTga(const uint32_t* argb, int width, int height, bool sixteen_bit,
+                               bool rle);
+
 // ARGB8888 to a texture format, as the image loader stores pixels: channels truncated,
 // one-bit alpha set from 128 up.
 uint16_t PackPixel16(uint32_t format, uint32_t argb);
