@@ -52,10 +52,17 @@ TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   ASSERT_NE(px, nullptr);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
-  bool all = true;
-  for (int i = 0; i < w * h && all; ++i)
-    all = px[4 * i] == 1 && px[4 * i + 1] == 0 && px[4 * i + 2] == 0 && px[4 * i + 3] == 255;
-  EXPECT_TRUE(all);
+  // The clear colour everywhere but under the cursor, which the movies left at (400, 300).
+  int cursor_pixels = 0, stray = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = px + 4 * (y * w + x);
+      const bool clear = p[0] == 1 && p[1] == 0 && p[2] == 0 && p[3] == 255;
+      const bool in_cell = x >= 400 && x < 448 && y >= 300 && y < 348;
+      if (!clear) (in_cell ? cursor_pixels : stray)++;
+    }
+  EXPECT_EQ(stray, 0);
+  EXPECT_GT(cursor_pixels, 50);
   stbi_image_free(px);
   std::ifstream in(state);
   std::stringstream ss;
