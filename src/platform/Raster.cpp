@@ -387,6 +387,28 @@ uint64_t DrawRect(const RasterTarget& t, const PixelState& st, const Texture* te
   return static_cast<uint64_t>(n) * static_cast<uint64_t>(y1 - y0);
 }
 
+uint64_t DrawMask(const RasterTarget& t, const uint8_t* mask, int w, int h, int x, int y,
+                  uint32_t colour, const RECT& clip) {
+  if (!mask) return 0;
+  const int x0 = std::max({x, t.x0, static_cast<int>(clip.left)});
+  const int y0 = std::max({y, t.y0, static_cast<int>(clip.top)});
+  const int x1 = std::min({x + w, t.x1, static_cast<int>(clip.right)});
+  const int y1 = std::min({y + h, t.y1, static_cast<int>(clip.bottom)});
+  if (x0 >= x1 || y0 >= y1) return 0;
+  const uint32_t ca = colour >> 24, rgb = colour & 0x00FFFFFFu;
+  for (int py = y0; py < y1; ++py) {
+    const uint8_t* m = mask + static_cast<size_t>(py - y) * static_cast<size_t>(w) + (x0 - x);
+    uint32_t* out = t.pixels + static_cast<size_t>(py) * static_cast<size_t>(t.pitch);
+    for (int px = x0; px < x1; ++px, ++m) {
+      if (!*m) continue;
+      const uint32_t a = Mul255(*m, ca);
+      if (a == 0) continue;
+      out[px] = a == 255 ? (rgb | 0xFF000000u) : BlendSrcAlpha(rgb | a << 24, out[px], a);
+    }
+  }
+  return static_cast<uint64_t>(x1 - x0) * static_cast<uint64_t>(y1 - y0);
+}
+
 namespace {
 inline double Edge(const ScreenVertex& a, const ScreenVertex& b, double px, double py) {
   return (b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x);

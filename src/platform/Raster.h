@@ -70,6 +70,11 @@ uint64_t DrawRect(const RasterTarget& target, const PixelState& state, const Tex
                   const RECT& src, double tx, double ty, double sx, double sy, uint32_t colour,
                   RasterScratch& scratch);
 
+// A coverage mask (w × h, row after row) in a solid colour at (x, y), blended by the colour's
+// alpha times the coverage, clipped to the target and to `clip`.
+uint64_t DrawMask(const RasterTarget& target, const uint8_t* mask, int w, int h, int x, int y,
+                  uint32_t colour, const RECT& clip);
+
 // One triangle, with the device's cull mode and Direct3D's top-left fill rule; returns the
 // number of pixels covered.
 uint64_t DrawTriangle(const RasterTarget& target, const PixelState& state, const Texture* texture,

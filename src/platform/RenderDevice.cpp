@@ -494,6 +494,14 @@ HRESULT RenderDevice::DrawSpriteQuad(const Texture* texture, const RECT& src, co
   return D3D_OK;
 }
 
+HRESULT RenderDevice::DrawMask(const uint8_t* mask, int w, int h, int x, int y, uint32_t colour,
+                               const RECT& clip) {
+  if (!in_scene_) return D3DERR_INVALIDCALL;
+  if (state_ != State::kOk) return D3D_OK;
+  stats_.pixels += platform::DrawMask(Target(false), mask, w, h, x, y, colour, clip);
+  return D3D_OK;
+}
+
 void RenderDevice::AddResource(DeviceResource* r, bool live) {
   resources_.insert(r);
   if (live) live_resources_.insert(r);

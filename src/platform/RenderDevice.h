@@ -99,6 +99,10 @@ class RenderDevice {
   HRESULT DrawSpriteQuad(const Texture* texture, const RECT& src, const D3DMATRIX& m,
                          uint32_t colour);
 
+  // A coverage mask in a solid colour (glyphs of the font object), blended like sprites.
+  HRESULT DrawMask(const uint8_t* mask, int w, int h, int x, int y, uint32_t colour,
+                   const RECT& clip);
+
   void AddResource(DeviceResource* r, bool live);
   void RemoveResource(DeviceResource* r);
   void SetResourceLive(DeviceResource* r, bool live);

@@ -1,13 +1,13 @@
 #include "platform/SdlHost.h"
 
 #include <SDL.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "platform/Big5.h"
 #include "platform/D3DTypes.h"
 #include "platform/RenderDevice.h"
 #include "platform/RunControl.h"
@@ -223,30 +223,6 @@ namespace {
 constexpr uint32_t MK_LBUTTON = 0x0001;
 constexpr uint32_t MK_RBUTTON = 0x0002;
 
-// Typed text arrives as UTF-8; the game's text input expects Big5 bytes, one WM_CHAR each,
-// as a code page 950 window would deliver them.
-std::string Utf8ToBig5(const char* utf8) {
-  iconv_t cd = iconv_open("BIG5//TRANSLIT", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string in(utf8), out(in.size() * 2 + 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  size_t src_left = in.size(), dst_left = out.size();
-  while (src_left > 0) {
-    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1)) {
-      // Characters Big5 does not have are dropped, one UTF-8 sequence at a time.
-      ++src;
-      --src_left;
-      while (src_left > 0 && (static_cast<unsigned char>(*src) & 0xC0) == 0x80) {
-        ++src;
-        --src_left;
-      }
-    }
-  }
-  iconv_close(cd);
-  out.resize(out.size() - dst_left);
-  return out;
-}
 }  // namespace
 
 class SdlHost::Target final : public PresentTarget {
@@ -520,6 +496,8 @@ void SdlHost::Translate(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
+      // Typed text arrives as UTF-8; a code page 950 window delivers Big5 bytes, one WM_CHAR
+      // each, and so do we.
       for (const char c : Utf8ToBig5(e.text.text))
         PostMessage({WM_CHAR, static_cast<uint32_t>(static_cast<unsigned char>(c)), 0});
       break;

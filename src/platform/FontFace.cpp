@@ -1,0 +1,178 @@
+#include "platform/FontFace.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+#include FT_OUTLINE_H
+#include FT_SYNTHESIS_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+struct FontFace::Impl {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  FT_Bitmap converted;
+  ~Impl() {
+    if (face) FT_Done_Face(face);
+    if (library) {
+      FT_Bitmap_Done(library, &converted);
+      FT_Done_FreeType(library);
+    }
+  }
+};
+
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+constexpr uint32_t kTestChar = 0x7D30;  // 細: the face must draw Traditional Chinese
+
+// Finds a font file for the family; Traditional Chinese Ming faces stand in for a missing one.
+bool FindFont(const std::string& family, std::string* file, int* index, std::string* found) {
+  static std::once_flag init;
+  std::call_once(init, [] { FcInit(); });
+  const char* candidates[] = {family.c_str(),      "AR PL UMing TW",   "AR PL UMing HK",
+                              "Noto Serif CJK TC", "Noto Sans CJK TC", "AR PL UKai TW"};
+  for (const char* name : candidates) {
+    if (!*name) continue;
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    if (!match) continue;
+    FcChar8* fam = nullptr;
+    FcChar8* path = nullptr;
+    int idx = 0;
+    FcCharSet* chars = nullptr;
+    bool ok = FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+              FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+              FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(name)) == 0 &&
+              FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+              FcCharSetHasChar(chars, kTestChar);
+    if (ok) {
+      FcPatternGetInteger(match, FC_INDEX, 0, &idx);
+      *file = reinterpret_cast<const char*>(path);
+      *index = idx;
+      *found = reinterpret_cast<const char*>(fam);
+    }
+    FcPatternDestroy(match);
+    if (ok) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string* error) {
+  std::string file, family;
+  int index = 0;
+  if (!FindFont(request.family, &file, &index, &family)) {
+    if (error)
+      *error = "no Traditional Chinese font found for \"" + request.family +
+               "\" (install fonts-arphic-uming)";
+    return nullptr;
+  }
+  std::unique_ptr<FontFace> f(new FontFace());
+  f->impl_ = std::make_unique<Impl>();
+  FT_Bitmap_Init(&f->impl_->converted);
+  if (FT_Init_FreeType(&f->impl_->library) != 0 ||
+      FT_New_Face(f->impl_->library, file.c_str(), index, &f->impl_->face) != 0) {
+    if (error) *error = "cannot open the font file " + file;
+    return nullptr;
+  }
+  FT_Face face = f->impl_->face;
+  const int h = std::clamp(request.pixel_height, 1, 512);
+  const int w = request.pixel_width > 0 ? std::clamp(request.pixel_width, 1, 512) : 0;
+  if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(w), static_cast<FT_UInt>(h)) != 0) {
+    if (error) *error = "the font file " + file + " has no size " + std::to_string(h);
+    return nullptr;
+  }
+  f->file_ = file;
+  f->family_ = family;
+  // Heavier than a semibold asks for synthetic emboldening: the Ming faces have one weight.
+  f->bold_ = request.weight >= 550;
+  f->italic_ = request.italic;
+  const FT_Size_Metrics& m = face->size->metrics;
+  f->ascent_ = static_cast<int>((m.ascender + 63) >> 6);
+  f->descent_ = static_cast<int>((-m.descender + 63) >> 6);
+  if (f->ascent_ + f->descent_ < h) f->ascent_ = h - f->descent_;
+  if (FT_IS_SCALABLE(face)) {
+    const double scale = static_cast<double>(m.y_scale) / 65536.0 / 64.0;
+    f->underline_offset_ =
+        std::max(1, static_cast<int>(std::lround(-face->underline_position * scale)));
+    f->underline_thickness_ =
+        std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
+  }
+  return f;
+}
+
+FontFace::~FontFace() = default;
+
+const Glyph& FontFace::GlyphFor(uint32_t codepoint) {
+  auto it = cache_.find(codepoint);
+  if (it != cache_.end()) return it->second;
+  return Render(codepoint);
+}
+
+const Glyph& FontFace::Render(uint32_t codepoint) {
+  FT_Face face = impl_->face;
+  Glyph g;
+  FT_UInt index = FT_Get_Char_Index(face, codepoint);
+  if (index == 0 && codepoint != 0xFFFD)
+    index = FT_Get_Char_Index(face, 0xFFFD);  // the face's own replacement, else its .notdef
+  // Embedded bitmaps are used where the face has them: at small sizes the Ming faces carry
+  // hand-tuned strikes, crisp like the original screen.
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+    FT_GlyphSlot slot = face->glyph;
+    if (italic_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) FT_GlyphSlot_Oblique(slot);
+    if (bold_) FT_GlyphSlot_Embolden(slot);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP) FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap* bm = &slot->bitmap;
+    if (bm->pixel_mode != FT_PIXEL_MODE_GRAY) {
+      FT_Bitmap_Convert(impl_->library, bm, &impl_->converted, 1);
+      // Converted one-bit and other bitmaps hold levels 0..num_grays − 1; stretch to 0..255.
+      FT_Bitmap& c = impl_->converted;
+      const int levels = c.num_grays > 1 ? c.num_grays - 1 : 1;
+      for (unsigned y = 0; y < c.rows; ++y)
+        for (unsigned x = 0; x < c.width; ++x) {
+          uint8_t& v = c.buffer[y * static_cast<unsigned>(std::abs(c.pitch)) + x];
+          v = static_cast<uint8_t>(std::min(255, v * 255 / levels));
+        }
+      bm = &impl_->converted;
+    }
+    g.left = static_cast<int16_t>(slot->bitmap_left);
+    g.top = static_cast<int16_t>(slot->bitmap_top);
+    g.advance = static_cast<int16_t>((slot->advance.x + 32) >> 6);
+    g.width = static_cast<uint16_t>(std::min<unsigned>(bm->width, 1024));
+    g.height = static_cast<uint16_t>(std::min<unsigned>(bm->rows, 1024));
+    const size_t bytes = static_cast<size_t>(g.width) * g.height;
+    if (bytes > 0) {
+      if (blocks_.empty() || block_used_ + bytes > kBlockSize) {
+        blocks_.emplace_back(new uint8_t[std::max(bytes, kBlockSize)]);
+        block_used_ = 0;
+      }
+      uint8_t* dst = blocks_.back().get() + block_used_;
+      block_used_ += bytes;
+      const int pitch = bm->pitch;
+      for (int y = 0; y < g.height; ++y) {
+        const uint8_t* src = pitch >= 0
+                                 ? bm->buffer + y * pitch
+                                 : bm->buffer + (g.height - 1 - y) * static_cast<ptrdiff_t>(-pitch);
+        std::memcpy(dst + static_cast<size_t>(y) * g.width, src, g.width);
+      }
+      g.alpha = dst;
+    }
+  }
+  return cache_.emplace(codepoint, g).first->second;
+}
+
+}  // namespace platform
