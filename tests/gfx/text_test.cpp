@@ -1,0 +1,146 @@
+// Fonts as the panels describe them, Big5 decoding and the text layout.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gfx/Device.h"
+#include "gfx/Font.h"
+#include "platform/Big5.h"
+#include "platform/HeadlessHost.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(MakeLogFont, SizesWeightsAndStyles) {
+  struct Case {
+    int size, width, flags;
+    int32_t height, lfwidth, weight;
+    uint8_t italic, underline, strike;
+  } cases[] = {
+      {140, 0, 8640, -14, 0, 0, 0, 0, 0},   {145, 0, 8640, -15, 0, 0, 0, 0, 0},
+      {0, 0, 8640, 0, 0, 0, 0, 0, 0},       {-160, 75, 8640, -16, -8, 0, 0, 0, 0},
+      {200, 0, 9281, -20, 0, 580, 0, 0, 0}, {160, 0, 1, -16, 0, 700, 0, 0, 0},
+      {180, 0, 8644, -18, 0, 0, 0, 1, 0},   {160, 0, 14, -16, 0, 0, 1, 1, 1},
+  };
+  for (const auto& c : cases) {
+    LOGFONTA lf;
+    MakeLogFont(&lf, kMingFace, c.width, c.size, c.flags);
+    EXPECT_EQ(lf.lfHeight, c.height) << c.size;
+    EXPECT_EQ(lf.lfWidth, c.lfwidth) << c.size;
+    EXPECT_EQ(lf.lfWeight, c.weight) << c.flags;
+    EXPECT_EQ(lf.lfItalic, c.italic) << c.flags;
+    EXPECT_EQ(lf.lfUnderline, c.underline) << c.flags;
+    EXPECT_EQ(lf.lfStrikeOut, c.strike) << c.flags;
+    EXPECT_EQ(lf.lfCharSet, 136);
+    EXPECT_EQ(lf.lfQuality, 2);
+    EXPECT_STREQ(lf.lfFaceName, kMingFace);
+  }
+}
+
+TEST(Big5, LeadAndTrailBytes) {
+  struct Case {
+    std::string bytes;
+    std::u32string chars;
+  } cases[] = {
+      {"A\xA4\x40", U"A\u4E00"},  // 一
+      {"\xB3\x5C", U"\u8A31"},    // 許: trail byte 0x5C
+      {"\xA4", U"\uFFFD"},        // lone lead at the end
+      {"\xA4\x0A"
+       "B",
+       U"\uFFFD\nB"},  // bad trail: not swallowed
+      {"\x80\xFF"
+       "C",
+       U"\uFFFD\uFFFDC"},                                   // bytes that begin nothing
+      {"\xFA\x40\x81\x40\x8E\x40", U"\uE000\uEEB8\uE311"},  // user-defined: private use
+  };
+  for (const auto& c : cases) EXPECT_EQ(Big5ToUtf32(c.bytes), c.chars) << c.bytes;
+  EXPECT_EQ(Utf8ToBig5("細明體"), kMingFace);
+  EXPECT_EQ(Big5ToUtf8(kMingFace), "細明體");
+}
+
+class TextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ghWnd = &host_;
+    ASSERT_TRUE(CreateRenderDevice());
+    font_ = CreateGameFont(160, 8640);
+    if (!font_) GTEST_SKIP() << "no Traditional Chinese font installed";
+  }
+  void TearDown() override {
+    ReleaseFont(&font_);
+    ReleaseRenderDevice();
+    ghWnd = nullptr;
+  }
+  HeadlessHost host_;
+  Font* font_ = nullptr;
+};
+
+TEST_F(TextTest, WrapsBetweenChineseCharactersAndKeepsWordsWhole) {
+  const int adv = font_->Face().GlyphFor(0x4E00).advance;
+  ASSERT_GT(adv, 0);
+  // Five Chinese characters in a box four wide: four, then one.
+  const std::string han = Utf8ToBig5("一二三四五");
+  auto lines = font_->Layout(han.c_str(), -1, RECT{0, 0, 4 * adv, 100}, 17);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].end - lines[0].begin, 4);
+  EXPECT_EQ(lines[1].end - lines[1].begin, 1);
+  // Latin words break at spaces, never inside while they fit.
+  const int aw = font_->Face().GlyphFor('a').advance;
+  const std::string words = "aaaa bbbb cccc";
+  lines = font_->Layout(words.c_str(), -1, RECT{0, 0, 10 * aw, 100}, 16);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].end, 9);     // "aaaa bbbb"
+  EXPECT_EQ(lines[1].begin, 10);  // "cccc"
+  // Line feeds break; a single-line format ignores them.
+  lines = font_->Layout("ab\ncd", -1, RECT{0, 0, 400, 100}, 0);
+  EXPECT_EQ(lines.size(), 2u);
+  lines = font_->Layout("ab\ncd", -1, RECT{0, 0, 400, 100}, DT_SINGLELINE);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
+TEST_F(TextTest, AlignmentInTheRectangle) {
+  const std::string s = Utf8ToBig5("測試");
+  const int lh = font_->Face().LineHeight();
+  auto l = font_->Layout(s.c_str(), -1, RECT{100, 50, 300, 150}, 5)[0];  // centred both ways
+  EXPECT_EQ(l.x, 100 + (200 - l.width) / 2);
+  EXPECT_EQ(l.y, 50 + (100 - lh) / 2);
+  l = font_->Layout(s.c_str(), -1, RECT{100, 50, 300, 150}, 2)[0];  // right
+  EXPECT_EQ(l.x, 300 - l.width);
+  EXPECT_EQ(l.y, 50);
+  l = font_->Layout(s.c_str(), -1, RECT{100, 50, 300, 150}, 4)[0];  // vertically centred, left
+  EXPECT_EQ(l.x, 100);
+  EXPECT_EQ(l.y, 50 + (100 - lh) / 2);
+  // Word-wrapped and vertically centred: the block of lines is centred.
+  const std::string long_text = Utf8ToBig5("一二三四五六七八");
+  const int adv = font_->Face().GlyphFor(0x4E00).advance;
+  const auto& lines = font_->Layout(long_text.c_str(), -1, RECT{0, 0, 4 * adv, 200}, 20);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].y, (200 - 2 * lh) / 2);
+}
+
+TEST_F(TextTest, DrawsInsideItsRectangleOnly) {
+  pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+  pd3dDevice->BeginScene();
+  RECT r{10, 10, 30, 40};
+  font_->DrawTextA(Utf8ToBig5("一二三四五六").c_str(), -1, &r, 0, 0xFFFFFFFF);
+  pd3dDevice->EndScene();
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool lit = pd3dDevice->Framebuffer()[y * 800 + x] != 0xFF000000u;
+      const bool in = x >= 10 && x < 30 && y >= 10 && y < 40;
+      (in ? inside : outside) += lit;
+    }
+  EXPECT_GT(inside, 10);
+  EXPECT_EQ(outside, 0);
+  // The font object lives in device memory: a reset waits until it is let go.
+  pd3dDevice->NotifyLost();
+  pd3dDevice->NotifyRestored();
+  SpritePtr->OnLostDevice();
+  EXPECT_EQ(pd3dDevice->Reset(&D3DPresentParams), D3DERR_INVALIDCALL);
+  font_->OnLostDevice();
+  EXPECT_EQ(pd3dDevice->Reset(&D3DPresentParams), D3D_OK);
+}
+
+}  // namespace

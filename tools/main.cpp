@@ -1,0 +1,39 @@
+// meridian-tool: the modders' command line. Exit codes: 0 done, 1 bad input (the message says
+// what and where), 2 bad usage.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/Commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: meridian-tool COMMAND ...\n"
+    "  pack list ARCHIVE               the archive's files: name, size, offset\n"
+    "  pack extract ARCHIVE DIR        every file into DIR, by its path\n"
+    "  pack create ARCHIVE ROOT NAME...  an archive of ROOT's files, stored under NAME\n"
+    "                                  as the engine asks for them (\"Data\\Panel\\Cursor.TGA\")\n"
+    "  t16 decode IN.T16 OUT.png       a .T16 picture as PNG\n"
+    "  t16 encode IN.png OUT.T16 --format N\n"
+    "                                  a picture as .T16 in a 16-bit format\n"
+    "                                  (23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5, 26 A4R4G4B4,\n"
+    "                                  30 X4R4G4B4)\n"
+    "Run 'meridian-tool COMMAND --help' for one command.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  const std::string cmd = args[0];
+  args.erase(args.begin());
+  if (cmd == "pack") return tools::PackCommand(args);
+  if (cmd == "t16") return tools::T16Command(args);
+  std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
+  return 2;
+}
