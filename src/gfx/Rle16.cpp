@@ -108,11 +108,11 @@ std::optional<T16Image> ParseT16(std::span<const uint8_t> file, std::string* err
 
 std::vector<uint8_t> BuildT16(uint32_t width, uint32_t height, uint32_t format,
                               std::span<const uint8_t> rows) {
-  std::vector<uint8_t> out(kT16HeaderSize, 0);
+  std::vector<uint8_t> out(kT16HeaderSize + rows.size(), 0);
   PutU32(out.data() + 4, width);
   PutU32(out.data() + 8, height);
   PutU32(out.data() + 16, format);
-  out.insert(out.end(), rows.begin(), rows.end());
+  if (!rows.empty()) std::memcpy(out.data() + kT16HeaderSize, rows.data(), rows.size());
   return out;
 }
 

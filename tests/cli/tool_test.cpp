@@ -1,0 +1,118 @@
+// meridian-tool as modders run it.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/GameFiles.h"
+#include "platform/ImageIO.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Tool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("meridian-tool-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "root" / "Data" / "Panel");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  int Run(const std::string& args, std::string* out = nullptr) {
+    const std::string cmd =
+        std::string(MERIDIAN_TOOL) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    if (out) {
+      std::ifstream in(dir_ / "out.txt");
+      std::stringstream ss;
+      ss << in.rdbuf();
+      *out = ss.str();
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path dir_;
+};
+
+TEST_F(Tool, PackCreateListExtractRoundTrip) {
+  std::ofstream(dir_ / "root" / "Data" / "Panel" / "Cursor.TGA") << "cursor bytes";
+  std::ofstream(dir_ / "root" / "Data" / "a.bin") << "a";
+  const std::string pack = (dir_ / "GameData.Dat").string();
+  ASSERT_EQ(Run("pack create " + pack + " " + (dir_ / "root").string() +
+                " 'Data\\Panel\\Cursor.TGA' 'data\\A.BIN'"),
+            0);
+  std::string out;
+  ASSERT_EQ(Run("pack list " + pack, &out), 0);
+  EXPECT_NE(out.find("Data\\Panel\\Cursor.TGA\t12\t89600"), std::string::npos) << out;
+  EXPECT_NE(out.find("data\\A.BIN\t1\t89612"), std::string::npos) << out;
+  ASSERT_EQ(Run("pack extract " + pack + " " + (dir_ / "x").string()), 0);
+  auto back = platform::ReadFileBytes(dir_ / "x" / "Data" / "Panel" / "Cursor.TGA");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::string(back->begin(), back->end()), "cursor bytes");
+}
+
+TEST_F(Tool, BadInputAndUsage) {
+  std::ofstream(dir_ / "short.dat") << "not an archive";
+  std::string out;
+  EXPECT_EQ(Run("pack list " + (dir_ / "short.dat").string(), &out), 1);
+  EXPECT_NE(out.find("89600-byte directory"), std::string::npos) << out;
+  EXPECT_EQ(Run("pack create " + (dir_ / "p.dat").string() + " " + (dir_ / "root").string() +
+                    " 'Data\\missing.bin'",
+                &out),
+            1);
+  EXPECT_NE(out.find("missing.bin"), std::string::npos) << out;
+  EXPECT_EQ(Run("pack create " + (dir_ / "p.dat").string() + " " + (dir_ / "root").string() +
+                    " '..\\..\\etc\\passwd'",
+                &out),
+            1);
+  EXPECT_NE(out.find("refused"), std::string::npos) << out;
+  EXPECT_EQ(Run("pack", &out), 2);
+  EXPECT_EQ(Run("t16 encode a.png b.T16 --format 21", &out), 2);
+  EXPECT_EQ(Run("frobnicate", &out), 2);
+}
+
+TEST_F(Tool, T16EncodeDecodeKeepsThePicture) {
+  // Channel values that 5 bits hold exactly, and one-bit alpha.
+  std::vector<uint32_t> px(13 * 7);
+  for (size_t i = 0; i < px.size(); ++i)
+    px[i] = (i % 5 ? 0xFF000000u : 0u) | static_cast<uint32_t>(((i * 8) & 0xF8)) << 16 |
+            static_cast<uint32_t>((i * 24) & 0xF8) << 8 | 0x08;
+  for (auto& p : px) {  // expand 5-bit channels the way the decoder does
+    auto five = [](uint32_t v) { return (v & 0xF8) | (v >> 5); };
+    p = (p & 0xFF000000u) | five((p >> 16) & 255) << 16 | five((p >> 8) & 255) << 8 | five(p & 255);
+    if (!(p >> 24)) p = 0;
+  }
+  std::string error;
+  ASSERT_TRUE(platform::WritePng(dir_ / "in.png", px.data(), 13, 7, 13, false, &error));
+  ASSERT_EQ(Run("t16 encode " + (dir_ / "in.png").string() + " " + (dir_ / "p.T16").string() +
+                " --format 25"),
+            0);
+  ASSERT_EQ(Run("t16 decode " + (dir_ / "p.T16").string() + " " + (dir_ / "out.png").string()), 0);
+  int w = 0, h = 0, n = 0;
+  unsigned char* back = stbi_load((dir_ / "out.png").c_str(), &w, &h, &n, 4);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(w, 13);
+  for (size_t i = 0; i < px.size(); ++i) {
+    const uint32_t got = static_cast<uint32_t>(back[4 * i + 3]) << 24 | back[4 * i] << 16 |
+                         back[4 * i + 1] << 8 | back[4 * i + 2];
+    if (px[i] >> 24) {
+      EXPECT_EQ(got, px[i]) << i;
+    } else {
+      EXPECT_EQ(got >> 24, 0u) << i;
+    }
+  }
+  stbi_image_free(back);
+  std::string out;
+  std::ofstream(dir_ / "bad.T16") << "tiny";
+  EXPECT_EQ(Run("t16 decode " + (dir_ / "bad.T16").string() + " x.png", &out), 1);
+  EXPECT_NE(out.find("36-byte header"), std::string::npos) << out;
+}
+
+}  // namespace
