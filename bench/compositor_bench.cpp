@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -216,49 +218,20 @@ void BM_MemcpyBound(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Compositor)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SdlSoftwareRenderer)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_MemcpyBound)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Compositor)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_SdlSoftwareRenderer)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_MemcpyBound)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 
-// Collects the medians so that the run ends with the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.aggregate_name == "median")
-        medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double ours = medians_["BM_Compositor"], sdl = medians_["BM_SdlSoftwareRenderer"],
-                 copy = medians_["BM_MemcpyBound"];
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RatioReporter::Main(argc, argv, [](const Medians& get) {
+    const double ours = get("BM_Compositor"), sdl = get("BM_SdlSoftwareRenderer"),
+                 copy = get("BM_MemcpyBound");
     if (ours > 0 && sdl > 0 && copy > 0)
       std::printf(
           "\ncompositor median %.3f ms a frame; SDL software renderer %.3f ms (ours is %.2fx "
           "faster); memcpy bound %.3f ms (ours takes %.2fx the bound)\n",
           ours, sdl, sdl / ours, copy, ours / copy);
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  });
 }

@@ -2,7 +2,9 @@
 // fonts. Our font object (glyph cache warm) side by side with the same text rendered glyph by
 // glyph through FreeType each frame, as a font object without a cache would.
 #include <benchmark/benchmark.h>
+
 #include <ft2build.h>
+#include "RatioReporter.h"
 #include FT_FREETYPE_H
 
 #include <cstdio>
@@ -122,43 +124,18 @@ void BM_FreeTypeEveryFrame(benchmark::State& state) {
   FT_Done_FreeType(lib);
 }
 
-BENCHMARK(BM_FontObjectWarmCache)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FreeTypeEveryFrame)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FontObjectWarmCache)->Unit(benchmark::kMicrosecond)->Apply(SideBySide);
+BENCHMARK(BM_FreeTypeEveryFrame)->Unit(benchmark::kMicrosecond)->Apply(SideBySide);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.aggregate_name == "median")
-        medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double ours = medians_["BM_FontObjectWarmCache"], ft = medians_["BM_FreeTypeEveryFrame"];
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RatioReporter::Main(argc, argv, [](const Medians& get) {
+    const double ours = get("BM_FontObjectWarmCache"), ft = get("BM_FreeTypeEveryFrame");
     if (ours > 0 && ft > 0)
       std::printf(
           "\ntalk window text: median %.1f us a frame with the glyph cache; %.1f us "
           "rendering through FreeType every frame (%.1fx)\n",
           ours, ft, ft / ours);
-  }
-
- private:
-  std::map<std::string, double> medians_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  });
 }

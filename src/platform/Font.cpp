@@ -34,25 +34,7 @@ HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font*
 }
 
 Font::Font(RenderDevice* device, std::unique_ptr<FontFace> face, const LOGFONTA& desc)
-    : device_(device), face_(std::move(face)), desc_(desc) {
-  device_->AddResource(this, true);
-}
-
-Font::~Font() {
-  if (device_) device_->RemoveResource(this);
-}
-
-HRESULT Font::OnLostDevice() {
-  lost_ = true;
-  if (device_) device_->SetResourceLive(this, false);
-  return D3D_OK;
-}
-
-HRESULT Font::OnResetDevice() {
-  lost_ = false;
-  if (device_) device_->SetResourceLive(this, true);
-  return D3D_OK;
-}
+    : DeviceResource(device), face_(std::move(face)), desc_(desc) {}
 
 const std::vector<TextLine>& Font::Layout(const char* text, int count, const RECT& rect,
                                           uint32_t format) {

@@ -50,17 +50,10 @@ struct TextLine {
 
 class Font final : public DeviceResource {
  public:
-  ~Font() override;
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-
   // Draws `count` bytes of the Big5 string (−1: up to its zero) in the rectangle; returns the
   // height of the text. With DT_CALCRECT nothing is drawn and the rectangle is set to the text's
   // extent.
   int DrawTextA(const char* text, int count, RECT* rect, uint32_t format, uint32_t colour);
-  HRESULT OnLostDevice();
-  HRESULT OnResetDevice();
-  void DeviceGone() override { device_ = nullptr; }
 
   // The layout DrawTextA would use, for tests and tools.
   const std::vector<TextLine>& Layout(const char* text, int count, const RECT& rect,
@@ -77,10 +70,8 @@ class Font final : public DeviceResource {
     int advance;
     bool wide;
   };
-  RenderDevice* device_;
   std::unique_ptr<FontFace> face_;
   LOGFONTA desc_;
-  bool lost_ = false;
   std::vector<Char> chars_;  // reused: drawing allocates nothing once warm
   std::vector<TextLine> lines_;
 };

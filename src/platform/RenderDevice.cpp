@@ -502,6 +502,26 @@ HRESULT RenderDevice::DrawMask(const uint8_t* mask, int w, int h, int x, int y, 
   return D3D_OK;
 }
 
+DeviceResource::DeviceResource(RenderDevice* device) : device_(device) {
+  if (device_) device_->AddResource(this, true);
+}
+
+DeviceResource::~DeviceResource() {
+  if (device_) device_->RemoveResource(this);
+}
+
+HRESULT DeviceResource::OnLostDevice() {
+  lost_ = true;
+  if (device_) device_->SetResourceLive(this, false);
+  return D3D_OK;
+}
+
+HRESULT DeviceResource::OnResetDevice() {
+  lost_ = false;
+  if (device_) device_->SetResourceLive(this, true);
+  return D3D_OK;
+}
+
 void RenderDevice::AddResource(DeviceResource* r, bool live) {
   resources_.insert(r);
   if (live) live_resources_.insert(r);

@@ -21,8 +21,20 @@ class RenderDevice;
 // Reset (OnLostDevice) and rebuilt after it (OnResetDevice).
 class DeviceResource {
  public:
-  virtual ~DeviceResource() = default;
-  virtual void DeviceGone() = 0;  // the device is being destroyed first
+  explicit DeviceResource(RenderDevice* device);
+  virtual ~DeviceResource();
+  DeviceResource(const DeviceResource&) = delete;
+  DeviceResource& operator=(const DeviceResource&) = delete;
+
+  // Let go before the device's Reset, and rebuilt after it.
+  virtual HRESULT OnLostDevice();
+  virtual HRESULT OnResetDevice();
+  // The device is being destroyed before the object.
+  void DeviceGone() { device_ = nullptr; }
+
+ protected:
+  RenderDevice* device_;
+  bool lost_ = false;
 };
 
 struct DeviceStats {

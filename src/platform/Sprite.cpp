@@ -10,14 +10,6 @@ HRESULT D3DXCreateSprite(RenderDevice* device, Sprite** out) {
   return D3D_OK;
 }
 
-Sprite::Sprite(RenderDevice* device) : device_(device) {
-  device_->AddResource(this, true);
-}
-
-Sprite::~Sprite() {
-  if (device_) device_->RemoveResource(this);
-}
-
 HRESULT Sprite::Begin() {
   if (!device_ || lost_ || begun_) return D3DERR_INVALIDCALL;
   begun_ = true;
@@ -50,15 +42,7 @@ HRESULT Sprite::DrawTransform(const Texture* texture, const RECT* src, const D3D
 
 HRESULT Sprite::OnLostDevice() {
   begun_ = false;
-  lost_ = true;
-  if (device_) device_->SetResourceLive(this, false);
-  return D3D_OK;
-}
-
-HRESULT Sprite::OnResetDevice() {
-  lost_ = false;
-  if (device_) device_->SetResourceLive(this, true);
-  return D3D_OK;
+  return DeviceResource::OnLostDevice();
 }
 
 }  // namespace platform

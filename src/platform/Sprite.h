@@ -11,27 +11,19 @@ class Texture;
 
 class Sprite final : public DeviceResource {
  public:
-  ~Sprite() override;
-  Sprite(const Sprite&) = delete;
-  Sprite& operator=(const Sprite&) = delete;
 
   HRESULT Begin();
   // `src` null means the whole texture; `m` null means identity.
   HRESULT DrawTransform(const Texture* texture, const RECT* src, const D3DMATRIX* m,
                         uint32_t colour);
   HRESULT End();
-  HRESULT OnLostDevice();
-  HRESULT OnResetDevice();
+  HRESULT OnLostDevice() override;
   bool InBatch() const { return begun_; }
-
-  void DeviceGone() override { device_ = nullptr; }
 
  private:
   friend HRESULT D3DXCreateSprite(RenderDevice* device, Sprite** out);
-  explicit Sprite(RenderDevice* device);
-  RenderDevice* device_;
+  explicit Sprite(RenderDevice* device) : DeviceResource(device) {}
   bool begun_ = false;
-  bool lost_ = false;
 };
 
 HRESULT D3DXCreateSprite(RenderDevice* device, Sprite** out);
