@@ -549,9 +549,12 @@ uint64_t DrawTriangle(const RasterTarget& t, const PixelState& st, const Texture
         // 32.32 fixed point: exact for the steps quads use, and no float work per pixel.
         int64_t u = std::llround(ustart * 4294967296.0);
         const int64_t du = std::llround(ustep * 4294967296.0);
-        for (int i = 0; i < n; ++i, u += du) {
-          const int64_t ti = std::clamp<int64_t>(u >> 32, 0, tw - 1);
-          tex[i] = trow[ti];
+        const int64_t last = (u + du * (n - 1)) >> 32;
+        if ((u >> 32) >= 0 && (u >> 32) < tw && last >= 0 && last < tw) {
+          for (int i = 0; i < n; ++i, u += du) tex[i] = trow[u >> 32];
+        } else {
+          for (int i = 0; i < n; ++i, u += du)
+            tex[i] = trow[std::clamp<int64_t>(u >> 32, 0, tw - 1)];
         }
       } else {
         for (int i = 0; i < n; ++i) {
@@ -580,19 +583,27 @@ uint64_t DrawTriangle(const RasterTarget& t, const PixelState& st, const Texture
       bool clipped = false;
       const uint16_t zq = zq_at(lo, clipped);
       if (clipped) continue;
-      int run = 0;
-      for (int i = 0; i <= n; ++i) {
-        const bool pass = i < n && (!depth || Compare(st.z_func, zq, zrow[lo + i]));
-        if (pass) continue;
-        if (i > run) {
-          span(row + lo + run, tex + run, i - run, a.colour, ref, st);
-          if (depth && st.z_write) {
-            const uint32_t ca = a.colour >> 24;
-            for (int k = run; k < i; ++k)
-              if ((modulate ? Mul255(tex[k] >> 24, ca) : tex[k] >> 24) >= ref) zrow[lo + k] = zq;
-          }
+      // The end of the run of passing pixels that starts at i.
+      const uint16_t* zs = depth ? zrow + lo : nullptr;
+      auto run_end = [&](int i) {
+        if (!depth || st.z_func == D3DCMP_ALWAYS) return n;
+        if (st.z_func == D3DCMP_LESSEQUAL) {
+          while (i < n && zq <= zs[i]) ++i;
+        } else {
+          while (i < n && Compare(st.z_func, zq, zs[i])) ++i;
         }
-        run = i + 1;
+        return i;
+      };
+      const uint32_t ca = a.colour >> 24;
+      for (int i = 0; i < n;) {
+        const int end = run_end(i);
+        if (end > i) {
+          span(row + lo + i, tex + i, end - i, a.colour, ref, st);
+          if (depth && st.z_write)
+            for (int k = i; k < end; ++k)
+              if ((modulate ? Mul255(tex[k] >> 24, ca) : tex[k] >> 24) >= ref) zrow[lo + k] = zq;
+        }
+        i = end + 1;  // the failing pixel is skipped
       }
       continue;
     }
