@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "audio/Wave.h"
 #include "gfx/ResourcePack.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
+#include "sound/Synth.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +65,21 @@ int main(int argc, char** argv) {
     ok = false;
   } else {
     ok = WriteIfChanged(root / "Data" / "GameData.Dat", *pack) && ok;
+  }
+
+  // Sound effects, synthesized.
+  for (const auto& [name, pcm] : demo::MakeSoundEffects()) {
+    fs::path path = root / "Data" / "Wave";
+    std::string part;
+    for (char c : name) {
+      if (c == '\\') {
+        path /= part;
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    ok = WriteIfChanged(path / part, EncodeWave(pcm)) && ok;
   }
 
   ok = WriteIfChanged(root / "README.txt",

@@ -2,6 +2,7 @@
 
 #include "app/Keyboard.h"
 #include "audio/DXShow.h"
+#include "audio/SoundBank.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
@@ -32,9 +33,15 @@ void SetupAll() {
   SetupViewPort();
   SetBaseAlphaState();
   DXShow = CreateDXShow(ghWnd);
-  // Music set-up, the six common sounds, the data tables and the inventory take their places
-  // here, in that order, as their subsystems arrive.
+  InitMusic(ghWnd);
   DInputInit(ghWnd);
+  SndS012 = LoadWave("Data\\Wave\\s012.wav");
+  SndClick = LoadWave("Data\\Wave\\Click.wav");
+  SndWarning = LoadWave("Data\\Wave\\Wraning.wav");
+  SndTalk = LoadWave("Data\\Wave\\Talk.wav");
+  SndMPClick = LoadWave("Data\\Wave\\MPClick.wav");
+  SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
+  // The data tables and the inventory take their places here as their subsystems arrive.
 }
 
 void ShutdownAll() {
@@ -42,9 +49,17 @@ void ShutdownAll() {
   TitlePtr = nullptr;
   delete TMapPtr;
   TMapPtr = nullptr;
+  // The notice bar's level-up sound is released here once the notice bar exists.
+  ReleaseWave(&SndS012);
+  ReleaseWave(&SndWarning);
+  ReleaseWave(&SndClick);
+  ReleaseWave(&SndMPClick);
+  ReleaseWave(&SndScrollClick);
+  ReleaseWave(&SndTalk);
   DInputRelease();
   delete DXShow;
   DXShow = nullptr;
+  ReleaseMusic();
   ReleaseRenderDevice();
 }
 

@@ -17,6 +17,10 @@ std::vector<DisplayMode> Host::AdapterModes() const {
           {800, 600, 60, D3DFMT_A1R5G5B5}};
 }
 
+std::unique_ptr<AudioOut> Host::OpenAudio(Mixer* mixer) {
+  return OpenNullAudio(mixer);
+}
+
 void Host::FrameDone() {
   if (run_) run_->FrameDone(*this);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
+#include "platform/Mixer.h"
 #include "platform/RunControl.h"
 
 namespace platform {
@@ -74,11 +75,18 @@ class Host {
 
   KeyBuffer& Keys() { return keys_; }
 
+  // The sound output of this window: the audio device, or (headless) a null output the run
+  // advances frame by frame.
+  virtual std::unique_ptr<AudioOut> OpenAudio(Mixer* mixer);
+  void SetAudio(AudioOut* audio) { audio_ = audio; }
+  AudioOut* Audio() const { return audio_; }
+
  protected:
   MessageQueue queue_;
   KeyBuffer keys_;
   RenderDevice* device_ = nullptr;
   std::unique_ptr<RunControl> run_;
+  AudioOut* audio_ = nullptr;
 };
 
 }  // namespace platform

@@ -66,7 +66,11 @@ void RunControl::FrameDone(Host& host) {
     }
   }
   ++frame_;
-  if (clock_) clock_->Advance(options_.tick_ms);
+  if (clock_) {
+    clock_->Advance(options_.tick_ms);
+    // Sound keeps the same time as the picture.
+    if (host.Audio()) host.Audio()->Advance(options_.tick_ms);
+  }
   if (quit_posted_) return;
   if (options_.frames != 0 && frame_ >= options_.frames) {
     quit_posted_ = true;

@@ -547,6 +547,11 @@ void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
 }
 
+std::unique_ptr<AudioOut> SdlHost::OpenAudio(Mixer* mixer) {
+  auto out = OpenSdlAudio(mixer);
+  return out ? std::move(out) : OpenNullAudio(mixer);
+}
+
 void SdlHost::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -36,6 +36,7 @@ class SdlHost final : public Host {
   void Activate() override;
   void MessageBox(const std::string& text, const std::string& caption) override;
 
+  std::unique_ptr<AudioOut> OpenAudio(Mixer* mixer) override;
   void ToggleFullscreen();
 
  private:

@@ -1,0 +1,164 @@
+#include "platform/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+float Mixer::Gain(int volume) {
+  if (volume <= -10000) return 0.0f;
+  if (volume >= 0) return 1.0f;
+  return std::pow(10.0f, static_cast<float>(volume) / 2000.0f);
+}
+
+void Mixer::SetEndNotice(EndNotice notice) {
+  std::lock_guard lock(mutex_);
+  notice_ = std::move(notice);
+}
+
+void Mixer::SetSound(int voice, std::shared_ptr<const Pcm> pcm) {
+  if (voice < 0 || voice >= kVoices) return;
+  std::lock_guard lock(mutex_);
+  voices_[voice] = Voice{};
+  voices_[voice].pcm = std::move(pcm);
+}
+
+void Mixer::Play(int voice, bool loop, int volume, bool notify_end) {
+  if (voice < 0 || voice >= kVoices) return;
+  std::lock_guard lock(mutex_);
+  Voice& v = voices_[voice];
+  if (!v.pcm) return;
+  v.pos = 0;
+  v.playing = true;
+  v.loop = loop;
+  v.notify = notify_end;
+  v.gain = Gain(volume);
+}
+
+void Mixer::Stop(int voice) {
+  if (voice < 0 || voice >= kVoices) return;
+  std::lock_guard lock(mutex_);
+  voices_[voice].playing = false;
+}
+
+void Mixer::SetVolume(int voice, int volume) {
+  if (voice < 0 || voice >= kVoices) return;
+  std::lock_guard lock(mutex_);
+  voices_[voice].gain = Gain(volume);
+}
+
+bool Mixer::Playing(int voice) const {
+  if (voice < 0 || voice >= kVoices) return false;
+  std::lock_guard lock(mutex_);
+  return voices_[voice].playing;
+}
+
+size_t Mixer::Position(int voice) const {
+  if (voice < 0 || voice >= kVoices) return 0;
+  std::lock_guard lock(mutex_);
+  return voices_[voice].pos;
+}
+
+void Mixer::QueueStream(const int16_t* frames, size_t count) {
+  std::lock_guard lock(mutex_);
+  // Drop what has been played before growing.
+  if (stream_pos_ > 0 && stream_pos_ * 2 >= stream_.size()) {
+    stream_.erase(stream_.begin(), stream_.begin() + static_cast<ptrdiff_t>(stream_pos_));
+    stream_pos_ = 0;
+  }
+  stream_.insert(stream_.end(), frames, frames + count * kChannels);
+}
+
+void Mixer::ClearStream() {
+  std::lock_guard lock(mutex_);
+  stream_.clear();
+  stream_pos_ = 0;
+}
+
+void Mixer::SetStreamVolume(int volume) {
+  std::lock_guard lock(mutex_);
+  stream_gain_ = Gain(volume);
+}
+
+size_t Mixer::StreamQueued() const {
+  std::lock_guard lock(mutex_);
+  return (stream_.size() - stream_pos_) / kChannels;
+}
+
+void Mixer::Mix(int16_t* out, int frames) {
+  std::vector<int> ended;
+  EndNotice notice;
+  {
+    std::lock_guard lock(mutex_);
+    notice = notice_;
+    const size_t n = static_cast<size_t>(frames) * kChannels;
+    // Grows once to the device's buffer size; the callback allocates nothing after that.
+    acc_.assign(n, 0.0f);
+    for (int id = 0; id < kVoices; ++id) {
+      Voice& v = voices_[id];
+      if (!v.playing || !v.pcm || v.pcm->empty()) continue;
+      const Pcm& pcm = *v.pcm;
+      const size_t total = pcm.size() / kChannels;
+      size_t i = 0;
+      while (i < static_cast<size_t>(frames)) {
+        if (v.pos >= total) {
+          if (v.loop) {
+            v.pos = 0;
+          } else {
+            v.playing = false;
+            if (v.notify) ended.push_back(id);
+            break;
+          }
+        }
+        const size_t take = std::min(total - v.pos, static_cast<size_t>(frames) - i);
+        if (v.gain > 0.0f) {
+          const int16_t* src = pcm.data() + v.pos * kChannels;
+          float* dst = acc_.data() + i * kChannels;
+          for (size_t k = 0; k < take * kChannels; ++k) dst[k] += src[k] * v.gain;
+        }
+        v.pos += take;
+        i += take;
+      }
+      if (v.playing && !v.loop && v.pos >= total) {
+        v.playing = false;
+        if (v.notify) ended.push_back(id);
+      }
+    }
+    const size_t avail = stream_.size() - stream_pos_;
+    const size_t take = std::min(avail, n);
+    for (size_t k = 0; k < take; ++k) acc_[k] += stream_[stream_pos_ + k] * stream_gain_;
+    stream_pos_ += take;
+    for (size_t k = 0; k < n; ++k)
+      out[k] = static_cast<int16_t>(std::clamp(std::lround(acc_[k]), -32768L, 32767L));
+  }
+  if (!ended.empty() && notice)
+    for (int id : ended) notice(id);
+}
+
+namespace {
+class NullAudio final : public AudioOut {
+ public:
+  explicit NullAudio(Mixer* mixer) : mixer_(mixer) {}
+  void Advance(uint32_t ms) override {
+    // Whole frames only; the remainder carries over so that time is never lost.
+    carry_ += static_cast<uint64_t>(ms) * Mixer::kRate;
+    const int frames = static_cast<int>(carry_ / 1000);
+    carry_ %= 1000;
+    if (frames <= 0) return;
+    buffer_.resize(static_cast<size_t>(frames) * Mixer::kChannels);
+    mixer_->Mix(buffer_.data(), frames);
+  }
+  bool Audible() const override { return false; }
+
+ private:
+  Mixer* mixer_;
+  uint64_t carry_ = 0;
+  std::vector<int16_t> buffer_;
+};
+}  // namespace
+
+std::unique_ptr<AudioOut> OpenNullAudio(Mixer* mixer) {
+  return std::make_unique<NullAudio>(mixer);
+}
+
+}  // namespace platform

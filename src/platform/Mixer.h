@@ -1,0 +1,80 @@
+#pragma once
+// Our own mixer: 22050 Hz, 16-bit stereo, the sound bank's fixed format. Voices play whole
+// sounds (restarting, looping, with a volume in hundredths of a decibel); streams play samples
+// queued by a decoder (movie sound). Mix runs on the audio thread; everything else on the game
+// thread; one lock between them.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+using Pcm = std::vector<int16_t>;  // interleaved stereo frames
+
+class Mixer {
+ public:
+  static constexpr int kRate = 22050;
+  static constexpr int kChannels = 2;
+  static constexpr int kVoices = 160;  // the 128 bank slots, the music, room to spare
+
+  // Called on the audio thread when a voice that asked for it plays to its end.
+  using EndNotice = std::function<void(int voice)>;
+  void SetEndNotice(EndNotice notice);
+
+  // Gives a voice its sound (null: none); a playing voice stops.
+  void SetSound(int voice, std::shared_ptr<const Pcm> pcm);
+  // Starts the voice from its beginning.
+  void Play(int voice, bool loop, int volume, bool notify_end = false);
+  void Stop(int voice);
+  // Changes the volume of a voice as it plays.
+  void SetVolume(int voice, int volume);
+  bool Playing(int voice) const;
+  size_t Position(int voice) const;  // frames played
+
+  // A stream: frames queued by the game thread, played once, in order.
+  void QueueStream(const int16_t* frames, size_t count);
+  void ClearStream();
+  void SetStreamVolume(int volume);
+  size_t StreamQueued() const;
+
+  // Mixes `frames` frames into `out`, clipping; the audio thread's entry.
+  void Mix(int16_t* out, int frames);
+
+  // Gain for a volume in hundredths of a decibel: −10000 and below are silent, 0 is unity.
+  static float Gain(int volume);
+
+ private:
+  struct Voice {
+    std::shared_ptr<const Pcm> pcm;
+    size_t pos = 0;
+    bool playing = false, loop = false, notify = false;
+    float gain = 1.0f;
+  };
+  mutable std::mutex mutex_;
+  std::array<Voice, kVoices> voices_{};
+  std::vector<int16_t> stream_;
+  size_t stream_pos_ = 0;
+  float stream_gain_ = 1.0f;
+  EndNotice notice_;
+  std::vector<float> acc_;
+};
+
+// Where the mixed sound goes: the SDL audio device, or nowhere at the pace the game clock
+// gives (headless runs and tests).
+class AudioOut {
+ public:
+  virtual ~AudioOut() = default;
+  // Only the null output needs it: mixes `ms` of sound as if it had been played.
+  virtual void Advance(uint32_t ms) = 0;
+  virtual bool Audible() const = 0;
+};
+
+// The SDL device at 22050 Hz 16-bit stereo, falling back to SDL's dummy driver when there is
+// no sound card; null when SDL audio cannot start at all.
+std::unique_ptr<AudioOut> OpenSdlAudio(Mixer* mixer);
+std::unique_ptr<AudioOut> OpenNullAudio(Mixer* mixer);
+
+}  // namespace platform
