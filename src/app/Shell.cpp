@@ -23,7 +23,6 @@ int HeroIndex = 0;
 int MouseX = 0, MouseY = 0;
 int LButtonDown = 0, RButtonDown = 0;
 uint32_t MouseWheel = 0;
-int SoundClipVolume = 0;
 int SndS012 = -1, SndClick = -1, SndWarning = -1, SndTalk = -1, SndMPClick = -1,
     SndScrollClick = -1;
 

@@ -24,7 +24,6 @@ extern int HeroIndex;
 extern int MouseX, MouseY;
 extern int LButtonDown, RButtonDown;
 extern uint32_t MouseWheel;
-extern int SoundClipVolume;
 
 // The sounds every mode shares, loaded by SetupAll; -1 when not loaded.
 extern int SndS012, SndClick, SndWarning, SndTalk, SndMPClick, SndScrollClick;

@@ -1,66 +1,267 @@
 #include "audio/DXShow.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
-void ReportMediaError(platform::Host* window, const std::string& text) {
-  if (window) {
+#include "audio/SoundBank.h"
+#include "gfx/Device.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/Media.h"
+
+using namespace platform;
+
+int SoundClipVolume = 0;
+
+void ReportMediaError(Host* window, const std::string& text) {
+  if (window && window->HasWindow()) {
     window->MessageBox(text, "DirectShow Error");
   } else {
-    std::fprintf(stderr, "DirectShow Error: %s\n", text.c_str());
+    std::fprintf(stderr, "DirectShow Error: %s", text.c_str());
+    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
   }
+}
+
+MoviePlacement PlaceMovie(int scaled, int width, int height, int video_width, int video_height) {
+  MoviePlacement p;
+  p.width = scaled ? width : video_width;
+  p.height = scaled ? height : video_height;
+  p.x = (RenderDevice::kWidth - p.width) / 2;
+  p.y = (RenderDevice::kHeight - p.height) / 2;
+  return p;
 }
 
 namespace {
 
-// A player that has no decoders yet: every movie and clip fails to open and is left closed, so
-// the movie sequence moves on exactly as it does for a movie file that cannot be played. It says
-// so once on stderr rather than in message boxes: the missing piece is the build's, not the
-// player's data.
-class NoMediaPlayer final : public DXSHOW {
- public:
-  explicit NoMediaPlayer(platform::Host* window) : window_(window) {}
+constexpr uint32_t kNotFound = 0x80070002u;     // the file is not there
+constexpr uint32_t kUnsupported = 0x80040265u;  // no filter can play it
 
-  bool OpenMovieClip(const std::string& path, int, int, int) override {
-    movie_state_ = MEDIA_CLOSED;
-    Fail(path);
-    // Wake the message wait so that the sequence moves on at once.
-    if (window_) window_->PostMessage({platform::WM_MOVIENOTIFY, 0, 0});
-    return false;
+class FfmpegShow final : public DXSHOW {
+ public:
+  explicit FfmpegShow(Host* window) : window_(window) {
+    if (window_) window_->SetIdle([this] { Pump(); });
   }
-  int PlayMovieClip() override { return 0; }
-  void StopMovieClip() override {}
-  void CloseMovieClip() override { movie_state_ = MEDIA_CLOSED; }
+  ~FfmpegShow() override {
+    if (window_) window_->SetIdle(nullptr);
+    if (movie_state_ == MEDIA_RUNNING || movie_state_ == MEDIA_PAUSED) {
+      StopMovieClip();
+      CloseMovieClip();
+    } else if (clip_state_ == MEDIA_RUNNING || clip_state_ == MEDIA_PAUSED) {
+      StopSoundClip();
+      CloseSoundClip();
+    }
+  }
+
+  bool OpenMovieClip(const std::string& path, int scaled, int width, int height) override {
+    movie_state_ = MEDIA_CLOSED;
+    movie_.reset();
+    movie_name_ = path;
+    movie_state_ = MEDIA_STOPPED;
+    std::string error;
+    auto file = Resolve(path, &error);
+    uint32_t hr = kNotFound;
+    if (file) {
+      movie_ = MediaFile::Open(file->string(), &error);
+      hr = kUnsupported;
+    }
+    if (!movie_) {
+      Fail(hr, "pGB->RenderFile(wFile, NULL)", path, error);
+      CloseMovieClip();
+      return false;
+    }
+    if (movie_->HasVideo())
+      place_ = PlaceMovie(scaled, width, height, movie_->Width(), movie_->Height());
+    ResetPlayback();
+    return true;
+  }
+
+  int PlayMovieClip() override {
+    if (movie_state_ == MEDIA_CLOSED || !movie_) return 0;
+    movie_state_ = MEDIA_RUNNING;
+    start_tick_ = GetTickCount();
+    return 0;
+  }
+
+  void StopMovieClip() override {
+    if (movie_state_ != MEDIA_RUNNING && movie_state_ != MEDIA_PAUSED) return;
+    movie_state_ = MEDIA_STOPPED;
+    // Back to the first frame: the file is opened again, ready to run.
+    std::string error;
+    if (auto file = Resolve(movie_name_, &error)) movie_ = MediaFile::Open(file->string(), &error);
+    ResetPlayback();
+    movie_state_ = MEDIA_PAUSED;
+  }
+
+  void CloseMovieClip() override {
+    movie_.reset();
+    if (Sounds) Sounds->Mix().ClearStream();
+    movie_name_.clear();
+    movie_state_ = MEDIA_CLOSED;
+    ended_ = false;
+  }
+
   int MovieState() const override { return movie_state_; }
-  void HandleMovieEvent() override {}
+
+  void HandleMovieEvent() override {
+    if (movie_ && ended_) CloseMovieClip();
+  }
 
   bool OpenSoundClip(const std::string& path) override {
+    if (clip_state_ == MEDIA_RUNNING) CloseSoundClip();
     clip_state_ = MEDIA_CLOSED;
-    Fail(path);
-    return false;
+    clip_name_ = path;
+    clip_state_ = MEDIA_STOPPED;
+    std::string error;
+    auto file = Resolve(path, &error);
+    if (!file) {
+      Fail(kNotFound, "pGB->AddSourceFilter(wFile, wFile, &pBF)", path, error);
+      CloseSoundClip();
+      return false;
+    }
+    auto media = MediaFile::Open(file->string(), &error);
+    auto pcm = std::make_shared<Pcm>();
+    if (!media || !media->DecodeAllAudio(*pcm, &error) || pcm->empty()) {
+      Fail(kUnsupported, "pGB->Render(pPin)", path, error.empty() ? "no sound" : error);
+      CloseSoundClip();
+      return false;
+    }
+    clip_ = pcm;
+    clip_volume_ = 0;  // a new graph plays at full volume
+    if (Sounds) Sounds->Mix().SetSound(kMusicVoice, clip_);
+    return true;
   }
-  void PlaySoundClip() override {}
-  void StopSoundClip() override {}
-  void CloseSoundClip() override { clip_state_ = MEDIA_CLOSED; }
-  void SetSoundClipVolume(int) override {}
+
+  void PlaySoundClip() override {
+    SetSoundClipVolume(SoundClipVolume);
+    if (clip_state_ == MEDIA_CLOSED || !clip_ || !Sounds) return;
+    Sounds->Mix().SetEndNotice([w = window_](int voice) {
+      if (voice == kMusicVoice && w) w->PostMessage({WM_SOUNDNOTIFY, 0, 0});
+    });
+    Sounds->Mix().Play(kMusicVoice, false, clip_volume_, true);
+    clip_state_ = MEDIA_RUNNING;
+  }
+
+  void StopSoundClip() override {
+    if (clip_state_ != MEDIA_RUNNING && clip_state_ != MEDIA_PAUSED) return;
+    if (Sounds) Sounds->Mix().Stop(kMusicVoice);
+    clip_state_ = MEDIA_STOPPED;
+  }
+
+  void CloseSoundClip() override {
+    if (Sounds) Sounds->Mix().SetSound(kMusicVoice, nullptr);
+    clip_.reset();
+    clip_name_.clear();
+    clip_state_ = MEDIA_CLOSED;
+  }
+
+  void SetSoundClipVolume(int volume) override {
+    if (clip_state_ != MEDIA_RUNNING) return;
+    clip_volume_ = std::clamp(volume, -10000, 0);
+    if (Sounds) Sounds->Mix().SetVolume(kMusicVoice, clip_volume_);
+  }
+
   int SoundClipState() const override { return clip_state_; }
-  void HandleSoundEvent() override {}
+
+  void HandleSoundEvent() override {
+    // Music repeats without end: rewound and played again.
+    if (clip_state_ != MEDIA_RUNNING || !Sounds || Sounds->Mix().Playing(kMusicVoice)) return;
+    StopSoundClip();
+    PlaySoundClip();
+  }
 
  private:
-  void Fail(const std::string& path) {
-    if (!told_)
-      std::fprintf(stderr, "meridian: this build plays no movies or music yet (first asked: %s)\n",
-                   path.c_str());
-    told_ = true;
+  std::optional<std::filesystem::path> Resolve(const std::string& path, std::string* error) {
+    return GameRoot ? GameRoot->Resolve(path, error) : std::nullopt;
   }
 
-  platform::Host* window_;
-  bool told_ = false;
-  int movie_state_ = MEDIA_STOPPED;
-  int clip_state_ = MEDIA_STOPPED;
+  void Fail(uint32_t hr, const char* call, const std::string& path, const std::string& why) {
+    char text[200];
+    std::snprintf(text, sizeof text, "FAILED(hr=0x%x) in %s\n", hr, call);
+    ReportMediaError(window_, text);
+    std::fprintf(stderr, "meridian: \"%s\": %s\n", path.c_str(), why.c_str());
+  }
+
+  void ResetPlayback() {
+    have_pending_ = false;
+    video_done_ = !movie_ || !movie_->HasVideo();
+    ended_ = false;
+    last_time_ = 0;
+    if (Sounds) Sounds->Mix().ClearStream();
+  }
+
+  // While the shell waits in movie mode: the frames that are due are drawn and presented, the
+  // sound decoded on the way is queued, and the end is announced once.
+  void Pump() {
+    if (movie_state_ != MEDIA_RUNNING || !movie_) return;
+    const double now = static_cast<uint32_t>(GetTickCount() - start_tick_) / 1000.0;
+    bool draw = false;
+    pcm_.clear();
+    while (!video_done_) {
+      if (!have_pending_) {
+        double t = 0;
+        if (!movie_->NextFrame(std::max(place_.width, 1), std::max(place_.height, 1), pending_, &t,
+                               &pcm_)) {
+          video_done_ = true;
+          break;
+        }
+        pending_time_ = t;
+        have_pending_ = true;
+      }
+      if (pending_time_ > now) break;
+      frame_.swap(pending_);
+      last_time_ = pending_time_;
+      have_pending_ = false;
+      draw = true;
+    }
+    if (!movie_->HasVideo() && !video_done_) {
+      std::vector<uint32_t> none;
+      while (movie_->NextFrame(1, 1, none, nullptr, &pcm_)) {
+      }
+      video_done_ = true;
+    }
+    if (Sounds && !pcm_.empty()) Sounds->Mix().QueueStream(pcm_.data(), pcm_.size() / 2);
+    if (draw) Show();
+    const bool sound_done = !Sounds || Sounds->Mix().StreamQueued() == 0;
+    // The last frame stays on screen for one frame time (or until the sound has played).
+    if (video_done_ && sound_done && now >= last_time_ + 1.0 / 15 && !ended_) {
+      ended_ = true;
+      if (window_) window_->PostMessage({WM_MOVIENOTIFY, 0, 0});
+    }
+  }
+
+  void Show() {
+    if (!pd3dDevice || frame_.empty() || pd3dDevice->TestCooperativeLevel() != D3D_OK) return;
+    uint32_t* fb = pd3dDevice->MutableFramebuffer();
+    for (int y = 0; y < place_.height; ++y) {
+      const int sy = place_.y + y;
+      if (sy < 0 || sy >= RenderDevice::kHeight) continue;
+      for (int x = 0; x < place_.width; ++x) {
+        const int sx = place_.x + x;
+        if (sx < 0 || sx >= RenderDevice::kWidth) continue;
+        fb[sy * RenderDevice::kWidth + sx] = frame_[static_cast<size_t>(y) * place_.width + x];
+      }
+    }
+    pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+
+  Host* window_;
+  std::unique_ptr<MediaFile> movie_;
+  std::string movie_name_, clip_name_;
+  int movie_state_ = MEDIA_STOPPED, clip_state_ = MEDIA_STOPPED;
+  MoviePlacement place_;
+  uint32_t start_tick_ = 0;
+  std::vector<uint32_t> frame_, pending_;
+  Pcm pcm_;
+  double pending_time_ = 0, last_time_ = 0;
+  bool have_pending_ = false, video_done_ = false, ended_ = false;
+  std::shared_ptr<const Pcm> clip_;
+  int clip_volume_ = 0;
 };
 
 }  // namespace
 
-DXSHOW* CreateDXShow(platform::Host* window) {
-  return new NoMediaPlayer(window);
+DXSHOW* CreateDXShow(Host* window) {
+  return new FfmpegShow(window);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The movie and sound-clip player. Movies play full screen in the game window; completion of a
-// movie or a sound clip reaches the message loop as WM_MOVIENOTIFY (1037) or WM_SOUNDNOTIFY
-// (1038), handled on the game thread.
+// The movie and sound-clip player. Movies are drawn into the game's picture at their own frame
+// rate while the shell waits in movie mode; their sound and the music clips play through the
+// mixer. Completion of a movie or a clip reaches the message loop as WM_MOVIENOTIFY (1037) or
+// WM_SOUNDNOTIFY (1038), handled on the game thread.
 #include <string>
 
 #include "platform/Host.h"
@@ -12,11 +13,14 @@ constexpr int MEDIA_PAUSED = 1;
 constexpr int MEDIA_RUNNING = 2;
 constexpr int MEDIA_CLOSED = 3;
 
+// The music volume in hundredths of a decibel (−900 from start-up on).
+extern int SoundClipVolume;
+
 class DXSHOW {
  public:
   virtual ~DXSHOW() = default;
 
-  // With `scaled` non-zero the video is shown at width x height centred in the window, with it
+  // With `scaled` non-zero the video is shown at width x height centred in the picture, with it
   // zero at its own size, centred. A movie that cannot be opened is reported and left closed.
   virtual bool OpenMovieClip(const std::string& path, int scaled, int width, int height) = 0;
   virtual int PlayMovieClip() = 0;
@@ -33,6 +37,12 @@ class DXSHOW {
   virtual int SoundClipState() const = 0;
   virtual void HandleSoundEvent() = 0;  // WM_SOUNDNOTIFY
 };
+
+// Where a movie sits in the 800 × 600 picture.
+struct MoviePlacement {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+MoviePlacement PlaceMovie(int scaled, int width, int height, int video_width, int video_height);
 
 // The player of this build for the given window.
 DXSHOW* CreateDXShow(platform::Host* window);

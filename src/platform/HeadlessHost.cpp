@@ -24,7 +24,8 @@ bool HeadlessHost::GetMessage(Msg& out) {
       PostQuitMessage(0);
       continue;
     }
-    FrameDone();
+    if (idle_) idle_();
+    if (queue_.Empty()) FrameDone();
   }
   return out.message != WM_QUIT;
 }

@@ -3,6 +3,7 @@
 // the mouse cursor and the keyboard. One implementation drives a real SDL window; the other runs
 // with no window at all (headless runs and tests), fed by a script of input events.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ class Host {
   void PostMessage(const Msg& m) { queue_.Post(m); }
   void PostQuitMessage(int code) { queue_.Post({WM_QUIT, static_cast<uint32_t>(code), 0}); }
 
+  // Run while the loop waits for a message (movie mode): the media player shows its frames.
+  void SetIdle(std::function<void()> idle) { idle_ = std::move(idle); }
+
   // Called by the message loop after every frame it ran (and, in movie mode, after every wait).
   void FrameDone();
   // A scripted run (input, shots, frame count); starts delivering at once.
@@ -87,6 +91,7 @@ class Host {
   RenderDevice* device_ = nullptr;
   std::unique_ptr<RunControl> run_;
   AudioOut* audio_ = nullptr;
+  std::function<void()> idle_;
 };
 
 }  // namespace platform

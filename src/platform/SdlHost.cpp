@@ -518,13 +518,17 @@ bool SdlHost::PeekMessage(Msg& out) {
 }
 
 bool SdlHost::GetMessage(Msg& out) {
-  while (!queue_.Take(out)) {
+  for (;;) {
+    if (queue_.Take(out)) return out.message != WM_QUIT;
+    if (idle_) {
+      idle_();
+      if (queue_.Take(out)) return out.message != WM_QUIT;
+    }
     SDL_Event e;
-    // Wake at least every few milliseconds: other instances and the media player post too.
-    if (SDL_WaitEventTimeout(&e, 10)) Translate(e);
+    // Wake every few milliseconds: the media player shows frames and other instances post.
+    if (SDL_WaitEventTimeout(&e, 4)) Translate(e);
     Pump();
   }
-  return out.message != WM_QUIT;
 }
 
 void SdlHost::SetCursorPos(int x, int y) {

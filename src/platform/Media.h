@@ -1,0 +1,39 @@
+#pragma once
+// Movies and music files through FFmpeg: video frames as ARGB pictures at their presentation
+// times, sound as the mixer's 22050 Hz 16-bit stereo. Decoding runs on the game thread; only
+// the mixer plays on the audio thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Mixer.h"
+
+namespace platform {
+
+class MediaFile {
+ public:
+  // Null, with the reason, when the file cannot be opened or holds no stream we can decode.
+  static std::unique_ptr<MediaFile> Open(const std::string& path, std::string* error);
+  ~MediaFile();
+  MediaFile(const MediaFile&) = delete;
+  MediaFile& operator=(const MediaFile&) = delete;
+
+  bool HasVideo() const;
+  bool HasAudio() const;
+  int Width() const;
+  int Height() const;
+
+  // Reads on until the next video frame is decoded, scaled to out_w × out_h into `argb`, with
+  // its time in seconds; sound met on the way is appended to `pcm`. False at the end.
+  bool NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb, double* seconds, Pcm* pcm);
+  // The whole sound of the file (music clips).
+  bool DecodeAllAudio(Pcm& pcm, std::string* error);
+
+ private:
+  MediaFile();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
