@@ -45,20 +45,21 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
-  ASSERT_EQ(Run("--headless --frames 3 --shot 2:" + shot.string() + " --state " + state.string()),
+  ASSERT_EQ(Run("--headless --start title --frames 3 --shot 2:" + shot.string() + " --state " +
+                state.string()),
             0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
-  // The clear colour everywhere but under the cursor, which the movies left at (400, 300).
+  // The clear colour everywhere but under the cursor at the mouse's start, (0, 0).
   int cursor_pixels = 0, stray = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const unsigned char* p = px + 4 * (y * w + x);
       const bool clear = p[0] == 1 && p[1] == 0 && p[2] == 0 && p[3] == 255;
-      const bool in_cell = x >= 400 && x < 448 && y >= 300 && y < 348;
+      const bool in_cell = x < 48 && y < 48;
       if (!clear) (in_cell ? cursor_pixels : stray)++;
     }
   EXPECT_EQ(stray, 0);
@@ -71,6 +72,28 @@ TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
                           "\"sub_state\"", "\"script_state\"", "\"world_active\"", "\"mapci\"",
                           "\"gold\"", "\"hero\"", "\"actors\"", "\"panel\"", "\"talk\""})
     EXPECT_NE(ss.str().find(key), std::string::npos) << key;
+}
+
+TEST_F(Cli, OpeningMoviesPlayAndAClickSkipsOne) {
+  const fs::path input = dir_ / "input.txt", state = dir_ / "state.json", shot = dir_ / "m.png";
+  // Frame 60 is two seconds into the first movie; the click at 70 skips to the second.
+  std::ofstream(input) << "70 lup 5 5\n";
+  ASSERT_EQ(Run("--headless --frames 80 --input " + input.string() + " --shot 60:" +
+                shot.string() + " --state " + state.string()),
+            0);
+  std::ifstream in(state);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("\"game_mode\": 10000"), std::string::npos) << ss.str();
+  EXPECT_NE(ss.str().find("\"movie_step\": 1"), std::string::npos) << ss.str();
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  // The movie's picture, not the clear colour: a night sky with a golden title.
+  int gold = 0;
+  for (int i = 0; i < w * h; ++i) gold += px[4 * i] > 80 && px[4 * i + 1] > 60 && px[4 * i + 2] < 80;
+  EXPECT_GT(gold, 500);
+  stbi_image_free(px);
 }
 
 TEST_F(Cli, StartModesAreEntered) {
