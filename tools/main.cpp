@@ -20,6 +20,7 @@ const char kUsage[] =
     "                                  a picture as .T16 in a 16-bit format\n"
     "                                  (23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5, 26 A4R4G4B4,\n"
     "                                  30 X4R4G4B4)\n"
+    "  wav info FILE                   a sound's format, length and peak\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
 
 }  // namespace
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (cmd == "pack") return tools::PackCommand(args);
   if (cmd == "t16") return tools::T16Command(args);
+  if (cmd == "wav") return tools::WavCommand(args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;
 }

@@ -25,6 +25,8 @@ struct MediaFile::Impl {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   bool eof = false;
+  int64_t first_ts = AV_NOPTS_VALUE;  // frames are timed from the first one
+  int64_t frames_out = 0;
   std::vector<uint8_t> resampled;
 
   ~Impl() {
@@ -181,7 +183,15 @@ bool MediaFile::NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb, dou
         const AVRational tb = d.format->streams[d.video_index]->time_base;
         const int64_t ts =
             d.frame->best_effort_timestamp != AV_NOPTS_VALUE ? d.frame->best_effort_timestamp : 0;
-        if (seconds) *seconds = static_cast<double>(ts) * av_q2d(tb);
+        if (d.first_ts == AV_NOPTS_VALUE) d.first_ts = ts;
+        // AVI and MPEG-1 run at a constant rate: frame n is shown at n / rate. The stored
+        // timestamps of AVI files are decode times, which decoders shift at the start.
+        const AVRational rate = d.format->streams[d.video_index]->r_frame_rate;
+        if (seconds)
+          *seconds = rate.num > 0 && rate.den > 0
+                         ? static_cast<double>(d.frames_out) * rate.den / rate.num
+                         : static_cast<double>(ts - d.first_ts) * av_q2d(tb);
+        ++d.frames_out;
         d.ToArgb(out_w, out_h, argb);
         av_frame_unref(d.frame);
         return true;

@@ -1,0 +1,177 @@
+// Movies and music clips: placement, decoding a clip we encode ourselves, completion notices
+// and repeating music, and broken files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "audio/DXShow.h"
+#include "audio/SoundBank.h"
+#include "gfx/Device.h"
+#include "media/Encoder.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Media.h"
+#include "platform/RunControl.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(MoviePlacement, ScaledOrNativeSizeCentred) {
+  struct Case {
+    int scaled, w, h, vw, vh;
+    int x, y, pw, ph;
+  } cases[] = {
+      {1, 800, 375, 320, 150, 0, 112, 800, 375},
+      {1, 800, 600, 320, 240, 0, 0, 800, 600},
+      {0, 0, 0, 640, 480, 80, 60, 640, 480},
+      {0, 0, 0, 1024, 768, -112, -84, 1024, 768},
+  };
+  for (const auto& c : cases) {
+    const MoviePlacement p = PlaceMovie(c.scaled, c.w, c.h, c.vw, c.vh);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+    EXPECT_EQ(p.width, c.pw);
+    EXPECT_EQ(p.height, c.ph);
+  }
+}
+
+class MediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("meridian-media-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::create_directories(root_ / "Data" / "MP3");
+    files_ = std::make_unique<GameFiles>(root_);
+    GameRoot = files_.get();
+  }
+  void TearDown() override {
+    GameRoot = nullptr;
+    fs::remove_all(root_);
+  }
+  // A two-second 64 × 48 clip at 25 frames a second whose frame i is grey level 5·i, with a
+  // tone as its sound.
+  void MakeClip(const std::string& name) {
+    demo::MovieSpec spec;
+    spec.path = name;
+    spec.width = 64;
+    spec.height = 48;
+    spec.fps = 25;
+    spec.frames = 50;
+    spec.draw = [](int i, std::vector<uint32_t>& px) {
+      const uint32_t v = static_cast<uint32_t>(5 * i);
+      std::fill(px.begin(), px.end(), 0xFF000000u | v << 16 | v << 8 | v);
+    };
+    spec.sound.resize(2 * 44100);
+    for (size_t i = 0; i < spec.sound.size(); ++i)
+      spec.sound[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
+    std::string error;
+    ASSERT_TRUE(demo::EncodeMovie(spec, (root_ / "Data" / name).string(), &error)) << error;
+  }
+  fs::path root_;
+  std::unique_ptr<GameFiles> files_;
+};
+
+TEST_F(MediaTest, EncodedClipDecodesFrameForFrame) {
+  MakeClip("clip.avi");
+  std::string error;
+  auto m = MediaFile::Open((root_ / "Data" / "clip.avi").string(), &error);
+  ASSERT_TRUE(m) << error;
+  EXPECT_EQ(m->Width(), 64);
+  std::vector<uint32_t> px;
+  Pcm pcm;
+  double t = 0, last = -1;
+  int frames = 0;
+  while (m->NextFrame(64, 48, px, &t, &pcm)) {
+    EXPECT_GT(t, last);
+    last = t;
+    // The grey level survives encoding within a few steps.
+    const int v = static_cast<int>((px[64 * 24 + 32] >> 8) & 255);
+    EXPECT_NEAR(v, 5 * frames, 6) << "frame " << frames;
+    ++frames;
+  }
+  EXPECT_EQ(frames, 50);
+  EXPECT_NEAR(last, 49 / 25.0, 1e-6);
+  // Two seconds of sound at the mixer's rate, give or take the encoder's padding.
+  EXPECT_NEAR(static_cast<double>(pcm.size() / 2), 2.0 * Mixer::kRate, 0.1 * Mixer::kRate);
+}
+
+TEST_F(MediaTest, MovieShowsItsFramesThenAnnouncesItsEnd) {
+  MakeClip("clip.avi");
+  ManualClock clock(1000);
+  SetClock(&clock);
+  HeadlessHost host;
+  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}}, &clock));
+  ghWnd = &host;
+  ASSERT_TRUE(CreateRenderDevice());
+  InitMusic(&host);
+  std::unique_ptr<DXSHOW> show(CreateDXShow(&host));
+  ASSERT_TRUE(show->OpenMovieClip("Data\\CLIP.AVI", 0, 0, 0));
+  show->PlayMovieClip();
+  EXPECT_EQ(show->MovieState(), MEDIA_RUNNING);
+  Msg msg;
+  int waits = 0;
+  uint32_t seen_mid = 0;
+  while (host.GetMessage(msg) && msg.message != WM_MOVIENOTIFY && waits < 500) {
+    ++waits;
+  }
+  // A one-second wait at 40 ms a frame: the picture shows the clip near (400, 300).
+  ASSERT_EQ(msg.message, WM_MOVIENOTIFY);
+  seen_mid = pd3dDevice->Framebuffer()[300 * 800 + 400];
+  EXPECT_GT((seen_mid >> 8) & 255, 180u);  // the last frames are light grey
+  EXPECT_EQ(pd3dDevice->Framebuffer()[10 * 800 + 10], 0xFF000000u);  // outside the clip
+  EXPECT_GE(clock.Now() - 1000, 2000u);                              // not before its two seconds
+  show->HandleMovieEvent();
+  EXPECT_EQ(show->MovieState(), MEDIA_CLOSED);
+  show->CloseMovieClip();  // twice is harmless
+  show.reset();
+  ReleaseMusic();
+  ReleaseRenderDevice();
+  ghWnd = nullptr;
+  SetClock(nullptr);
+}
+
+TEST_F(MediaTest, MusicRepeatsAndBrokenFilesCountAsFinished) {
+  Pcm tone(2 * 2205);  // a tenth of a second
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(5000 * std::sin(i * 0.1));
+  std::string error;
+  ASSERT_TRUE(demo::EncodeMp3((root_ / "Data" / "MP3" / "00.Mp3").string(), tone, &error)) << error;
+  HeadlessHost host;
+  InitMusic(&host);
+  std::unique_ptr<DXSHOW> show(CreateDXShow(&host));
+  SoundClipVolume = -900;
+  ASSERT_TRUE(show->OpenSoundClip("Data\\MP3\\00.Mp3"));
+  show->PlaySoundClip();
+  EXPECT_EQ(show->SoundClipState(), MEDIA_RUNNING);
+  Sounds->Output()->Advance(400);  // past the end: the mixer announces it
+  Msg msg;
+  ASSERT_TRUE(host.PeekMessage(msg));
+  EXPECT_EQ(msg.message, WM_SOUNDNOTIFY);
+  show->HandleSoundEvent();
+  EXPECT_TRUE(Sounds->Mix().Playing(kMusicVoice));  // from the beginning again
+  EXPECT_EQ(Sounds->Mix().Position(kMusicVoice), 0u);
+
+  // Broken and missing movies are reported, left closed, and never crash.
+  std::vector<uint8_t> junk(5000, 0x47);
+  WriteFileAtomic(root_ / "Data" / "Broken.avi", junk);
+  files_->Invalidate();  // written behind the game's back
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(show->OpenMovieClip("Data\\Broken.avi", 1, 800, 600));
+  EXPECT_EQ(show->MovieState(), MEDIA_CLOSED);
+  EXPECT_FALSE(show->OpenMovieClip("Data\\Missing.avi", 1, 800, 600));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("DirectShow Error: FAILED(hr=0x80040265) in pGB->RenderFile(wFile, NULL)"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("FAILED(hr=0x80070002)"), std::string::npos) << err;
+  EXPECT_EQ(show->PlayMovieClip(), 0);  // playing a closed movie does nothing
+  show.reset();
+  ReleaseMusic();
+}
+
+}  // namespace
