@@ -7,7 +7,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export XDG_RUNTIME_DIR=$dir
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
-  '$bin' --window --frames 120 --shot 119:'$dir/shot.png' &
+  '$bin' --window --start title --frames 120 --shot 119:'$dir/shot.png' &
   first=\$!
   sleep 1
   timeout 10 '$bin' --window
