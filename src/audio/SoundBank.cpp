@@ -27,9 +27,12 @@ int SoundBank::LoadWave(const char* path) {
   std::string error;
   auto bytes = GameRoot ? GameRoot->ReadAll(path, &error) : std::nullopt;
   std::optional<platform::Pcm> pcm;
-  if (bytes) pcm = DecodeWave(*bytes, &error);
+  if (bytes) {
+    pcm = DecodeWave(*bytes, &error);
+    if (!pcm) error = "\"" + std::string(path) + "\": " + error;
+  }
   if (!pcm) {
-    std::fprintf(stderr, "meridian: sound \"%s\": %s\n", path, error.c_str());
+    std::fprintf(stderr, "meridian: sound not loaded: %s\n", error.c_str());
     return -1;
   }
   for (int i = 0; i < kSoundSlots; ++i) {

@@ -50,7 +50,9 @@ class FakeMedia final : public DXSHOW {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / "meridian-shell-test";
+    root_ = std::filesystem::temp_directory_path() /
+            ("meridian-shell-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(root_);
     files_ = std::make_unique<GameFiles>(root_);
     GameRoot = files_.get();

@@ -135,7 +135,9 @@ TEST(Mixer, RestartLoopVolumeAndClipping) {
 class BankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / "meridian-bank-test";
+    root_ = fs::temp_directory_path() /
+            ("meridian-bank-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(root_ / "Data" / "Wave" / "ItemDown");
     const auto wav = EncodeWave(Pcm(2000, 100));
     for (const char* f : {"Data/Wave/5.wav", "Data/Wave/99999.wav", "Data/Wave/ItemDown/12.wav"})
