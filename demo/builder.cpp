@@ -102,10 +102,10 @@ int main(int argc, char** argv) {
     fs::remove(tmp, ec);
     return bytes && WriteIfChanged(target, *bytes);
   };
-  for (const auto& [name, pcm] : demo::DemoTunes())
-    ok = encoded(root / "Data" / "MP3" / name,
+  for (const auto& tune : demo::DemoTunes())
+    ok = encoded(root / "Data" / "MP3" / tune.first,
                  [&](const std::string& path, std::string* why) {
-                   return demo::EncodeMp3(path, pcm, why);
+                   return demo::EncodeMp3(path, tune.second, why);
                  }) &&
          ok;
   for (const auto& movie : demo::DemoMovies())

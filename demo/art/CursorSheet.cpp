@@ -95,14 +95,16 @@ void Frame(Canvas& c, int x0, int y0, int x1, int y1) {
         c.Set(x, y, d == 1 ? kGoldLight : d == 2 ? kGold : kGoldDark);
     }
   // Corner studs.
-  for (auto [cx, cy] :
-       {std::pair{x0 + 5, y0 + 5}, {x1 - 6, y0 + 5}, {x0 + 5, y1 - 6}, {x1 - 6, y1 - 6}})
+  for (const auto& stud :
+       {std::pair{x0 + 5, y0 + 5}, {x1 - 6, y0 + 5}, {x0 + 5, y1 - 6}, {x1 - 6, y1 - 6}}) {
+    const float cx = static_cast<float>(stud.first), cy = static_cast<float>(stud.second);
     c.Fill(
-        cx - 4, cy - 4, cx + 5, cy + 5,
+        stud.first - 4, stud.second - 4, stud.first + 5, stud.second + 5,
         [&](float x, float y) { return std::hypot(x - cx - 0.5f, y - cy - 0.5f) < 3.5f; },
         [&](float x, float y) {
           return Mix(kGoldLight, kGoldDark, std::clamp((x + y - cx - cy + 4) / 8, 0.0f, 1.0f));
         });
+  }
 }
 
 }  // namespace

@@ -230,7 +230,7 @@ class SdlHost::Target final : public PresentTarget {
   // Kind 1: an SDL renderer (accelerated when there is one) with a streaming texture, letterboxed
   // by the renderer's logical size. Kind 2: the window's own surface, letterboxed by hand.
   static std::unique_ptr<Target> Make(SdlHost* host, int kind) {
-    auto t = std::unique_ptr<Target>(new Target(host, kind));
+    auto t = std::unique_ptr<Target>(new Target(host));
     if (kind == 1) {
       SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
       t->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -299,7 +299,7 @@ class SdlHost::Target final : public PresentTarget {
   }
 
  private:
-  Target(SdlHost* host, int kind) : host_(host), kind_(kind) {}
+  explicit Target(SdlHost* host) : host_(host) {}
 
   SDL_Rect Letterbox() const {
     int w = 0, h = 0;
@@ -339,7 +339,6 @@ class SdlHost::Target final : public PresentTarget {
   }
 
   SdlHost* host_;
-  int kind_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool vsync_ = false;
