@@ -21,6 +21,9 @@ const char kUsage[] =
     "                                  (23 R5G6B5, 24 X1R5G5B5, 25 A1R5G5B5, 26 A4R4G4B4,\n"
     "                                  30 X4R4G4B4)\n"
     "  wav info FILE                   a sound's format, length and peak\n"
+    "  anm info FILE.Anm               an animation file's actions, directions and frames\n"
+    "  anm export FILE.Anm DIR         every frame as PNG with a manifest\n"
+    "  anm build MANIFEST OUT.Anm      an animation file from PNG frames and a manifest\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
 
 }  // namespace
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
   if (cmd == "pack") return tools::PackCommand(args);
   if (cmd == "t16") return tools::T16Command(args);
   if (cmd == "wav") return tools::WavCommand(args);
+  if (cmd == "anm") return tools::AnmCommand(args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "anim/AnmFile.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
 
@@ -113,6 +114,65 @@ TEST_F(Tool, T16EncodeDecodeKeepsThePicture) {
   std::ofstream(dir_ / "bad.T16") << "tiny";
   EXPECT_EQ(Run("t16 decode " + (dir_ / "bad.T16").string() + " x.png", &out), 1);
   EXPECT_NE(out.find("36-byte header"), std::string::npos) << out;
+}
+
+TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
+  AnmFileSpec spec;
+  spec.BodyWidth = spec.BodyHeight = 24;
+  spec.ShadowWidth = 24;
+  spec.ShadowHeight = 8;
+  AnmAction a;
+  a.Code = 3;
+  a.Name = "BSTAND";
+  for (int d = 0; d < 2; ++d) {
+    std::vector<AnmImage> frames;
+    for (int f = 0; f < 3; ++f) {
+      AnmImage img;
+      img.OffsetX = 390 + f;
+      img.OffsetY = 330 - d;
+      img.Width = 10 + f;
+      img.Height = 20;
+      for (int i = 0; i < img.Width * img.Height; ++i)
+        img.Argb.push_back(i % 7 ? 0xFF000000u | static_cast<uint32_t>(i * 0x10203 * (d + 1)) : 0u);
+      frames.push_back(img);
+    }
+    a.Dirs.push_back(frames);
+  }
+  AnmImage shadow;
+  shadow.Width = 12;
+  shadow.Height = 4;
+  shadow.Argb.assign(48, 0x80000000u);
+  a.Shadows.push_back({shadow, shadow, shadow});
+  spec.Actions.push_back(a);
+  auto bytes = BuildAnm(spec, nullptr);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "Hero.Anm", *bytes));
+  std::string out;
+  ASSERT_EQ(Run("anm info " + (dir_ / "Hero.Anm").string(), &out), 0);
+  EXPECT_NE(out.find("3 BSTAND"), std::string::npos) << out;
+  ASSERT_EQ(Run("anm export " + (dir_ / "Hero.Anm").string() + " " + (dir_ / "x").string(), &out),
+            0)
+      << out;
+  ASSERT_EQ(Run("anm build " + (dir_ / "x" / "manifest.txt").string() + " " +
+                    (dir_ / "Again.Anm").string(),
+                &out),
+            0)
+      << out;
+  auto again = platform::ReadFileBytes(dir_ / "Again.Anm");
+  ASSERT_TRUE(again);
+  auto first = ReadAnm(*bytes, nullptr), second = ReadAnm(*again, nullptr);
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(second->Actions.size(), 1u);
+  for (size_t d = 0; d < 2; ++d)
+    for (size_t f = 0; f < 3; ++f) {
+      EXPECT_EQ(second->Actions[0].Dirs[d][f].Argb, first->Actions[0].Dirs[d][f].Argb);
+      EXPECT_EQ(second->Actions[0].Dirs[d][f].OffsetX, first->Actions[0].Dirs[d][f].OffsetX);
+    }
+  EXPECT_EQ(second->Actions[0].Shadows[0].size(), 3u);
+  std::ofstream(dir_ / "bad.txt") << "size 8 8 8 8\nframe 1 2 x.png\n";
+  EXPECT_EQ(Run("anm build " + (dir_ / "bad.txt").string() + " " + (dir_ / "b.Anm").string(), &out),
+            1);
+  EXPECT_NE(out.find("bad.txt:2: frame before any body or shadow line"), std::string::npos) << out;
 }
 
 }  // namespace

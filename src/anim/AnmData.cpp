@@ -1,0 +1,254 @@
+#include "anim/AnmData.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gfx/Rle16.h"
+#include "platform/GameFiles.h"
+#include "platform/ImageIO.h"
+
+using namespace platform;
+
+std::vector<AnmData*> AnmCache;
+
+namespace {
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+int32_t I32(const uint8_t* p) {
+  return static_cast<int32_t>(U32(p));
+}
+}  // namespace
+
+AnmHeader ParseAnmHeader(const uint8_t* p) {
+  AnmHeader h;
+  h.RecCount = U32(p);
+  h.BodyWidth = U32(p + 8);
+  h.BodyHeight = U32(p + 12);
+  h.ShadowWidth = U32(p + 16);
+  h.ShadowHeight = U32(p + 20);
+  h.Encoding = U32(p + 24);
+  return h;
+}
+
+AnmRec ParseAnmRec(const uint8_t* p) {
+  AnmRec r;
+  r.Code = I32(p);
+  std::memcpy(r.Name, p + 4, 15);  // always terminated
+  std::memcpy(r.Dir, p + 20, kAnmDirs);
+  std::memcpy(r.ShadowDir, p + 36, kAnmDirs);
+  for (int d = 0; d < kAnmDirs; ++d) {
+    r.DirOffset[d] = U32(p + 60 + 4 * d);
+    r.ShadowDirOffset[d] = U32(p + 124 + 4 * d);
+  }
+  return r;
+}
+
+std::vector<AnmFrame> ParseAnmFrames(std::span<const uint8_t> block, int count,
+                                     std::vector<std::string>* problems) {
+  std::vector<AnmFrame> frames;
+  const int fit =
+      static_cast<int>(std::min<size_t>(static_cast<size_t>(count), block.size() / kAnmFrameSize));
+  if (fit < count && problems)
+    problems->push_back("frame table of " + std::to_string(count) + " frames does not fit its " +
+                        std::to_string(block.size()) + "-byte block");
+  for (int i = 0; i < fit; ++i) {
+    const uint8_t* p = block.data() + static_cast<size_t>(i) * kAnmFrameSize;
+    AnmFrame f;
+    f.OffsetX = I32(p);
+    f.OffsetY = I32(p + 4);
+    f.Width = I32(p + 8);
+    f.Height = I32(p + 12);
+    f.DataSize = U32(p + 16);
+    f.DataOffset = I32(p + 24);
+    const int64_t start = static_cast<int64_t>(f.DataOffset) - 4;
+    f.Valid = f.Width > 0 && f.Height > 0 && f.Width <= 4096 && f.Height <= 4096 && start >= 0 &&
+              start + static_cast<int64_t>(f.DataSize) <= static_cast<int64_t>(block.size());
+    if (!f.Valid && problems)
+      problems->push_back("frame " + std::to_string(i) + " lies outside its block");
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+AnmData::AnmData(const std::string& name) {
+  // Names in the data have at most 15 characters; a longer one is cut to fit.
+  std::snprintf(Name, sizeof Name, "%s", name.c_str());
+  const std::string rel = "Data\\Anm\\" + name + ".Anm";
+  auto path = GameRoot ? GameRoot->Resolve(rel) : std::nullopt;
+  if (!path) return;  // no file: no records, nothing drawn
+  path_ = path->string();
+  file_ = std::fopen(path_.c_str(), "rb");
+  if (!file_) return;
+  uint8_t header[kAnmHeaderSize];
+  if (std::fread(header, 1, sizeof header, file_) != sizeof header) {
+    std::fprintf(stderr, "meridian: \"%s\": shorter than its header\n", rel.c_str());
+    return;
+  }
+  Header = ParseAnmHeader(header);
+  std::fseek(file_, 0, SEEK_END);
+  const long size = std::ftell(file_);
+  const uint64_t room =
+      size > static_cast<long>(kAnmHeaderSize) ? static_cast<uint64_t>(size) - kAnmHeaderSize : 0;
+  uint64_t count = Header.RecCount;
+  if (count * kAnmRecSize > room) {
+    std::fprintf(stderr, "meridian: \"%s\": %u action records do not fit the file\n", rel.c_str(),
+                 Header.RecCount);
+    count = room / kAnmRecSize;
+  }
+  std::vector<uint8_t> recs(static_cast<size_t>(count) * kAnmRecSize);
+  std::fseek(file_, static_cast<long>(kAnmHeaderSize), SEEK_SET);
+  if (!recs.empty() && std::fread(recs.data(), 1, recs.size(), file_) != recs.size()) return;
+  for (size_t i = 0; i < count; ++i) Recs.push_back(ParseAnmRec(recs.data() + i * kAnmRecSize));
+  body_.resize(Recs.size());
+  shadow_.resize(Recs.size());
+}
+
+AnmData::~AnmData() {
+  if (file_) std::fclose(file_);
+}
+
+int AnmData::FindRecByCode(int code) const {
+  for (size_t i = 0; i < Recs.size(); ++i)
+    if (Recs[i].Code == code) return static_cast<int>(i);
+  return -1;
+}
+
+int AnmData::FindRecByName(const char* name) const {
+  if (!name) return -1;
+  const std::string key = FoldCase(name);
+  for (size_t i = 0; i < Recs.size(); ++i)
+    if (FoldCase(Recs[i].Name) == key) return static_cast<int>(i);
+  return -1;
+}
+
+AnmData::Selection AnmData::SelectRec(int code, int dir) {
+  const int rec = FindRecByCode(code);
+  return Select(rec < 0 ? 0 : rec, dir);
+}
+
+AnmData::Selection AnmData::SelectRecByName(const char* name, int dir) {
+  const int rec = FindRecByName(name);
+  return Select(rec < 0 ? 0 : rec, dir);
+}
+
+AnmData::Selection AnmData::Select(int rec, int dir) {
+  Selection s;
+  if (Recs.empty()) return s;
+  s.Rec = rec;
+  const AnmRec& r = Recs[static_cast<size_t>(rec)];
+  s.Dir = (dir >= 0 && dir < kAnmDirs && r.Dir[dir] != 0) ? dir : 0;
+  if (!body_[static_cast<size_t>(rec)][0]) LoadRec(rec);
+  s.Body = body_[static_cast<size_t>(rec)][static_cast<size_t>(s.Dir)].get();
+  s.Shadow = shadow_[static_cast<size_t>(rec)][static_cast<size_t>(s.Dir)].get();
+  s.Result = s.Shadow ? 2 : 1;
+  return s;
+}
+
+std::unique_ptr<AnmBlock> AnmData::ReadBlock(uint32_t offset, int frames, const char* what,
+                                             int dir) {
+  uint8_t len[4];
+  auto fail = [&](const std::string& why) -> std::unique_ptr<AnmBlock> {
+    std::fprintf(stderr, "meridian: \"%s\": %s block of direction %d: %s\n", path_.c_str(), what,
+                 dir, why.c_str());
+    return nullptr;
+  };
+  if (!file_ || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
+      std::fread(len, 1, 4, file_) != 4)
+    return fail("its offset lies past the end of the file");
+  const uint32_t n = U32(len);
+  const long here = std::ftell(file_);
+  std::fseek(file_, 0, SEEK_END);
+  const long end = std::ftell(file_);
+  if (here < 0 || end < here || n > static_cast<uint64_t>(end - here))
+    return fail("its length runs past the end of the file");
+  std::fseek(file_, here, SEEK_SET);
+  auto block = std::make_unique<AnmBlock>();
+  block->Bytes.resize(n);
+  if (n && std::fread(block->Bytes.data(), 1, n, file_) != n) return fail("read failed");
+  std::vector<std::string> problems;
+  block->Frames = ParseAnmFrames(block->Bytes, frames, &problems);
+  if (!problems.empty()) fail(problems.front());
+  return block;
+}
+
+void AnmData::LoadRec(int rec) {
+  const AnmRec& r = Recs[static_cast<size_t>(rec)];
+  auto& body = body_[static_cast<size_t>(rec)];
+  auto& shadow = shadow_[static_cast<size_t>(rec)];
+  for (auto& b : body) b.reset();
+  for (auto& b : shadow) b.reset();
+  for (int d = 0; d < kAnmDirs && r.Dir[d] != 0; ++d)
+    body[static_cast<size_t>(d)] = ReadBlock(r.DirOffset[d], r.Dir[d], "body", d);
+  // A shadow list is indexed with the body's frame numbers.
+  for (int d = 0; d < kAnmDirs && r.ShadowDir[d] != 0; ++d)
+    shadow[static_cast<size_t>(d)] =
+        ReadBlock(r.ShadowDirOffset[d], std::max<int>(r.Dir[d], 1), "shadow", d);
+}
+
+bool AnmData::DecodeFrame(Texture* surface, const AnmBlock& block, int frame) const {
+  if (!surface || frame < 0 || frame >= static_cast<int>(block.Frames.size())) return false;
+  const AnmFrame& f = block.Frames[static_cast<size_t>(frame)];
+  if (!f.Valid || static_cast<uint32_t>(f.Width) > surface->Width() ||
+      static_cast<uint32_t>(f.Height) > surface->Height())
+    return false;
+  const auto bytes = block.Image(f);
+  D3DLOCKED_RECT lr;
+  if (Header.Encoding != 0) {
+    auto img = ParseT16(bytes, nullptr);
+    if (!img || img->width > surface->Width() || img->height > surface->Height()) return false;
+    if (BytesPerPixel(surface->Format()) != 2 || FAILED(surface->LockRect(0, &lr, nullptr, 0)))
+      return false;
+    const bool ok =
+        DecodeRLE16(img->rows, static_cast<uint8_t*>(lr.pBits), static_cast<int>(img->width),
+                    static_cast<int>(img->height), lr.Pitch);
+    surface->UnlockRect(0);
+    return ok;
+  }
+  auto img = DecodeImage(bytes, nullptr);
+  if (!img || static_cast<uint32_t>(img->width) > surface->Width() ||
+      static_cast<uint32_t>(img->height) > surface->Height() ||
+      FAILED(surface->LockRect(0, &lr, nullptr, 0)))
+    return false;
+  const uint32_t bpp = BytesPerPixel(surface->Format());
+  for (int y = 0; y < img->height; ++y) {
+    auto* row = static_cast<uint8_t*>(lr.pBits) + static_cast<ptrdiff_t>(y) * lr.Pitch;
+    for (int x = 0; x < img->width; ++x) {
+      const uint32_t p = img->argb[static_cast<size_t>(y) * img->width + x];
+      if (bpp == 4) {
+        std::memcpy(row + 4 * x, &p, 4);
+      } else {
+        const uint16_t v = PackPixel16(surface->Format(), p);
+        std::memcpy(row + 2 * x, &v, 2);
+      }
+    }
+  }
+  surface->UnlockRect(0);
+  return true;
+}
+
+AnmData* LoadAnm(const char* name) {
+  if (!name) return nullptr;
+  char cut[16];
+  std::snprintf(cut, sizeof cut, "%s", name);
+  const std::string key = FoldCase(cut);
+  for (AnmData* a : AnmCache)
+    if (FoldCase(a->Name) == key) return a;
+  auto* a = new AnmData(name);
+  AnmCache.push_back(a);
+  return a;
+}
+
+void ReleaseAnm(AnmData* anm) {
+  if (!anm) return;
+  if (--anm->RefCount > 0) return;
+  auto it = std::find(AnmCache.begin(), AnmCache.end(), anm);
+  if (it != AnmCache.end()) AnmCache.erase(it);
+  delete anm;
+}
+
+void ClearAnmCache() {
+  for (AnmData* a : AnmCache) delete a;
+  AnmCache.clear();
+}
