@@ -122,6 +122,9 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
   const size_t fit = (file.size() - kAnmHeaderSize) / kAnmRecSize;
   if (h.RecCount > fit) note(std::to_string(h.RecCount) + " action records do not fit the file");
   const size_t count = std::min<size_t>(h.RecCount, fit);
+  // A few bytes of RLE16 can stand for millions of pixels: the pictures of one file are capped
+  // so that a damaged or hostile file cannot exhaust memory.
+  uint64_t pixels_left = 256ull << 20;
   for (size_t a = 0; a < count; ++a) {
     const AnmRec r = ParseAnmRec(file.data() + kAnmHeaderSize + a * kAnmRecSize);
     AnmAction act;
@@ -163,7 +166,18 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
             std::string why;
             auto t16 = ParseT16(bytes, &why);
             std::vector<uint16_t> px;
+            const uint32_t tw = shadow ? h.ShadowWidth : h.BodyWidth;
+            const uint32_t th = shadow ? h.ShadowHeight : h.BodyHeight;
+            if (t16 && (t16->width > tw || t16->height > th)) {
+              why = "frame larger than its texture";
+              t16.reset();
+            }
+            if (t16 && static_cast<uint64_t>(t16->width) * t16->height > pixels_left) {
+              why = "the file's pictures exceed 256 million pixels";
+              t16.reset();
+            }
             if (t16) {
+              pixels_left -= static_cast<uint64_t>(t16->width) * t16->height;
               px.resize(static_cast<size_t>(t16->width) * t16->height);
               if (!DecodeRLE16(t16->rows, reinterpret_cast<uint8_t*>(px.data()),
                                static_cast<int>(t16->width), static_cast<int>(t16->height),
@@ -180,6 +194,11 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
           } else {
             std::string why;
             auto decoded = platform::DecodeImage(bytes, &why);
+            if (decoded && static_cast<uint64_t>(decoded->width) * decoded->height > pixels_left) {
+              why = "the file's pictures exceed 256 million pixels";
+              decoded.reset();
+            }
+            if (decoded) pixels_left -= static_cast<uint64_t>(decoded->width) * decoded->height;
             if (!decoded) {
               note(where + why);
               continue;
