@@ -194,18 +194,20 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
           } else {
             std::string why;
             auto decoded = platform::DecodeImage(bytes, &why);
-            if (decoded && static_cast<uint64_t>(decoded->width) * decoded->height > pixels_left) {
-              why = "the file's pictures exceed 256 million pixels";
-              decoded.reset();
-            }
-            if (decoded) pixels_left -= static_cast<uint64_t>(decoded->width) * decoded->height;
             if (!decoded) {
               note(where + why);
               continue;
             }
-            img.Width = decoded->width;
-            img.Height = decoded->height;
-            img.Argb = std::move(decoded->argb);
+            platform::Image picture = std::move(*decoded);
+            const uint64_t area = static_cast<uint64_t>(picture.width) * picture.height;
+            if (area > pixels_left) {
+              note(where + "the file's pictures exceed 256 million pixels");
+              continue;
+            }
+            pixels_left -= area;
+            img.Width = picture.width;
+            img.Height = picture.height;
+            img.Argb = std::move(picture.argb);
           }
           frames.push_back(std::move(img));
         }
