@@ -27,7 +27,10 @@ const char kHelp[] =
     "  body DIR | shadow DIR                  the frame list that the next lines fill\n"
     "  frame OFFSET_X OFFSET_Y FILE.png       a frame; the foot point is at (400, 350) of the\n"
     "                                         800 x 600 canvas the offsets are measured in\n"
-    "Paths in a manifest are relative to its folder; '#' starts a comment.\n";
+    "Paths in a manifest are relative to its folder; '#' starts a comment.\n"
+    "       meridian-tool anm sheet FILE.Anm ACTION OUT.png\n"
+    "draws one action (by name) in all its directions, a row each, frames left to right, each\n"
+    "frame over its shadow on a ground colour, as the game places them.\n";
 
 int Info(const std::string& path) {
   std::string error;
@@ -160,6 +163,52 @@ int Build(const fs::path& manifest, const std::string& out) {
   return kDone;
 }
 
+int Sheet(const std::string& path, const std::string& action, const std::string& out) {
+  std::string error;
+  auto bytes = platform::ReadFileBytes(path, &error);
+  if (!bytes) return Fail(kBadInput, error);
+  std::vector<std::string> problems;
+  auto spec = ReadAnm(*bytes, &problems);
+  if (!spec) return Fail(kBadInput, path + ": not an animation file");
+  const AnmAction* act = nullptr;
+  for (const auto& a : spec->Actions)
+    if (platform::FoldCase(a.Name) == platform::FoldCase(action)) {
+      act = &a;
+      break;
+    }
+  if (!act) return Fail(kBadInput, path + ": no action \"" + action + "\"");
+  // Cells of 120 × 150 with the foot point at (60, 125).
+  size_t cols = 1;
+  for (const auto& d : act->Dirs) cols = std::max(cols, d.size());
+  const int cw = 120, ch = 150, w = static_cast<int>(cols) * cw,
+            h = static_cast<int>(act->Dirs.size()) * ch;
+  std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xFF5A6B3Cu);
+  auto blend = [&](int x, int y, uint32_t c) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    const uint32_t a = c >> 24;
+    if (!a) return;
+    uint32_t& d = px[static_cast<size_t>(y) * w + x];
+    auto ch8 = [&](int s) {
+      return ((((c >> s) & 255) * a + ((d >> s) & 255) * (255 - a)) / 255) << s;
+    };
+    d = 0xFF000000u | ch8(16) | ch8(8) | ch8(0);
+  };
+  auto put = [&](const AnmImage& img, int cx, int cy) {
+    for (int y = 0; y < img.Height; ++y)
+      for (int x = 0; x < img.Width; ++x)
+        blend(cx - 400 + img.OffsetX + x, cy - 350 + img.OffsetY + y,
+              img.Argb[static_cast<size_t>(y) * img.Width + x]);
+  };
+  for (size_t d = 0; d < act->Dirs.size(); ++d)
+    for (size_t f = 0; f < act->Dirs[d].size(); ++f) {
+      const int cx = static_cast<int>(f) * cw + cw / 2, cy = static_cast<int>(d) * ch + 125;
+      if (d < act->Shadows.size() && f < act->Shadows[d].size()) put(act->Shadows[d][f], cx, cy);
+      put(act->Dirs[d][f], cx, cy);
+    }
+  if (!platform::WritePng(out, px.data(), w, h, w, true, &error)) return Fail(kBadInput, error);
+  return kDone;
+}
+
 }  // namespace
 
 int AnmCommand(const std::vector<std::string>& args) {
@@ -170,6 +219,7 @@ int AnmCommand(const std::vector<std::string>& args) {
   if (args[0] == "info" && args.size() == 2) return Info(args[1]);
   if (args[0] == "export" && args.size() == 3) return Export(args[1], args[2]);
   if (args[0] == "build" && args.size() == 3) return Build(args[1], args[2]);
+  if (args[0] == "sheet" && args.size() == 4) return Sheet(args[1], args[2], args[3]);
   std::fputs(kHelp, stderr);
   return kBadUsage;
 }
