@@ -434,6 +434,197 @@ AnmFileSpec Humanoid(const Look& look, bool hero, bool caster) {
   return spec;
 }
 
+// 2D effects: a picture of w × h drawn by `shade`(x, y) → ARGB, placed so that (ax, ay) of the
+// picture sits on the anchor point.
+AnmImage Picture(int w, int h, int ax, int ay, const std::function<uint32_t(float, float)>& shade) {
+  AnmImage img;
+  img.Width = w;
+  img.Height = h;
+  img.OffsetX = 400 - ax;
+  img.OffsetY = 350 - ay;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.Argb.push_back(shade(x + 0.5f, y + 0.5f));
+  return img;
+}
+
+uint32_t Argb(float a, float r, float g, float b) {
+  auto q = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+  return q(a) << 24 | q(r) << 16 | q(g) << 8 | q(b);
+}
+
+AnmFileSpec Effect(int w, int h) {
+  AnmFileSpec spec;
+  spec.BodyWidth = static_cast<uint32_t>(w);
+  spec.BodyHeight = static_cast<uint32_t>(h);
+  return spec;
+}
+
+AnmAction EffectAction(int code, const std::string& name, int dirs, int frames,
+                       const std::function<AnmImage(int dir, float t)>& draw) {
+  AnmAction a;
+  a.Code = code;
+  a.Name = name;
+  for (int d = 0; d < dirs; ++d) {
+    std::vector<AnmImage> list;
+    for (int f = 0; f < frames; ++f) list.push_back(draw(d, static_cast<float>(f) / frames));
+    a.Dirs.push_back(std::move(list));
+  }
+  return a;
+}
+
+// A burst of rays: sparks of hits.
+AnmImage Burst(float t, Colour c, int rays) {
+  return Picture(64, 64, 32, 62, [=](float x, float y) {
+    const float dx = x - 32, dy = y - 32, d = std::hypot(dx, dy);
+    const float ang = std::atan2(dy, dx);
+    const float reach =
+        (10 + 22 * t) * (0.55f + 0.45f * std::pow(std::fabs(std::cos(ang * rays / 2)), 6.0f));
+    const float fade = 1 - t;
+    if (d > reach) return 0u;
+    const float core = 1 - d / reach;
+    return Argb(fade * (0.5f + core), c.r + core * 0.5f, c.g + core * 0.5f, c.b + core * 0.5f);
+  });
+}
+
+std::vector<std::pair<std::string, AnmFileSpec>> DemoEffects() {
+  std::vector<std::pair<std::string, AnmFileSpec>> out;
+  AnmFileSpec hit = Effect(64, 64);
+  const Colour sparks[5] = {
+      {1, 0.9f, 0.5f}, {1, 0.5f, 0.2f}, {0.6f, 0.8f, 1}, {0.9f, 0.3f, 1}, {1, 1, 1}};
+  for (int i = 0; i < 5; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "HIT%03d", i + 1);
+    hit.Actions.push_back(EffectAction(
+        501 + i, name, 1, 5, [&, i](int, float t) { return Burst(t, sparks[i], 4 + 2 * i); }));
+  }
+  out.emplace_back("Hit", hit);
+
+  AnmFileSpec glow = Effect(96, 48);
+  const Colour glows[6] = {{1, 0.8f, 0.3f}, {0.4f, 0.8f, 1}, {0.5f, 1, 0.5f},
+                           {1, 0.4f, 0.4f}, {0.8f, 0.5f, 1}, {1, 1, 1}};
+  for (int i = 0; i < 6; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "EFFECT%02d", i);
+    glow.Actions.push_back(EffectAction(300 + i, name, 1, 8, [&, i](int, float t) {
+      return Picture(96, 48, 48, 24, [&, t](float x, float y) {
+        const float u = (x - 48) / 44, v = (y - 24) / 20, d = std::sqrt(u * u + v * v);
+        const float ring =
+            std::max(0.0f, 1 - std::fabs(d - (0.55f + 0.25f * std::sin(t * 2 * kPi))) * 6);
+        const float a = ring * 0.9f + std::max(0.0f, 1 - d) * 0.25f;
+        return a > 0.02f ? Argb(a, glows[i].r, glows[i].g, glows[i].b) : 0u;
+      });
+    }));
+  }
+  out.emplace_back("FloorEff", glow);
+
+  for (int k = 1; k <= 2; ++k) {
+    AnmFileSpec magic = Effect(128, 128);
+    const Colour c = k == 1 ? Colour{0.5f, 0.8f, 1} : Colour{1, 0.85f, 0.4f};
+    magic.Actions.push_back(EffectAction(201, "MAGIC01", 1, 10, [=](int, float t) {
+      return Picture(128, 128, 64, 96, [=](float x, float y) {
+        const float dx = x - 64, dy = (y - 64) * 1.6f, d = std::hypot(dx, dy);
+        const float r = 12 + 44 * t;
+        const float ring = std::max(0.0f, 1 - std::fabs(d - r) / 5);
+        const float rune = std::fabs(std::sin(std::atan2(dy, dx) * 8 + t * 6)) > 0.8f ? 0.6f : 0;
+        const float a = (ring + rune * ring) * (1 - t * 0.7f);
+        return a > 0.02f ? Argb(a, c.r, c.g, c.b) : 0u;
+      });
+    }));
+    out.emplace_back(k == 1 ? "Magic001" : "Magic002", magic);
+  }
+
+  AnmFileSpec ball = Effect(64, 64);
+  for (int m = 0; m <= 2; ++m) {
+    char name[16];
+    std::snprintf(name, sizeof name, "MAGIC%02d", m);
+    ball.Actions.push_back(EffectAction(200 + m, name, 8, 4, [m](int d, float t) {
+      // A comet flying in the direction's heading, its tail behind it.
+      const float ang = d * kPi / 4;
+      const float fx = std::sin(ang), fy = std::cos(ang);
+      return Picture(64, 64, 32, 40, [=](float x, float y) {
+        const float dx = x - 32, dy = (y - 32) / 0.7f;
+        const float along = dx * fx + dy * fy, across = -dx * fy + dy * fx;
+        const float head = std::hypot(along - 6, across);
+        const float tail = along < 6 ? std::fabs(across) / (1 + (6 - along) * 0.3f) : 99;
+        float a = std::max(0.0f, 1 - head / (7 + std::sin(t * 2 * kPi) * 1.5f));
+        if (along < 6 && along > -22)
+          a = std::max(a, std::max(0.0f, 1 - tail / 5) * (1 - (6 - along) / 28));
+        const Colour c = m == 1   ? Colour{0.5f, 0.8f, 1}
+                         : m == 2 ? Colour{0.6f, 1, 0.5f}
+                                  : Colour{1, 0.55f, 0.15f};
+        return a > 0.03f ? Argb(a, c.r + a * 0.4f, c.g + a * 0.3f, c.b + a * 0.2f) : 0u;
+      });
+    }));
+  }
+  out.emplace_back("FireBall", ball);
+
+  AnmFileSpec wall = Effect(64, 96);
+  wall.Actions.push_back(EffectAction(701, "FIREWALL001", 3, 6, [](int phase, float t) {
+    // Direction 0 rises, 1 burns, 2 dies down.
+    const float height = phase == 0 ? t : phase == 1 ? 1.0f : 1 - t;
+    return Picture(64, 96, 32, 88, [=](float x, float y) {
+      const float u = (x - 32) / 24, h = (88 - y) / (80 * std::max(height, 0.05f));
+      if (h < 0 || h > 1) return 0u;
+      const float flicker = std::sin(x * 0.5f + t * 12 + phase) * 0.15f;
+      const float width = (1 - h) * (0.9f + flicker);
+      if (std::fabs(u) > width) return 0u;
+      const float core = 1 - std::fabs(u) / std::max(width, 0.01f);
+      return Argb(0.5f + 0.5f * core, 1, 0.35f + 0.6f * core * (1 - h), 0.1f * core);
+    });
+  }));
+  out.emplace_back("FireWall", wall);
+
+  // The treasure box: closed, opening, open.
+  AnmFileSpec box = Effect(64, 64);
+  box.ShadowWidth = 64;
+  box.ShadowHeight = 24;
+  auto chest = [](float lid) {
+    return Picture(64, 64, 32, 56, [=](float x, float y) {
+      const bool body = x > 10 && x < 54 && y > 30 && y < 56;
+      const float hinge = 30, ly = hinge - (hinge - 16) * std::cos(lid * 1.3f);
+      const bool top =
+          x > 9 && x < 55 && y > std::min(ly, hinge) && y <= std::max(ly, hinge) + 0.5f;
+      const bool band =
+          (std::fabs(x - 32) < 3 && (body || top)) || (body && std::fabs(y - 42) < 1.5f);
+      if (!body && !top)
+        return (lid > 0.5f && x > 14 && x < 50 && y > 24 && y < 32) ? Argb(1, 1, 0.85f, 0.3f) : 0u;
+      const bool edge = x < 11 || x > 53 || y > 54.5f;
+      if (edge) return Argb(1, 0.15f, 0.08f, 0.04f);
+      if (band) return Argb(1, 0.95f, 0.75f, 0.25f);
+      const float shade = top ? 0.75f : 0.55f + 0.1f * std::sin(y * 0.8f);
+      return Argb(1, 0.55f * shade + 0.1f, 0.32f * shade, 0.15f * shade);
+    });
+  };
+  auto box_shadow = [] {
+    return Picture(64, 24, 32, 12, [](float x, float y) {
+      const float u = (x - 34) / 26, v = (y - 12) / 8;
+      return u * u + v * v < 1 ? 0x88000000u : 0u;
+    });
+  };
+  AnmAction closed;
+  closed.Code = 401;
+  closed.Name = "BOXCLOSE";
+  closed.Dirs = {{chest(0)}};
+  closed.Shadows = {{box_shadow()}};
+  AnmAction open;
+  open.Code = 402;
+  open.Name = "BOXOPEN";
+  open.Dirs = {{chest(1)}};
+  open.Shadows = {{box_shadow()}};
+  AnmAction opening;
+  opening.Code = 403;
+  opening.Name = "BOXANM";
+  opening.Dirs.resize(1);
+  opening.Shadows.resize(1);
+  for (int f = 0; f < 6; ++f) {
+    opening.Dirs[0].push_back(chest(f / 5.0f));
+    opening.Shadows[0].push_back(box_shadow());
+  }
+  box.Actions = {closed, open, opening};
+  out.emplace_back("Box001", box);
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, AnmFileSpec>> DemoFigures() {
@@ -499,6 +690,7 @@ std::vector<std::pair<std::string, AnmFileSpec>> DemoFigures() {
   out.emplace_back("Mon002", Humanoid(skeleton, false, false));
   out.emplace_back("Mon003", Humanoid(ogre, false, false));
   out.emplace_back("Mon004", Humanoid(mage, false, true));
+  for (auto& effect : DemoEffects()) out.push_back(std::move(effect));
   return out;
 }
 

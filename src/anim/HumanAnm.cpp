@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "anim/ActionCode.h"
+#include "anim/BoxState.h"
+#include "audio/SoundBank.h"
 #include "gfx/Draw.h"
 #include "platform/Clock.h"
 
@@ -302,6 +304,18 @@ void HumanAnm::UpdateStill(float view_x, float view_y) {
     LastDecoded = CurFrame;
     Decode();
     LastFrameTick = Now;
+  }
+}
+
+void HumanAnm::OpenBox() {
+  if (ID >= 0 && ID < kBoxSlots) BoxCI[ID] = -1;
+  PlayWave(GetNumberedSound(DataPtr->SoundNo, 0), 0);
+  if (Anm && Anm->FindRecByCode(403) >= 0) {
+    SetAction(403, Dir, 0);
+    AnmMode = 2;
+    ReturnCode = 402;
+  } else {
+    SetAction(402, Dir, 0);
   }
 }
 

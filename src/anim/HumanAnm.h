@@ -47,6 +47,10 @@ class HumanAnm {
   void NextWaypoint();
   void StartMove();
 
+  // A treasure box opens: its slot becomes −1, its sound plays, and it shows the opening
+  // animation once (then stays open) or, without one, the open picture at once.
+  void OpenBox();
+
   // The shown direction's frame count (0 without frames).
   int FrameCount() const;
 

@@ -1,0 +1,3 @@
+#include "anim/BoxState.h"
+
+int32_t BoxCI[kBoxSlots] = {};
