@@ -3,6 +3,8 @@
 // and the hero's skills overwrite them.
 #include <cstdint>
 
+class HumanAnm;
+
 struct CombatStats {
   int32_t RowIndex = 0;
   int32_t HomeX = 0, HomeY = 0, HomeW = 0, HomeH = 0;
@@ -44,4 +46,12 @@ struct CombatStats {
   int32_t ShotCount = 0, ShotsDone = 0, NextShot = 0;
   int32_t SoundPlayed = 0, SoundLoop = 0;
   int32_t HitSoundNo = 0;
+  int32_t StatusSkill = 0, StatusLevel = 0, StatusKind = 0;
+  int32_t StatusPct = 0;
+  int32_t RegenMs = 0;
+  int32_t StatusInterval = 0, StatusPush = 0;
+  int32_t StatusEnd = 0;
+  HumanAnm* Target = nullptr;  // hero: the figure being attacked (not owned)
+  int32_t HP = 0, MP = 0, MaxHP = 0, MaxMP = 0;
+  int32_t Level = 0;
 };

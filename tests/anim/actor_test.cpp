@@ -107,6 +107,40 @@ TEST_F(ActorTest, TurningForwardsAndBackwards) {
   }
 }
 
+TEST_F(ActorTest, FrameModesAsATable) {
+  // Standing has 4 frames; each case starts at frame `from` and takes `steps` frame times.
+  struct Case {
+    int mode;
+    uint32_t from;
+    int steps;
+    uint32_t frame;
+    int code;  // the action afterwards
+    int mode_after;
+    int done;
+  } cases[] = {
+      {0, 0, 5, 1, 3, 0, 0},        // loops
+      {1, 0, 5, 3, 3, 1, 1},        // plays once and holds, Done
+      {2, 0, 3, 0, 1, 0, 0},        // plays once, then the return action (walking)
+      {5, 0, 3, 3, 3, 6, 0},        // plays once, then holds in mode 6
+      {6, 2, 4, 2, 3, 6, 0},        // holds
+      {1002, 0, 7, 3, 3, 1002, 0},  // repeats: after one round of two, not yet done
+      {1002, 0, 8, 0, 1, 0, 1},     // two rounds: the return action, Done
+      {445, 1, 3, 1, 3, 445, 0},    // faded out: nothing moves
+  };
+  for (const auto& c : cases) {
+    HumanAnm a("Fig");
+    a.SetAction(3, 1, static_cast<int>(c.from));
+    a.AnmMode = c.mode;
+    a.ReturnCode = 1;
+    a.RepeatCount = 2;
+    for (int i = 0; i < c.steps; ++i) Tick(a, 61);
+    EXPECT_EQ(a.CurFrame, c.frame) << "mode " << c.mode << " steps " << c.steps;
+    EXPECT_EQ(a.ActionCode, c.code) << "mode " << c.mode;
+    EXPECT_EQ(a.AnmMode, c.mode_after) << "mode " << c.mode;
+    EXPECT_EQ(a.Done, c.done) << "mode " << c.mode;
+  }
+}
+
 TEST_F(ActorTest, SetActionKeepsOrRestarts) {
   HumanAnm a("Fig");
   a.SetAction(3, 2, 0);
