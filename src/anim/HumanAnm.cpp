@@ -213,7 +213,9 @@ void HumanAnm::Advance() {
 void HumanAnm::Update(float view_x, float view_y) {
   Now = GetTickCount();
   BodyVisible = OnScreen(Body);
-  ShadowVisible = OnScreen(Shadow);
+  // A figure whose direction has no shadow list has a shadow record that was never placed; it
+  // does not count as on screen, or such figures would decode every frame wherever they are.
+  ShadowVisible = ShadowFrames != nullptr && OnScreen(Shadow);
 
   if (AnmMode == 390 || AnmMode == 391 || AnmMode == 311) {
     Jump->Step(static_cast<float>(Now - MoveTick));

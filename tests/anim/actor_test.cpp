@@ -165,23 +165,30 @@ TEST_F(ActorTest, SetActionKeepsOrRestarts) {
 }
 
 TEST_F(ActorTest, FramesOffScreenAdvanceWithoutDecoding) {
-  HumanAnm a("Fig");
-  a.Stand(1, 0);
-  Tick(a, 10);    // on screen: its records are placed
-  a.PosX = 5000;  // far away from the view below
-  for (int i = 0; i < 3; ++i) {
+  // Standing has shadows in direction 0, walking has none: neither decodes off screen.
+  for (bool walk : {false, true}) {
+    HumanAnm a("Fig");
+    if (walk) {
+      a.Walk(1, 0);
+    } else {
+      a.Stand(1, 0);
+    }
+    Tick(a, 10);    // on screen: its records are placed
+    a.PosX = 5000;  // far away from the view below
+    for (int i = 0; i < 3; ++i) {
+      clock_.Advance(100);
+      a.Update(0, 0);
+    }
+    // The first update still saw last frame's place on screen; after that nothing is decoded.
+    const uint32_t decoded = a.LastDecoded;
     clock_.Advance(100);
     a.Update(0, 0);
+    EXPECT_NE(a.CurFrame, decoded) << (walk ? "walking" : "standing");
+    EXPECT_EQ(a.LastDecoded, decoded) << (walk ? "walking" : "standing");
+    Tick(a, 1);  // back in view: records move on screen this update
+    Tick(a, 1);  // and the current frame is decoded
+    EXPECT_EQ(a.LastDecoded, a.CurFrame);
   }
-  // The first update still saw last frame's place on screen; after that nothing is decoded.
-  const uint32_t decoded = a.LastDecoded;
-  clock_.Advance(100);
-  a.Update(0, 0);
-  EXPECT_NE(a.CurFrame, decoded);
-  EXPECT_EQ(a.LastDecoded, decoded);
-  Tick(a, 1);  // back in view: records move on screen this update
-  Tick(a, 1);  // and the current frame is decoded
-  EXPECT_EQ(a.LastDecoded, a.CurFrame);
 }
 
 TEST_F(ActorTest, DeathFadeTakesOneSecond) {
