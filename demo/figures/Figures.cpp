@@ -10,10 +10,13 @@ namespace demo {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kW = 96, kH = 128;          // body frames
-constexpr int kSW = 96, kSH = 48;         // shadow frames
-constexpr int kFootX = 48, kFootY = 112;  // the foot point inside a body frame
-constexpr float kPitch = 0.55f;           // the camera looks down about 31 degrees
+// The frames a figure is drawn into, and where its foot point lies in them.
+struct FrameSize {
+  int w = 96, h = 128;    // body frames
+  int sw = 96, sh = 48;   // shadow frames
+  int fx = 48, fy = 112;  // the foot point inside a body frame
+};
+constexpr float kPitch = 0.55f;  // the camera looks down about 31 degrees
 
 struct Vec {
   float x = 0, y = 0, z = 0;
@@ -204,7 +207,9 @@ std::vector<Ball> Build(const Look& k, const Pose& p, float wobble) {
 }
 
 // Renders the balls at a heading into a body frame and its shadow.
-void Render(const std::vector<Ball>& balls, float heading, AnmImage& body, AnmImage& shadow) {
+void Render(const std::vector<Ball>& balls, float heading, const FrameSize& fs, AnmImage& body,
+            AnmImage& shadow) {
+  const int kW = fs.w, kH = fs.h, kSW = fs.sw, kSH = fs.sh, kFootX = fs.fx, kFootY = fs.fy;
   body.Width = kW;
   body.Height = kH;
   body.OffsetX = 400 - kFootX;
@@ -375,6 +380,20 @@ Pose PickUp(float t) {
   return p;
 }
 
+// Large figures get larger frames, so that nothing they swing is cut off.
+FrameSize FrameFor(const Look& look) {
+  FrameSize fs;
+  if (look.scale > 1.1f) {
+    fs.w = 144;
+    fs.h = 176;
+    fs.fx = 72;
+    fs.fy = 156;
+    fs.sw = 144;
+    fs.sh = 64;
+  }
+  return fs;
+}
+
 AnmAction Action(const Look& look, int code, const std::string& name, int frames, int dirs,
                  const std::function<Pose(float)>& pose, bool turn = false) {
   AnmAction a;
@@ -387,7 +406,7 @@ AnmAction Action(const Look& look, int code, const std::string& name, int frames
       // The turn action keeps 16 headings in direction 0, two frames per direction.
       const float heading = turn ? f * kPi / 8 : d * kPi / 4;
       AnmImage b, s;
-      Render(Build(look, pose(t), std::sin(t * 2 * kPi)), heading, b, s);
+      Render(Build(look, pose(t), std::sin(t * 2 * kPi)), heading, FrameFor(look), b, s);
       body.push_back(std::move(b));
       shadow.push_back(std::move(s));
     }
@@ -397,12 +416,18 @@ AnmAction Action(const Look& look, int code, const std::string& name, int frames
   return a;
 }
 
-AnmFileSpec Humanoid(const Look& look, bool hero, bool caster) {
+AnmFileSpec SizedFor(const Look& look) {
+  const FrameSize fs = FrameFor(look);
   AnmFileSpec spec;
-  spec.BodyWidth = kW;
-  spec.BodyHeight = kH;
-  spec.ShadowWidth = kSW;
-  spec.ShadowHeight = kSH;
+  spec.BodyWidth = static_cast<uint32_t>(fs.w);
+  spec.BodyHeight = static_cast<uint32_t>(fs.h);
+  spec.ShadowWidth = static_cast<uint32_t>(fs.sw);
+  spec.ShadowHeight = static_cast<uint32_t>(fs.sh);
+  return spec;
+}
+
+AnmFileSpec Humanoid(const Look& look, bool hero, bool caster) {
+  AnmFileSpec spec = SizedFor(look);
   for (const char* set : {"B", "T"}) {
     const std::string s = set;
     spec.Actions.push_back(Action(look, s == "B" ? 3 : 15, s + "STAND", 4, 8, Stand));
@@ -638,12 +663,8 @@ std::vector<std::pair<std::string, AnmFileSpec>> DemoFigures() {
   out.emplace_back("Char001", Humanoid(hero1, true, false));
   out.emplace_back("Char002", Humanoid(hero2, true, false));
   // The title screen's figures: standing and striking.
-  for (auto [name, look] : {std::pair{"SelCha001", hero1}, {"SelCha002", hero2}}) {
-    AnmFileSpec spec;
-    spec.BodyWidth = kW;
-    spec.BodyHeight = kH;
-    spec.ShadowWidth = kSW;
-    spec.ShadowHeight = kSH;
+  for (const auto& [name, look] : {std::pair{"SelCha001", hero1}, {"SelCha002", hero2}}) {
+    AnmFileSpec spec = SizedFor(look);
     spec.Actions.push_back(Action(look, 3, "BSTAND", 4, 1, Stand));
     spec.Actions.push_back(
         Action(look, 101, "ATTACK01", 6, 1, [](float t) { return Attack(t, 1); }));
