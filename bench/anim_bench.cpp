@@ -42,12 +42,12 @@ struct Fixture {
   Fixture() {
     fs::create_directories(root / "Data" / "Anm");
     for (bool rle : {true, false}) {
-      AnmFileSpec spec;
-      spec.BodyWidth = 96;
-      spec.BodyHeight = 128;
-      spec.ShadowWidth = 96;
-      spec.ShadowHeight = 64;
-      spec.Rle16 = rle;
+      AnmFileSpec desc;
+      desc.BodyWidth = 96;
+      desc.BodyHeight = 128;
+      desc.ShadowWidth = 96;
+      desc.ShadowHeight = 64;
+      desc.Rle16 = rle;
       AnmAction a;
       a.Code = 3;
       a.Name = "BSTAND";
@@ -56,9 +56,9 @@ struct Fixture {
         for (int f = 0; f < 8; ++f) frames.push_back(Figure(f));
         a.Dirs.push_back(frames);
       }
-      spec.Actions.push_back(a);
+      desc.Actions.push_back(a);
       WriteFileAtomic(root / "Data" / "Anm" / (rle ? "Rle.Anm" : "Img.Anm"),
-                      *BuildAnm(spec, nullptr));
+                      *BuildAnm(desc, nullptr));
     }
     files = std::make_unique<GameFiles>(root);
     GameRoot = files.get();

@@ -7,9 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> problems;
-  auto spec = ReadAnm(std::span(data, size), &problems);
-  if (spec)
-    for (const auto& a : spec->Actions)
+  auto desc = ReadAnm(std::span(data, size), &problems);
+  if (desc)
+    for (const auto& a : desc->Actions)
       for (const auto& d : a.Dirs)
         for (const auto& f : d)
           if (f.Argb.size() != static_cast<size_t>(f.Width) * static_cast<size_t>(f.Height))

@@ -37,14 +37,14 @@ int Info(const std::string& path) {
   auto bytes = platform::ReadFileBytes(path, &error);
   if (!bytes) return Fail(kBadInput, error);
   std::vector<std::string> problems;
-  auto spec = ReadAnm(*bytes, &problems);
+  auto desc = ReadAnm(*bytes, &problems);
   for (const auto& p : problems)
     std::fprintf(stderr, "meridian-tool: %s: %s\n", path.c_str(), p.c_str());
-  if (!spec) return kBadInput;
+  if (!desc) return kBadInput;
   std::printf("%zu actions, body texture %u x %u, shadow texture %u x %u, %s frames\n",
-              spec->Actions.size(), spec->BodyWidth, spec->BodyHeight, spec->ShadowWidth,
-              spec->ShadowHeight, spec->Rle16 ? "RLE16" : "image-file");
-  for (const auto& a : spec->Actions) {
+              desc->Actions.size(), desc->BodyWidth, desc->BodyHeight, desc->ShadowWidth,
+              desc->ShadowHeight, desc->Rle16 ? "RLE16" : "image-file");
+  for (const auto& a : desc->Actions) {
     std::printf("%5d %-15s %zu directions, frames", a.Code, a.Name.c_str(), a.Dirs.size());
     for (const auto& d : a.Dirs) std::printf(" %zu", d.size());
     if (!a.Shadows.empty()) std::printf(", shadows in %zu", a.Shadows.size());
@@ -61,19 +61,19 @@ int Export(const std::string& path, const fs::path& dir) {
   auto bytes = platform::ReadFileBytes(path, &error);
   if (!bytes) return Fail(kBadInput, error);
   std::vector<std::string> problems;
-  auto spec = ReadAnm(*bytes, &problems);
+  auto desc = ReadAnm(*bytes, &problems);
   for (const auto& p : problems)
     std::fprintf(stderr, "meridian-tool: %s: %s\n", path.c_str(), p.c_str());
-  if (!spec) return kBadInput;
+  if (!desc) return kBadInput;
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::ostringstream m;
   m << "# exported from " << fs::path(path).filename().string() << "\n";
-  m << "size " << spec->BodyWidth << " " << spec->BodyHeight << " " << spec->ShadowWidth << " "
-    << spec->ShadowHeight << "\n";
-  m << "encoding " << (spec->Rle16 ? "rle16" : "image") << "\n";
-  for (size_t a = 0; a < spec->Actions.size(); ++a) {
-    const auto& act = spec->Actions[a];
+  m << "size " << desc->BodyWidth << " " << desc->BodyHeight << " " << desc->ShadowWidth << " "
+    << desc->ShadowHeight << "\n";
+  m << "encoding " << (desc->Rle16 ? "rle16" : "image") << "\n";
+  for (size_t a = 0; a < desc->Actions.size(); ++a) {
+    const auto& act = desc->Actions[a];
     m << "action " << act.Code << " " << act.Name << "\n";
     auto lists = [&](const std::vector<std::vector<AnmImage>>& dirs, const char* kind) -> bool {
       for (size_t d = 0; d < dirs.size(); ++d) {
@@ -106,7 +106,7 @@ int Export(const std::string& path, const fs::path& dir) {
 int Build(const fs::path& manifest, const std::string& out) {
   std::ifstream in(manifest);
   if (!in) return Fail(kBadInput, manifest.string() + ": cannot open");
-  AnmFileSpec spec;
+  AnmFileSpec desc;
   std::vector<std::vector<AnmImage>>* lists = nullptr;
   size_t dir = 0;
   std::string line;
@@ -121,22 +121,22 @@ int Build(const fs::path& manifest, const std::string& out) {
     std::string kind;
     if (!(words >> kind)) continue;
     if (kind == "size") {
-      if (!(words >> spec.BodyWidth >> spec.BodyHeight >> spec.ShadowWidth >> spec.ShadowHeight))
+      if (!(words >> desc.BodyWidth >> desc.BodyHeight >> desc.ShadowWidth >> desc.ShadowHeight))
         return fail("size takes four numbers");
     } else if (kind == "encoding") {
       std::string e;
       words >> e;
       if (e != "rle16" && e != "image") return fail("encoding is rle16 or image");
-      spec.Rle16 = e == "rle16";
+      desc.Rle16 = e == "rle16";
     } else if (kind == "action") {
       AnmAction a;
       if (!(words >> a.Code >> a.Name)) return fail("action takes CODE NAME");
-      spec.Actions.push_back(std::move(a));
+      desc.Actions.push_back(std::move(a));
       lists = nullptr;
     } else if (kind == "body" || kind == "shadow") {
-      if (spec.Actions.empty()) return fail(kind + " before any action");
+      if (desc.Actions.empty()) return fail(kind + " before any action");
       if (!(words >> dir) || dir >= 16) return fail(kind + " takes a direction 0 to 15");
-      lists = kind == "body" ? &spec.Actions.back().Dirs : &spec.Actions.back().Shadows;
+      lists = kind == "body" ? &desc.Actions.back().Dirs : &desc.Actions.back().Shadows;
       if (lists->size() <= dir) lists->resize(dir + 1);
     } else if (kind == "frame") {
       if (!lists) return fail("frame before any body or shadow line");
@@ -157,7 +157,7 @@ int Build(const fs::path& manifest, const std::string& out) {
     }
   }
   std::string error;
-  auto bytes = BuildAnm(spec, &error);
+  auto bytes = BuildAnm(desc, &error);
   if (!bytes) return Fail(kBadInput, manifest.string() + ": " + error);
   if (!platform::WriteFileAtomic(out, *bytes, &error)) return Fail(kBadInput, error);
   return kDone;
@@ -168,10 +168,10 @@ int Sheet(const std::string& path, const std::string& action, const std::string&
   auto bytes = platform::ReadFileBytes(path, &error);
   if (!bytes) return Fail(kBadInput, error);
   std::vector<std::string> problems;
-  auto spec = ReadAnm(*bytes, &problems);
-  if (!spec) return Fail(kBadInput, path + ": not an animation file");
+  auto desc = ReadAnm(*bytes, &problems);
+  if (!desc) return Fail(kBadInput, path + ": not an animation file");
   const AnmAction* act = nullptr;
-  for (const auto& a : spec->Actions)
+  for (const auto& a : desc->Actions)
     if (platform::FoldCase(a.Name) == platform::FoldCase(action)) {
       act = &a;
       break;

@@ -238,11 +238,11 @@ void Render(const std::vector<Ball>& balls, float heading, const FrameSize& fs, 
         zb = z;
         const Vec n{px / b.r, -py / b.r, nz / b.r};
         const float diff = std::max(0.0f, n.x * light.x + n.y * light.y + n.z * light.z);
-        const float spec =
+        const float glint =
             b.shine * std::pow(std::max(0.0f, n.x * -0.3f + n.y * 0.5f + n.z * 0.8f), 24.0f);
         const float lit = 0.38f + 0.72f * diff;
         auto q = [&](float c) {
-          return static_cast<uint32_t>(std::clamp(c * lit + spec, 0.0f, 1.0f) * 255);
+          return static_cast<uint32_t>(std::clamp(c * lit + glint, 0.0f, 1.0f) * 255);
         };
         body.Argb[y * kW + x] = 0xFF000000u | q(b.c.r) << 16 | q(b.c.g) << 8 | q(b.c.b);
       }
@@ -418,45 +418,45 @@ AnmAction Action(const Look& look, int code, const std::string& name, int frames
 
 AnmFileSpec SizedFor(const Look& look) {
   const FrameSize fs = FrameFor(look);
-  AnmFileSpec spec;
-  spec.BodyWidth = static_cast<uint32_t>(fs.w);
-  spec.BodyHeight = static_cast<uint32_t>(fs.h);
-  spec.ShadowWidth = static_cast<uint32_t>(fs.sw);
-  spec.ShadowHeight = static_cast<uint32_t>(fs.sh);
-  return spec;
+  AnmFileSpec desc;
+  desc.BodyWidth = static_cast<uint32_t>(fs.w);
+  desc.BodyHeight = static_cast<uint32_t>(fs.h);
+  desc.ShadowWidth = static_cast<uint32_t>(fs.sw);
+  desc.ShadowHeight = static_cast<uint32_t>(fs.sh);
+  return desc;
 }
 
 AnmFileSpec Humanoid(const Look& look, bool hero, bool caster) {
-  AnmFileSpec spec = SizedFor(look);
+  AnmFileSpec desc = SizedFor(look);
   for (const char* set : {"B", "T"}) {
     const std::string s = set;
-    spec.Actions.push_back(Action(look, s == "B" ? 3 : 15, s + "STAND", 4, 8, Stand));
-    spec.Actions.push_back(
+    desc.Actions.push_back(Action(look, s == "B" ? 3 : 15, s + "STAND", 4, 8, Stand));
+    desc.Actions.push_back(
         Action(look, s == "B" ? 1 : 16, s + "WALK", 8, 8, [](float t) { return Walk(t, 0.7f); }));
-    spec.Actions.push_back(
+    desc.Actions.push_back(
         Action(look, s == "B" ? 2 : 17, s + "RUN", 8, 8, [](float t) { return Walk(t, 1.1f); }));
-    spec.Actions.push_back(Action(look, s == "B" ? 19 : 18, s + "TURN", 16, 1, Stand, true));
-    spec.Actions.push_back(
+    desc.Actions.push_back(Action(look, s == "B" ? 19 : 18, s + "TURN", 16, 1, Stand, true));
+    desc.Actions.push_back(
         Action(look, s == "B" ? 9 : 20, s + "ACTION", 6, 8, [](float t) { return Attack(t, 0); }));
   }
   const int attacks = hero ? 23 : 2;
   for (int i = 1; i <= attacks; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "ATTACK%02d", i);
-    spec.Actions.push_back(
+    desc.Actions.push_back(
         Action(look, 100 + i, name, 6, 8, [i](float t) { return Attack(t, i); }));
   }
   if (caster || hero)
     for (int i = 0; i <= 2; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "MAGIC%02d", i);
-      spec.Actions.push_back(Action(look, 200 + i, name, 6, 8, Cast));
+      desc.Actions.push_back(Action(look, 200 + i, name, 6, 8, Cast));
     }
-  spec.Actions.push_back(Action(look, 4, "DEAD", 6, 8, Dead));
-  spec.Actions.push_back(Action(look, 8, "HIT", 4, 8, Hit));
-  spec.Actions.push_back(Action(look, 14, "BLOCK", 4, 8, Block));
-  spec.Actions.push_back(Action(look, 6, "PICK_UP", 6, 8, PickUp));
-  return spec;
+  desc.Actions.push_back(Action(look, 4, "DEAD", 6, 8, Dead));
+  desc.Actions.push_back(Action(look, 8, "HIT", 4, 8, Hit));
+  desc.Actions.push_back(Action(look, 14, "BLOCK", 4, 8, Block));
+  desc.Actions.push_back(Action(look, 6, "PICK_UP", 6, 8, PickUp));
+  return desc;
 }
 
 // 2D effects: a picture of w × h drawn by `shade`(x, y) → ARGB, placed so that (ax, ay) of the
@@ -478,10 +478,10 @@ uint32_t Argb(float a, float r, float g, float b) {
 }
 
 AnmFileSpec Effect(int w, int h) {
-  AnmFileSpec spec;
-  spec.BodyWidth = static_cast<uint32_t>(w);
-  spec.BodyHeight = static_cast<uint32_t>(h);
-  return spec;
+  AnmFileSpec desc;
+  desc.BodyWidth = static_cast<uint32_t>(w);
+  desc.BodyHeight = static_cast<uint32_t>(h);
+  return desc;
 }
 
 AnmAction EffectAction(int code, const std::string& name, int dirs, int frames,
@@ -664,11 +664,11 @@ std::vector<std::pair<std::string, AnmFileSpec>> DemoFigures() {
   out.emplace_back("Char002", Humanoid(hero2, true, false));
   // The title screen's figures: standing and striking.
   for (const auto& [name, look] : {std::pair{"SelCha001", hero1}, {"SelCha002", hero2}}) {
-    AnmFileSpec spec = SizedFor(look);
-    spec.Actions.push_back(Action(look, 3, "BSTAND", 4, 1, Stand));
-    spec.Actions.push_back(
+    AnmFileSpec desc = SizedFor(look);
+    desc.Actions.push_back(Action(look, 3, "BSTAND", 4, 1, Stand));
+    desc.Actions.push_back(
         Action(look, 101, "ATTACK01", 6, 1, [](float t) { return Attack(t, 1); }));
-    out.emplace_back(name, spec);
+    out.emplace_back(name, desc);
   }
   // Townspeople.
   Look elder;

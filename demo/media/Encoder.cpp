@@ -136,11 +136,11 @@ bool WriteAudio(Output& o, const platform::Pcm& pcm, std::string* error) {
 
 }  // namespace
 
-bool EncodeMovie(const MovieSpec& spec, const std::string& out_path, std::string* error) {
+bool EncodeMovie(const MovieSpec& desc, const std::string& out_path, std::string* error) {
   av_log_set_level(AV_LOG_ERROR);
   Output o;
-  const bool mpg = spec.path.size() >= 4 && (spec.path.substr(spec.path.size() - 4) == ".mpg" ||
-                                             spec.path.substr(spec.path.size() - 4) == ".MPG");
+  const bool mpg = desc.path.size() >= 4 && (desc.path.substr(desc.path.size() - 4) == ".mpg" ||
+                                             desc.path.substr(desc.path.size() - 4) == ".MPG");
   int rc = avformat_alloc_output_context2(&o.oc, nullptr, mpg ? "mpeg" : "avi", out_path.c_str());
   if (rc < 0 || !o.oc) {
     *error = "cannot make the container: " + Err(rc);
@@ -152,10 +152,10 @@ bool EncodeMovie(const MovieSpec& spec, const std::string& out_path, std::string
     return false;
   }
   o.video = avcodec_alloc_context3(vcodec);
-  o.video->width = spec.width;
-  o.video->height = spec.height;
-  o.video->time_base = AVRational{1, spec.fps};
-  o.video->framerate = AVRational{spec.fps, 1};
+  o.video->width = desc.width;
+  o.video->height = desc.height;
+  o.video->time_base = AVRational{1, desc.fps};
+  o.video->framerate = AVRational{desc.fps, 1};
   o.video->pix_fmt = AV_PIX_FMT_YUV420P;
   o.video->gop_size = 12;
   o.video->bit_rate = 2500000;
@@ -168,7 +168,7 @@ bool EncodeMovie(const MovieSpec& spec, const std::string& out_path, std::string
   o.vs = avformat_new_stream(o.oc, nullptr);
   avcodec_parameters_from_context(o.vs->codecpar, o.video);
   o.vs->time_base = o.video->time_base;
-  if (!spec.sound.empty()) {
+  if (!desc.sound.empty()) {
     o.audio = OpenAudio(o, mpg ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP3, mpg ? 44100 : 22050, error);
     if (!o.audio) return false;
     o.as = avformat_new_stream(o.oc, nullptr);
@@ -181,24 +181,24 @@ bool EncodeMovie(const MovieSpec& spec, const std::string& out_path, std::string
     return false;
   }
   // Sound first: the muxer interleaves by time.
-  if (o.audio && !WriteAudio(o, spec.sound, error)) return false;
+  if (o.audio && !WriteAudio(o, desc.sound, error)) return false;
 
   SwsContext* sws =
-      sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+      sws_getContext(desc.width, desc.height, AV_PIX_FMT_BGRA, desc.width, desc.height,
                      AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
   AVFrame* f = av_frame_alloc();
   f->format = AV_PIX_FMT_YUV420P;
-  f->width = spec.width;
-  f->height = spec.height;
+  f->width = desc.width;
+  f->height = desc.height;
   av_frame_get_buffer(f, 0);
-  std::vector<uint32_t> argb(static_cast<size_t>(spec.width) * spec.height);
+  std::vector<uint32_t> argb(static_cast<size_t>(desc.width) * desc.height);
   bool ok = true;
-  for (int i = 0; i < spec.frames && ok; ++i) {
-    spec.draw(i, argb);
+  for (int i = 0; i < desc.frames && ok; ++i) {
+    desc.draw(i, argb);
     av_frame_make_writable(f);
     const uint8_t* src[1] = {reinterpret_cast<const uint8_t*>(argb.data())};
-    const int stride[1] = {spec.width * 4};
-    sws_scale(sws, src, stride, 0, spec.height, f->data, f->linesize);
+    const int stride[1] = {desc.width * 4};
+    sws_scale(sws, src, stride, 0, desc.height, f->data, f->linesize);
     f->pts = i;
     if ((rc = o.Send(o.video, o.vs, f)) < 0) {
       *error = "video encoding failed: " + Err(rc);

@@ -19,8 +19,8 @@ struct MovieSpec {
   platform::Pcm sound;  // 22050 Hz stereo; may be empty
 };
 
-// Writes to `out_path`; the container follows the extension of spec.path.
-bool EncodeMovie(const MovieSpec& spec, const std::string& out_path, std::string* error);
+// Writes to `out_path`; the container follows the extension of desc.path.
+bool EncodeMovie(const MovieSpec& desc, const std::string& out_path, std::string* error);
 // An MP3 file (22050 Hz stereo) of the samples.
 bool EncodeMp3(const std::string& path, const platform::Pcm& pcm, std::string* error);
 

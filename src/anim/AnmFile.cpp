@@ -47,20 +47,20 @@ std::vector<uint8_t> Block(const std::vector<AnmImage>& frames, bool rle) {
 }
 }  // namespace
 
-std::optional<std::vector<uint8_t>> BuildAnm(const AnmFileSpec& spec, std::string* error) {
+std::optional<std::vector<uint8_t>> BuildAnm(const AnmFileSpec& desc, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
     if (error) *error = why;
     return std::nullopt;
   };
-  std::vector<uint8_t> out(kAnmHeaderSize + spec.Actions.size() * kAnmRecSize, 0);
-  Put32(out, 0, static_cast<uint32_t>(spec.Actions.size()));
-  Put32(out, 8, spec.BodyWidth);
-  Put32(out, 12, spec.BodyHeight);
-  Put32(out, 16, spec.ShadowWidth);
-  Put32(out, 20, spec.ShadowHeight);
-  Put32(out, 24, spec.Rle16 ? 1 : 0);
-  for (size_t a = 0; a < spec.Actions.size(); ++a) {
-    const AnmAction& act = spec.Actions[a];
+  std::vector<uint8_t> out(kAnmHeaderSize + desc.Actions.size() * kAnmRecSize, 0);
+  Put32(out, 0, static_cast<uint32_t>(desc.Actions.size()));
+  Put32(out, 8, desc.BodyWidth);
+  Put32(out, 12, desc.BodyHeight);
+  Put32(out, 16, desc.ShadowWidth);
+  Put32(out, 20, desc.ShadowHeight);
+  Put32(out, 24, desc.Rle16 ? 1 : 0);
+  for (size_t a = 0; a < desc.Actions.size(); ++a) {
+    const AnmAction& act = desc.Actions[a];
     if (act.Name.size() >= 16)
       return fail("action name \"" + act.Name + "\" is longer than 15 bytes");
     if (act.Dirs.size() > kAnmDirs || act.Shadows.size() > kAnmDirs)
@@ -92,13 +92,13 @@ std::optional<std::vector<uint8_t>> BuildAnm(const AnmFileSpec& spec, std::strin
           return false;
         }
         Put32(out, rec + offset_at + 4 * d, static_cast<uint32_t>(out.size()));
-        const auto block = Block(dirs[d], spec.Rle16);
+        const auto block = Block(dirs[d], desc.Rle16);
         out.insert(out.end(), block.begin(), block.end());
       }
       return true;
     };
-    if (!add_blocks(act.Dirs, 20, 60, spec.BodyWidth, spec.BodyHeight)) return std::nullopt;
-    if (!add_blocks(act.Shadows, 36, 124, spec.ShadowWidth, spec.ShadowHeight)) return std::nullopt;
+    if (!add_blocks(act.Dirs, 20, 60, desc.BodyWidth, desc.BodyHeight)) return std::nullopt;
+    if (!add_blocks(act.Shadows, 36, 124, desc.ShadowWidth, desc.ShadowHeight)) return std::nullopt;
   }
   return out;
 }
@@ -113,12 +113,12 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
     return std::nullopt;
   }
   const AnmHeader h = ParseAnmHeader(file.data());
-  AnmFileSpec spec;
-  spec.BodyWidth = h.BodyWidth;
-  spec.BodyHeight = h.BodyHeight;
-  spec.ShadowWidth = h.ShadowWidth;
-  spec.ShadowHeight = h.ShadowHeight;
-  spec.Rle16 = h.Encoding != 0;
+  AnmFileSpec desc;
+  desc.BodyWidth = h.BodyWidth;
+  desc.BodyHeight = h.BodyHeight;
+  desc.ShadowWidth = h.ShadowWidth;
+  desc.ShadowHeight = h.ShadowHeight;
+  desc.Rle16 = h.Encoding != 0;
   const size_t fit = (file.size() - kAnmHeaderSize) / kAnmRecSize;
   if (h.RecCount > fit) note(std::to_string(h.RecCount) + " action records do not fit the file");
   const size_t count = std::min<size_t>(h.RecCount, fit);
@@ -162,7 +162,7 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
           img.OffsetY = f.OffsetY;
           if (!f.Valid) continue;
           const auto bytes = block.Image(f);
-          if (spec.Rle16) {
+          if (desc.Rle16) {
             std::string why;
             auto t16 = ParseT16(bytes, &why);
             std::vector<uint16_t> px;
@@ -216,7 +216,7 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
     };
     read_dirs(r.Dir, r.DirOffset, false, act.Dirs);
     read_dirs(r.ShadowDir, r.ShadowDirOffset, true, act.Shadows);
-    spec.Actions.push_back(std::move(act));
+    desc.Actions.push_back(std::move(act));
   }
-  return spec;
+  return desc;
 }

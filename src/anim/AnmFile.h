@@ -28,7 +28,7 @@ struct AnmFileSpec {
 
 // The file's bytes. Fails for more than 16 directions, 255 frames in a direction, names of 16
 // bytes or more, frames larger than the receiving texture, or a file over 2 GiB.
-std::optional<std::vector<uint8_t>> BuildAnm(const AnmFileSpec& spec, std::string* error);
+std::optional<std::vector<uint8_t>> BuildAnm(const AnmFileSpec& desc, std::string* error);
 
 // Every picture of a file; damaged records, blocks and frames are left out and described in
 // `problems`.

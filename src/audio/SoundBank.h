@@ -53,7 +53,8 @@ class SoundBank {
 extern int SoundVolume;
 extern SoundBank* Sounds;
 
-// The spec names of the bank's operations on the global bank; each does nothing without one.
+// The bank's operations on the global bank, as the rest of the game calls them; each does
+// nothing without a bank.
 int LoadWave(const char* path);
 void PlayWave(int handle, int loop);
 void StopWave(int handle);

@@ -55,12 +55,12 @@ class ActorTest : public ::testing::Test {
             ("meridian-actor-" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(root_ / "Data" / "Anm");
-    AnmFileSpec spec;
-    spec.BodyWidth = spec.BodyHeight = spec.ShadowWidth = spec.ShadowHeight = 8;
-    spec.Actions = {Action(3, "BSTAND", 8, 4), Action(1, "BWALK", 8, 6), Action(19, "BTURN", 1, 16),
+    AnmFileSpec desc;
+    desc.BodyWidth = desc.BodyHeight = desc.ShadowWidth = desc.ShadowHeight = 8;
+    desc.Actions = {Action(3, "BSTAND", 8, 4), Action(1, "BWALK", 8, 6), Action(19, "BTURN", 1, 16),
                     Action(22, "JUMP", 8, 5), Action(501, "HIT001", 1, 5)};
-    spec.Actions[0].Shadows.push_back({Frame(1), Frame(2), Frame(3), Frame(4)});
-    WriteFileAtomic(root_ / "Data" / "Anm" / "Fig.Anm", *BuildAnm(spec, nullptr));
+    desc.Actions[0].Shadows.push_back({Frame(1), Frame(2), Frame(3), Frame(4)});
+    WriteFileAtomic(root_ / "Data" / "Anm" / "Fig.Anm", *BuildAnm(desc, nullptr));
     files_ = std::make_unique<GameFiles>(root_);
     GameRoot = files_.get();
     SetClock(&clock_);

@@ -44,12 +44,12 @@ AnmImage Solid(int w, int h, uint32_t argb, int ox = 380, int oy = 300) {
 }
 
 AnmFileSpec Figure(bool rle) {
-  AnmFileSpec spec;
-  spec.BodyWidth = 32;
-  spec.BodyHeight = 32;
-  spec.ShadowWidth = 32;
-  spec.ShadowHeight = 16;
-  spec.Rle16 = rle;
+  AnmFileSpec desc;
+  desc.BodyWidth = 32;
+  desc.BodyHeight = 32;
+  desc.ShadowWidth = 32;
+  desc.ShadowHeight = 16;
+  desc.Rle16 = rle;
   AnmAction stand;
   stand.Code = 3;
   stand.Name = "BSTAND";
@@ -60,15 +60,15 @@ AnmFileSpec Figure(bool rle) {
   walk.Code = 1;
   walk.Name = "BWALK";
   walk.Dirs.push_back({Solid(16, 16, 0xFF00FF00)});
-  spec.Actions = {walk, stand};
-  return spec;
+  desc.Actions = {walk, stand};
+  return desc;
 }
 
 TEST(AnmFile, BuildAndReadGiveTheSamePictures) {
   for (bool rle : {true, false}) {
-    const AnmFileSpec spec = Figure(rle);
+    const AnmFileSpec desc = Figure(rle);
     std::string error;
-    auto bytes = BuildAnm(spec, &error);
+    auto bytes = BuildAnm(desc, &error);
     ASSERT_TRUE(bytes) << error;
     std::vector<std::string> problems;
     auto back = ReadAnm(*bytes, &problems);
@@ -83,7 +83,7 @@ TEST(AnmFile, BuildAndReadGiveTheSamePictures) {
     EXPECT_EQ(f.OffsetX, 380);
     EXPECT_EQ(f.Width, 20);
     // RLE16 frames keep four bits a channel; image frames keep everything.
-    const uint32_t want = spec.Actions[1].Dirs[2][0].Argb[5];
+    const uint32_t want = desc.Actions[1].Dirs[2][0].Argb[5];
     EXPECT_EQ(f.Argb[5], rle ? ExpandPixel16(26, PackPixel16(26, want)) : want);
   }
   std::string error;

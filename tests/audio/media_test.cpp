@@ -57,21 +57,21 @@ class MediaTest : public ::testing::Test {
   // A two-second 64 × 48 clip at 25 frames a second whose frame i is grey level 5·i, with a
   // tone as its sound.
   void MakeClip(const std::string& name) {
-    demo::MovieSpec spec;
-    spec.path = name;
-    spec.width = 64;
-    spec.height = 48;
-    spec.fps = 25;
-    spec.frames = 50;
-    spec.draw = [](int i, std::vector<uint32_t>& px) {
+    demo::MovieSpec desc;
+    desc.path = name;
+    desc.width = 64;
+    desc.height = 48;
+    desc.fps = 25;
+    desc.frames = 50;
+    desc.draw = [](int i, std::vector<uint32_t>& px) {
       const uint32_t v = static_cast<uint32_t>(5 * i);
       std::fill(px.begin(), px.end(), 0xFF000000u | v << 16 | v << 8 | v);
     };
-    spec.sound.resize(2 * 44100);
-    for (size_t i = 0; i < spec.sound.size(); ++i)
-      spec.sound[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
+    desc.sound.resize(2 * 44100);
+    for (size_t i = 0; i < desc.sound.size(); ++i)
+      desc.sound[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
     std::string error;
-    ASSERT_TRUE(demo::EncodeMovie(spec, (root_ / "Data" / name).string(), &error)) << error;
+    ASSERT_TRUE(demo::EncodeMovie(desc, (root_ / "Data" / name).string(), &error)) << error;
   }
   fs::path root_;
   std::unique_ptr<GameFiles> files_;

@@ -117,10 +117,10 @@ TEST_F(Tool, T16EncodeDecodeKeepsThePicture) {
 }
 
 TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
-  AnmFileSpec spec;
-  spec.BodyWidth = spec.BodyHeight = 24;
-  spec.ShadowWidth = 24;
-  spec.ShadowHeight = 8;
+  AnmFileSpec desc;
+  desc.BodyWidth = desc.BodyHeight = 24;
+  desc.ShadowWidth = 24;
+  desc.ShadowHeight = 8;
   AnmAction a;
   a.Code = 3;
   a.Name = "BSTAND";
@@ -143,8 +143,8 @@ TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
   shadow.Height = 4;
   shadow.Argb.assign(48, 0x80000000u);
   a.Shadows.push_back({shadow, shadow, shadow});
-  spec.Actions.push_back(a);
-  auto bytes = BuildAnm(spec, nullptr);
+  desc.Actions.push_back(a);
+  auto bytes = BuildAnm(desc, nullptr);
   ASSERT_TRUE(bytes);
   ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "Hero.Anm", *bytes));
   std::string out;
