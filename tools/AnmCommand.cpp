@@ -32,14 +32,26 @@ const char kHelp[] =
     "draws one action (by name) in all its directions, a row each, frames left to right, each\n"
     "frame over its shadow on a ground colour, as the game places them.\n";
 
-int Info(const std::string& path) {
+// The pictures of a file, with a line on stderr for each damaged part; `clean` tells whether
+// there was none.
+std::optional<AnmFileSpec> Load(const std::string& path, bool* clean) {
   std::string error;
   auto bytes = platform::ReadFileBytes(path, &error);
-  if (!bytes) return Fail(kBadInput, error);
+  if (!bytes) {
+    Fail(kBadInput, error);
+    return std::nullopt;
+  }
   std::vector<std::string> problems;
   auto desc = ReadAnm(*bytes, &problems);
   for (const auto& p : problems)
     std::fprintf(stderr, "meridian-tool: %s: %s\n", path.c_str(), p.c_str());
+  if (clean) *clean = problems.empty();
+  return desc;
+}
+
+int Info(const std::string& path) {
+  bool clean = false;
+  auto desc = Load(path, &clean);
   if (!desc) return kBadInput;
   std::printf("%zu actions, body texture %u x %u, shadow texture %u x %u, %s frames\n",
               desc->Actions.size(), desc->BodyWidth, desc->BodyHeight, desc->ShadowWidth,
@@ -53,18 +65,14 @@ int Info(const std::string& path) {
       for (const auto& f : d) w = std::max(w, f.Width), h = std::max(h, f.Height);
     std::printf(", largest %d x %d\n", w, h);
   }
-  return problems.empty() ? kDone : kBadInput;
+  return clean ? kDone : kBadInput;
 }
 
 int Export(const std::string& path, const fs::path& dir) {
-  std::string error;
-  auto bytes = platform::ReadFileBytes(path, &error);
-  if (!bytes) return Fail(kBadInput, error);
-  std::vector<std::string> problems;
-  auto desc = ReadAnm(*bytes, &problems);
-  for (const auto& p : problems)
-    std::fprintf(stderr, "meridian-tool: %s: %s\n", path.c_str(), p.c_str());
+  bool clean = false;
+  auto desc = Load(path, &clean);
   if (!desc) return kBadInput;
+  std::string error;
   std::error_code ec;
   fs::create_directories(dir, ec);
   std::ostringstream m;
@@ -100,7 +108,7 @@ int Export(const std::string& path, const fs::path& dir) {
           dir / "manifest.txt",
           std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &error))
     return Fail(kBadInput, error);
-  return problems.empty() ? kDone : kBadInput;
+  return clean ? kDone : kBadInput;
 }
 
 int Build(const fs::path& manifest, const std::string& out) {
@@ -164,12 +172,9 @@ int Build(const fs::path& manifest, const std::string& out) {
 }
 
 int Sheet(const std::string& path, const std::string& action, const std::string& out) {
+  auto desc = Load(path, nullptr);
+  if (!desc) return kBadInput;
   std::string error;
-  auto bytes = platform::ReadFileBytes(path, &error);
-  if (!bytes) return Fail(kBadInput, error);
-  std::vector<std::string> problems;
-  auto desc = ReadAnm(*bytes, &problems);
-  if (!desc) return Fail(kBadInput, path + ": not an animation file");
   const AnmAction* act = nullptr;
   for (const auto& a : desc->Actions)
     if (platform::FoldCase(a.Name) == platform::FoldCase(action)) {
