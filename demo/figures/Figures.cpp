@@ -207,6 +207,32 @@ std::vector<Ball> Build(const Look& k, const Pose& p, float wobble) {
 }
 
 // Renders the balls at a heading into a body frame and its shadow.
+// Cuts a picture down to its visible pixels, moving its offset so that it stays in place: the
+// file then holds only what is drawn, and decoding it is quicker.
+void Crop(AnmImage& img) {
+  int x0 = img.Width, y0 = img.Height, x1 = -1, y1 = -1;
+  for (int y = 0; y < img.Height; ++y)
+    for (int x = 0; x < img.Width; ++x)
+      if (img.Argb[static_cast<size_t>(y) * img.Width + x] >> 24) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+      }
+  if (x1 < 0) {  // nothing visible: keep one clear pixel
+    x0 = y0 = x1 = y1 = 0;
+  }
+  std::vector<uint32_t> out;
+  out.reserve(static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) out.push_back(img.Argb[static_cast<size_t>(y) * img.Width + x]);
+  img.OffsetX += x0;
+  img.OffsetY += y0;
+  img.Width = x1 - x0 + 1;
+  img.Height = y1 - y0 + 1;
+  img.Argb = std::move(out);
+}
+
 void Render(const std::vector<Ball>& balls, float heading, const FrameSize& fs, AnmImage& body,
             AnmImage& shadow) {
   const int kW = fs.w, kH = fs.h, kSW = fs.sw, kSH = fs.sh, kFootX = fs.fx, kFootY = fs.fy;
@@ -294,6 +320,8 @@ void Render(const std::vector<Ball>& balls, float heading, const FrameSize& fs, 
   }
   for (int i = 0; i < kSW * kSH; ++i)
     if (cover[i] > 0) shadow.Argb[i] = 0x88000000u;
+  Crop(body);
+  Crop(shadow);
 }
 
 // Poses of the actions, t from 0 to 1 through the action.
