@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/Rle16.h"
+#include "platform/Endian.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
 
@@ -11,36 +12,26 @@ using namespace platform;
 
 std::vector<AnmData*> AnmCache;
 
-namespace {
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-int32_t I32(const uint8_t* p) {
-  return static_cast<int32_t>(U32(p));
-}
-}  // namespace
-
 AnmHeader ParseAnmHeader(const uint8_t* p) {
   AnmHeader h;
-  h.RecCount = U32(p);
-  h.BodyWidth = U32(p + 8);
-  h.BodyHeight = U32(p + 12);
-  h.ShadowWidth = U32(p + 16);
-  h.ShadowHeight = U32(p + 20);
-  h.Encoding = U32(p + 24);
+  h.RecCount = LoadU32(p);
+  h.BodyWidth = LoadU32(p + 8);
+  h.BodyHeight = LoadU32(p + 12);
+  h.ShadowWidth = LoadU32(p + 16);
+  h.ShadowHeight = LoadU32(p + 20);
+  h.Encoding = LoadU32(p + 24);
   return h;
 }
 
 AnmRec ParseAnmRec(const uint8_t* p) {
   AnmRec r;
-  r.Code = I32(p);
+  r.Code = LoadI32(p);
   std::memcpy(r.Name, p + 4, 15);  // always terminated
   std::memcpy(r.Dir, p + 20, kAnmDirs);
   std::memcpy(r.ShadowDir, p + 36, kAnmDirs);
   for (int d = 0; d < kAnmDirs; ++d) {
-    r.DirOffset[d] = U32(p + 60 + 4 * d);
-    r.ShadowDirOffset[d] = U32(p + 124 + 4 * d);
+    r.DirOffset[d] = LoadU32(p + 60 + 4 * d);
+    r.ShadowDirOffset[d] = LoadU32(p + 124 + 4 * d);
   }
   return r;
 }
@@ -56,12 +47,12 @@ std::vector<AnmFrame> ParseAnmFrames(std::span<const uint8_t> block, int count,
   for (int i = 0; i < fit; ++i) {
     const uint8_t* p = block.data() + static_cast<size_t>(i) * kAnmFrameSize;
     AnmFrame f;
-    f.OffsetX = I32(p);
-    f.OffsetY = I32(p + 4);
-    f.Width = I32(p + 8);
-    f.Height = I32(p + 12);
-    f.DataSize = U32(p + 16);
-    f.DataOffset = I32(p + 24);
+    f.OffsetX = LoadI32(p);
+    f.OffsetY = LoadI32(p + 4);
+    f.Width = LoadI32(p + 8);
+    f.Height = LoadI32(p + 12);
+    f.DataSize = LoadU32(p + 16);
+    f.DataOffset = LoadI32(p + 24);
     const int64_t start = static_cast<int64_t>(f.DataOffset) - 4;
     f.Valid = f.Width > 0 && f.Height > 0 && f.Width <= 4096 && f.Height <= 4096 && start >= 0 &&
               start + static_cast<int64_t>(f.DataSize) <= static_cast<int64_t>(block.size());
@@ -157,7 +148,7 @@ std::unique_ptr<AnmBlock> AnmData::ReadBlock(uint32_t offset, int frames, const 
   if (!file_ || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
       std::fread(len, 1, 4, file_) != 4)
     return fail("its offset lies past the end of the file");
-  const uint32_t n = U32(len);
+  const uint32_t n = LoadU32(len);
   const long here = std::ftell(file_);
   std::fseek(file_, 0, SEEK_END);
   const long end = std::ftell(file_);

@@ -5,12 +5,13 @@
 
 #include "anim/AnmData.h"
 #include "gfx/Rle16.h"
+#include "platform/Endian.h"
 #include "platform/ImageIO.h"
 #include "platform/Texture.h"
 
 namespace {
 void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  platform::StoreU32(out.data() + at, v);
 }
 
 std::vector<uint8_t> FrameImage(const AnmImage& img, bool rle) {
@@ -142,8 +143,7 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
           dirs.push_back(frames);
           continue;
         }
-        const uint32_t len = static_cast<uint32_t>(file[at]) | file[at + 1] << 8 |
-                             file[at + 2] << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
+        const uint32_t len = platform::LoadU32(file.data() + at);
         if (at + 4 + len > file.size()) {
           note(where + "block runs past the end");
           dirs.push_back(frames);

@@ -1,18 +1,13 @@
 #include "audio/Wave.h"
 
+#include "platform/Endian.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace {
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-}  // namespace
+using platform::LoadU16;
+using platform::LoadU32;
 
 std::optional<WaveInfo> ReadWaveInfo(std::span<const uint8_t> f, std::string* error,
                                      std::span<const uint8_t>* data) {
@@ -24,20 +19,20 @@ std::optional<WaveInfo> ReadWaveInfo(std::span<const uint8_t> f, std::string* er
       std::memcmp(f.data() + 8, "WAVE", 4) != 0)
     return fail("not a RIFF WAVE file");
   // The RIFF size may claim more than the file holds; only what is there is walked.
-  const size_t end = std::min<size_t>(f.size(), 8 + static_cast<size_t>(U32(f.data() + 4)));
+  const size_t end = std::min<size_t>(f.size(), 8 + static_cast<size_t>(LoadU32(f.data() + 4)));
   WaveInfo info;
   bool have_fmt = false, have_data = false;
   size_t pos = 12;
   while (pos + 8 <= end && !(have_fmt && have_data)) {
     const uint8_t* h = f.data() + pos;
-    const uint32_t size = U32(h + 4);
+    const uint32_t size = LoadU32(h + 4);
     const size_t body = pos + 8;
     if (std::memcmp(h, "fmt ", 4) == 0 && !have_fmt) {
       if (size < 16 || body + 16 > end) return fail("format chunk too short");
-      info.format_tag = U16(f.data() + body);
-      info.channels = U16(f.data() + body + 2);
-      info.rate = U32(f.data() + body + 4);
-      info.bits = U16(f.data() + body + 14);
+      info.format_tag = LoadU16(f.data() + body);
+      info.channels = LoadU16(f.data() + body + 2);
+      info.rate = LoadU32(f.data() + body + 4);
+      info.bits = LoadU16(f.data() + body + 14);
       have_fmt = true;
     } else if (std::memcmp(h, "data", 4) == 0 && !have_data) {
       if (body + size > f.size()) return fail("data chunk runs past the end of the file");
@@ -83,13 +78,13 @@ std::optional<platform::Pcm> DecodeWave(std::span<const uint8_t> file, std::stri
       case 8:
         return (p[0] - 128) / 128.0f;
       case 16:
-        return static_cast<int16_t>(U16(p)) / 32768.0f;
+        return static_cast<int16_t>(LoadU16(p)) / 32768.0f;
       case 24:
         return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | p[1] << 16 |
                                     static_cast<uint32_t>(p[2]) << 24) /
                2147483648.0f;
       default:
-        return static_cast<int32_t>(U32(p)) / 2147483648.0f;
+        return static_cast<int32_t>(LoadU32(p)) / 2147483648.0f;
     }
   };
   // Linear interpolation to 22050 Hz; mono is heard on both sides, more channels keep two.

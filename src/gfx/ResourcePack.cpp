@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "platform/Endian.h"
 #include "platform/GameFiles.h"
 
 ResourcePack GamePack;
 
-namespace {
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-}  // namespace
+using platform::LoadU32;
+using platform::StoreU32;
 
 std::optional<std::vector<PackEntry>> ParsePackDirectory(std::span<const uint8_t> directory,
                                                          uint64_t file_size,
@@ -32,8 +23,8 @@ std::optional<std::vector<PackEntry>> ParsePackDirectory(std::span<const uint8_t
     if (e[0] == 0) break;  // the directory ends at the first empty name
     const void* end = std::memchr(e, 0, kPackNameSize);
     PackEntry entry;
-    entry.size = U32(e + 48);
-    entry.offset = U32(e + 52);
+    entry.size = LoadU32(e + 48);
+    entry.offset = LoadU32(e + 52);
     if (!end) {
       if (problems) problems->push_back("entry " + std::to_string(i) + ": name not terminated");
       continue;
@@ -72,8 +63,8 @@ std::optional<std::vector<uint8_t>> BuildPack(
   for (size_t i = 0; i < files.size(); ++i) {
     uint8_t* e = out.data() + i * kPackEntrySize;
     std::memcpy(e, files[i].first.data(), files[i].first.size());
-    PutU32(e + 48, static_cast<uint32_t>(files[i].second.size()));
-    PutU32(e + 52, static_cast<uint32_t>(out.size()));
+    StoreU32(e + 48, static_cast<uint32_t>(files[i].second.size()));
+    StoreU32(e + 52, static_cast<uint32_t>(out.size()));
     out.insert(out.end(), files[i].second.begin(), files[i].second.end());
   }
   return out;

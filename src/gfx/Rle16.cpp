@@ -5,22 +5,10 @@
 #include <cstring>
 
 #include "gfx/ResourcePack.h"
+#include "platform/Endian.h"
 #include "platform/GameFiles.h"
 
 using namespace platform;
-
-namespace {
-uint16_t Word(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-}  // namespace
 
 bool DecodeRLE16(std::span<const uint8_t> rows, uint8_t* dest, int width, int height, int pitch,
                  std::string* error, size_t* consumed) {
@@ -36,7 +24,7 @@ bool DecodeRLE16(std::span<const uint8_t> rows, uint8_t* dest, int width, int he
     int x = 0;
     while (x < width) {
       if (pos + 2 > n) return fail("data ends in row " + std::to_string(y));
-      const uint16_t w = Word(rows.data() + pos);
+      const uint16_t w = LoadU16(rows.data() + pos);
       pos += 2;
       const int count = w & 0x7FFF;
       if (count > width - x)
@@ -96,9 +84,9 @@ std::optional<T16Image> ParseT16(std::span<const uint8_t> file, std::string* err
   };
   if (file.size() < kT16HeaderSize) return fail("shorter than its 36-byte header");
   T16Image img;
-  img.width = U32(file.data() + 4);
-  img.height = U32(file.data() + 8);
-  img.format = U32(file.data() + 16);
+  img.width = LoadU32(file.data() + 4);
+  img.height = LoadU32(file.data() + 8);
+  img.format = LoadU32(file.data() + 16);
   if (img.width == 0 || img.height == 0 || img.width > 4096 || img.height > 4096)
     return fail("picture size " + std::to_string(img.width) + " x " + std::to_string(img.height) +
                 " out of range");
@@ -109,9 +97,9 @@ std::optional<T16Image> ParseT16(std::span<const uint8_t> file, std::string* err
 std::vector<uint8_t> BuildT16(uint32_t width, uint32_t height, uint32_t format,
                               std::span<const uint8_t> rows) {
   std::vector<uint8_t> out(kT16HeaderSize + rows.size(), 0);
-  PutU32(out.data() + 4, width);
-  PutU32(out.data() + 8, height);
-  PutU32(out.data() + 16, format);
+  StoreU32(out.data() + 4, width);
+  StoreU32(out.data() + 8, height);
+  StoreU32(out.data() + 16, format);
   if (!rows.empty()) std::memcpy(out.data() + kT16HeaderSize, rows.data(), rows.size());
   return out;
 }
