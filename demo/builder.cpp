@@ -11,6 +11,7 @@
 #include "audio/Wave.h"
 #include "figures/Figures.h"
 #include "gfx/ResourcePack.h"
+#include "maps/Maps.h"
 #include "media/Encoder.h"
 #include "media/Movies.h"
 #include "platform/GameFiles.h"
@@ -125,6 +126,15 @@ int main(int argc, char** argv) {
       continue;
     }
     ok = WriteIfChanged(root / "Data" / "Anm" / (figure.first + ".Anm"), *bytes) && ok;
+  }
+
+  // Maps: floors, object pictures, the map, people and cell files.
+  {
+    std::vector<demo::BuiltFile> files;
+    std::vector<std::string> errors;
+    if (!demo::BuildDemoMaps(fs::path(DEMO_SOURCE_DIR) / "maps", files, errors)) ok = false;
+    for (const auto& e : errors) std::fprintf(stderr, "demo-builder: %s\n", e.c_str());
+    for (const auto& f : files) ok = WriteIfChanged(root / f.path, f.bytes) && ok;
   }
 
   ok = WriteIfChanged(root / "README.txt",

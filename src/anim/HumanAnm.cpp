@@ -11,6 +11,7 @@
 
 using namespace platform;
 
+HumanAnm* ViewMan = nullptr;
 float HeroRunSpeed = 0.25f;
 float HeroWalkSpeed = 0.1f;
 

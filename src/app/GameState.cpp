@@ -13,7 +13,7 @@ std::string GameStateJson() {
   j << "{\n";
   j << "  \"game_mode\": " << GameMode << ",\n";
   j << "  \"movie_step\": " << MovieStep << ",\n";
-  std::string name = map ? map->MapName : "";
+  std::string name = map ? map->MapName() : "";
   std::string escaped;
   for (const char c : name) {
     const auto u = static_cast<unsigned char>(c);
@@ -36,8 +36,37 @@ std::string GameStateJson() {
   j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
   j << "  \"mapci\": [],\n";
   j << "  \"gold\": 0,\n";
-  j << "  \"hero\": null,\n";
-  j << "  \"actors\": [],\n";
+  auto figure = [&](const HumanAnm& a) {
+    j << "\"x\": " << a.PosX << ", \"y\": " << a.PosY << ", \"dir\": " << a.Dir
+      << ", \"action\": " << a.ActionCode;
+  };
+  if (map && ViewMan) {
+    const CombatStats& s = *ViewMan->DataPtr;
+    j << "  \"hero\": {";
+    figure(*ViewMan);
+    j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
+      << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << s.Level << ", \"exp\": " << 0
+      << ", \"speed\": " << ViewMan->Speed << "},\n";
+  } else {
+    j << "  \"hero\": null,\n";
+  }
+  j << "  \"actors\": [";
+  if (map) {
+    bool first = true;
+    for (const auto& a : map->Actors) {
+      j << (first ? "" : ",") << "\n    {\"id\": " << a->ID << ", \"anm\": \""
+        << (a->Anm ? FieldText(a->Anm->Name) : std::string()) << "\", ";
+      figure(*a);
+      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << a->DataPtr->HP << "}";
+      first = false;
+    }
+  }
+  j << "],\n";
+  if (map) {
+    j << "  \"camera\": [" << map->CameraX << ", " << map->CameraY << "],\n";
+    j << "  \"floor_window\": [" << map->WindowCol << ", " << map->WindowRow << "],\n";
+    j << "  \"run_mode\": " << RunMode << ",\n";
+  }
   j << "  \"panel\": -1,\n";
   j << "  \"talk\": 0,\n";
   j << "  \"hero_index\": " << HeroIndex << ",\n";

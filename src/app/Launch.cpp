@@ -16,7 +16,8 @@ const char* UsageText() {
          "  --root DIR            the game root holding Data/, Script/ and Save/\n"
          "                        (default: the demo game built with the program)\n"
          "  --media-root DIR      where movies are read from, inside the root (default Data\\)\n"
-         "  --start MODE          skip the opening movies: title, new:H, continue:H or editor\n"
+         "  --start MODE          skip the opening movies: title, new:H, continue:H, editor, or\n"
+         "                        map:NAME:X:Y (a map with the hero at a point)\n"
          "                        (H is the hero, 0 or 1)\n"
          "  --seed N              seed the random generator with N\n"
          "scripted runs (with a window or headless):\n"
@@ -95,9 +96,21 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
       } else if (v == "continue:0" || v == "continue:1") {
         o.start = LaunchOptions::Start::kContinue;
         o.start_hero = v.back() - '0';
+      } else if (v.rfind("map:", 0) == 0) {
+        // map:NAME:X:Y, the name without its extension.
+        const size_t c2 = v.rfind(':'), c1 = c2 == std::string::npos ? c2 : v.rfind(':', c2 - 1);
+        uint32_t x = 0, y = 0;
+        if (c1 == std::string::npos || c1 <= 4 || !ToU32(v.substr(c1 + 1, c2 - c1 - 1), x) ||
+            !ToU32(v.substr(c2 + 1), y))
+          return fail("--start map needs map:NAME:X:Y, got \"" + v + "\"");
+        o.start = LaunchOptions::Start::kMap;
+        o.start_map = v.substr(4, c1 - 4);
+        o.start_x = static_cast<int>(x);
+        o.start_y = static_cast<int>(y);
       } else {
-        return fail("--start takes title, new:H, continue:H or editor (H is 0 or 1), got \"" + v +
-                    "\"");
+        return fail(
+            "--start takes title, new:H, continue:H, editor or map:NAME:X:Y (H is 0 or 1), got \"" +
+            v + "\"");
       }
     } else {
       return fail("unknown option \"" + a + "\"");

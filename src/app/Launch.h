@@ -8,7 +8,7 @@
 #include <vector>
 
 struct LaunchOptions {
-  enum class Start { kMovies, kTitle, kNew, kContinue, kEditor };
+  enum class Start { kMovies, kTitle, kNew, kContinue, kEditor, kMap };
 
   bool headless = false;
   bool windowed = false;
@@ -22,6 +22,9 @@ struct LaunchOptions {
   std::filesystem::path state_file;
   Start start = Start::kMovies;
   int start_hero = 0;
+  // --start map:NAME:X:Y (development): a map and the hero's point on it.
+  std::string start_map;
+  int start_x = 0, start_y = 0;
   bool help = false;
 };
 

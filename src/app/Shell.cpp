@@ -1,11 +1,11 @@
 #include "app/Shell.h"
 
-#include "app/Keyboard.h"
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "map/Keyboard.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -20,11 +20,6 @@ DXSHOW* DXShow = nullptr;
 TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 int HeroIndex = 0;
-int MouseX = 0, MouseY = 0;
-int LButtonDown = 0, RButtonDown = 0;
-uint32_t MouseWheel = 0;
-int SndS012 = -1, SndClick = -1, SndWarning = -1, SndTalk = -1, SndMPClick = -1,
-    SndScrollClick = -1;
 
 void SetupAll() {
   SeedRandom(GetTickCount());
@@ -75,12 +70,11 @@ void SetupMapMode(const char* map_name, int x, int y) {
   TMapPtr = new TMAP(map_name);
   GameMode = MODE_MAP;
   if (map_name) {
+    // The data tables are reloaded and the hero's skill slots set up here once they exist.
     TMapPtr->Mode = MAPMODE_STARTING;
     TMapPtr->HeroIndex = HeroIndex;
-    // Reloading the tables, the hero's skill slots and ChangeMap(map_name, x, y) come with the
-    // data and map subsystems.
-    (void)x;
-    (void)y;
+    ViewMan = nullptr;
+    TMapPtr->ChangeMap(map_name, x, y);
     CursorCellX = 0;
   } else {
     TMapPtr->Mode = MAPMODE_EDITOR;
@@ -147,6 +141,12 @@ void MovieIdle() {
   }
 }
 
+namespace {
+// Where a new game begins until the new-game data file provides it.
+constexpr const char* kNewGameMap = "T01R01";
+constexpr int kNewGameX = 1280, kNewGameY = 1504;
+}  // namespace
+
 void StartGame(int result) {
   if (result == 3) {
     ghWnd->PostQuitMessage(0);
@@ -156,8 +156,12 @@ void StartGame(int result) {
   delete TitlePtr;
   TitlePtr = nullptr;
   // Loading the hero's points, the inventory, the save and the start script join here with
-  // their subsystems; the town map is where both roads begin until the data says otherwise.
-  SetupMapMode("T01R01", 100, 100);
+  // their subsystems. Until the new-game data exists, both roads begin at the demo's start.
+  if (result == 2) {
+    SetupMapMode(kNewGameMap, kNewGameX & ~31, kNewGameY & ~31);
+  } else {
+    SetupMapMode("T01R01", 100, 100);
+  }
 }
 
 void RenderFrame() {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/SoundBank.h"
+#include "gfx/Cursor.h"
 #include "platform/Host.h"
 
 class DXSHOW;
@@ -21,12 +23,6 @@ extern DXSHOW* DXShow;
 extern TTitle* TitlePtr;
 extern TMAP* TMapPtr;
 extern int HeroIndex;
-extern int MouseX, MouseY;
-extern int LButtonDown, RButtonDown;
-extern uint32_t MouseWheel;
-
-// The sounds every mode shares, loaded by SetupAll; -1 when not loaded.
-extern int SndS012, SndClick, SndWarning, SndTalk, SndMPClick, SndScrollClick;
 
 void SetupAll();
 void ShutdownAll();

@@ -131,6 +131,9 @@ int WinMain(const LaunchOptions& options) {
     case LaunchOptions::Start::kEditor:
       SetupMapMode(nullptr, 0, 0);
       break;
+    case LaunchOptions::Start::kMap:
+      SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
+      break;
   }
 
   // 7. The music volume.

@@ -8,6 +8,8 @@
 
 int SoundVolume = 0;
 SoundBank* Sounds = nullptr;
+int SndS012 = -1, SndClick = -1, SndWarning = -1, SndTalk = -1, SndMPClick = -1,
+    SndScrollClick = -1;
 
 SoundBank::SoundBank(platform::Host* window) : window_(window) {
   if (window_) {

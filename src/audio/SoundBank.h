@@ -64,5 +64,8 @@ void ReleaseNumberedSound(int number);
 void ClearNumberedSounds();
 
 // Creates the bank and its sound output; the music release destroys it.
+// The sounds every mode shares, loaded by the shell at start-up; -1 when not loaded.
+extern int SndS012, SndClick, SndWarning, SndTalk, SndMPClick, SndScrollClick;
+
 void InitMusic(platform::Host* window);
 void ReleaseMusic();

@@ -2,6 +2,13 @@
 // The mouse cursor drawn by the frame: which 48 x 48 cell of the cursor sheet to draw, chosen
 // each frame by the mode object. The row whose top is at y = 144 holds the cursors whose hot
 // spot is their centre; all other cells have it at their top-left corner.
+#include <cstdint>
+
+// The mouse as the last mouse message left it, in screen pixels; every mode reads it.
+extern int MouseX, MouseY;
+extern int LButtonDown, RButtonDown;
+extern uint32_t MouseWheel;
+
 extern int CursorShow;
 extern int CursorCellX;
 extern int CursorCellY;

@@ -1,4 +1,4 @@
-#include "app/Keyboard.h"
+#include "map/Keyboard.h"
 
 namespace {
 platform::KeyBuffer* g_keyboard = nullptr;

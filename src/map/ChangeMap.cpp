@@ -1,0 +1,69 @@
+// Switching maps and setting up the hero on the new one.
+#include <cstring>
+
+#include "audio/SoundBank.h"
+#include "gfx/Cursor.h"
+#include "map/Map.h"
+
+void TMAP::SetupHero() {
+  auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
+  hero->ID = HeroIndex == 0 ? 1 : 2;
+  hero->SetActionByName("TSTAND", 0, 0);
+  hero->PosX = 800;
+  hero->PosY = 800;
+  CombatStats& s = *hero->DataPtr;
+  s.HomeX = 0;
+  s.HomeY = 0;
+  s.HomeW = MapWidth;
+  s.HomeH = MapHeight;
+  s.Radius = HeroIndex == 0 ? 48 : 58;
+  s.R2 = s.Radius * s.Radius;
+  hero->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
+  ViewMan = hero.get();
+  Actors.push_back(std::move(hero));
+  for (auto* slot : {&HitEffect1, &HitEffect2}) {
+    *slot = std::make_unique<EFFECT_ANM>("Hit");
+    (*slot)->SetCurAnm(504, 0);
+    (*slot)->FrameInterval = 100;
+    (*slot)->Active = 0;
+  }
+}
+
+bool TMAP::ChangeMap(const std::string& name, int x, int y) {
+  // A dungeon's ground items are saved here once ground items exist.
+  const int old_x = CameraX, old_y = CameraY;
+  CameraX = x - 400;
+  CameraY = y - 300;
+  MouseMapX = CameraX + MouseX;
+  MouseMapY = CameraY + MouseY;
+  if (!LoadProject(name + ".Map")) {
+    // The map cannot be loaded: the hero stays where it was.
+    CameraX = old_x;
+    CameraY = old_y;
+    SubState = SUB_FREE;
+    return false;
+  }
+  // Behaviours of the placed figures are set up here once monsters and people act.
+  SetupHero();
+  // The map's own script section runs here once scripts exist.
+  if (MapWidth < x) {
+    x = MapWidth / 2;
+    CameraX = x - 400;
+  }
+  if (MapHeight < y) {
+    y = MapHeight / 2;
+    CameraY = y - 300;
+  }
+  MouseMapX = CameraX + MouseX;
+  MouseMapY = CameraY + MouseY;
+  ViewMan->PosX = static_cast<float>(x);
+  ViewMan->PosY = static_cast<float>(y);
+  ClearNumberedSounds();
+  LocationRec& rec = DungeonMap ? DungeonRec : TownRec;
+  rec.HeroIndex = HeroIndex;
+  std::memcpy(rec.MapName, Header.MapName, sizeof rec.MapName);
+  rec.X = x;
+  rec.Y = y;
+  FireTick = PrevFireTick = FireSum = 0;
+  return true;
+}

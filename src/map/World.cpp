@@ -1,0 +1,55 @@
+// The world draw: every sprite record on screen in one order (see DrawList), with the hover
+// target under the mouse chosen on the way.
+#include "anim/BoxState.h"
+#include "gfx/Cursor.h"
+#include "map/Map.h"
+
+void TMAP::AddFigure(HumanAnm& a, bool hero, bool box) {
+  a.Update(static_cast<float>(CameraX), static_cast<float>(CameraY));
+  World.AdjustToDividingLines(a.Body);
+  const bool seen = OnScreen(a.Body) || (a.ShadowFrames && OnScreen(a.Shadow));
+  const bool over = MouseX >= a.Body.ScreenX && MouseX < a.Body.ScreenX + a.Body.Width &&
+                    MouseY >= a.Body.ScreenY && MouseY < a.Body.ScreenY + a.Body.High;
+  if (seen && over && !hero && TalkMode == 0 && !PanelOpen) {
+    if (!box && a.DataPtr->HP != 0) {
+      HoverNpc = a.ID;
+      CursorCellX = static_cast<int>((Now / 75) % 9) * 48;
+      CursorCellY = 0;
+    } else if (box && HoverNpc < 0 && a.ID >= 0 && a.ID < kBoxSlots && BoxCI[a.ID] != -1) {
+      HoverBox = a.ID;
+      CursorCellX = static_cast<int>((Now / 75) % 10) * 48;
+      CursorCellY = 144;
+    }
+  }
+  if (a.ShadowFrames && OnScreen(a.Shadow)) World.Add(&a.Shadow);
+  if (OnScreen(a.Body)) World.Add(&a.Body);
+}
+
+void TMAP::AddEffect(EFFECT_ANM& e) {
+  e.Update(static_cast<float>(CameraX), static_cast<float>(CameraY));
+  World.AdjustToDividingLines(e.Obj);
+  if (OnScreen(e.Obj)) World.Add(&e.Obj);
+}
+
+void TMAP::DrawWorld() {
+  World.Clear();
+  // Ground items join here with their subsystem.
+  for (auto& m : Objects) {
+    TObj& o = m->Obj;
+    o.ScreenX = m->X - static_cast<float>(CameraX);
+    o.ScreenY = m->Y - static_cast<float>(CameraY);
+    if (o.Texture && OnScreen(o)) World.Add(&o);
+  }
+  HoverNpc = -1;
+  for (auto& a : Actors) AddFigure(*a, a.get() == ViewMan, false);
+  HoverBox = -1;
+  for (auto& b : Boxes) AddFigure(*b, false, true);
+  if (SkillEffect && SkillEffect->Active) AddEffect(*SkillEffect);
+  if (HitEffect1 && HitEffect1->Active) AddEffect(*HitEffect1);
+  if (HitEffect2 && HitEffect2->Active) AddEffect(*HitEffect2);
+  for (auto& e : Missiles) AddEffect(*e);
+  for (auto& e : TimedEffects) AddEffect(*e);
+  for (auto& e : MapEffects) AddEffect(*e.Anm);
+  if (SelfEffect) AddEffect(*SelfEffect);
+  World.Draw();
+}
