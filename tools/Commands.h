@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,11 @@ int PackCommand(const std::vector<std::string>& args);
 int T16Command(const std::vector<std::string>& args);
 int WavCommand(const std::vector<std::string>& args);
 int AnmCommand(const std::vector<std::string>& args);
+int MapCommand(const std::vector<std::string>& args);
+
+// The game root a command works in: --root when given, else the current folder when it holds
+// Data/, else the demo game the build made.
+std::filesystem::path GameRootFolder(const std::optional<std::filesystem::path>& given);
 
 // One line on stderr, prefixed with the tool's name; returns `code`.
 int Fail(int code, const std::string& message);

@@ -24,6 +24,11 @@ const char kUsage[] =
     "  anm info FILE.Anm               an animation file's actions, directions and frames\n"
     "  anm export FILE.Anm DIR         every frame as PNG with a manifest\n"
     "  anm build MANIFEST OUT.Anm      an animation file from PNG frames and a manifest\n"
+    "  map info NAME [--root DIR]      a map's header, counts, grid, doors and events\n"
+    "  map render NAME OUT.png [--root DIR]\n"
+    "                                  the whole map: floor and objects in draw order\n"
+    "Commands that name things inside a game root use --root DIR, else the current folder\n"
+    "when it holds Data/, else the demo game the build made.\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
 
 }  // namespace
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
   if (cmd == "t16") return tools::T16Command(args);
   if (cmd == "wav") return tools::WavCommand(args);
   if (cmd == "anm") return tools::AnmCommand(args);
+  if (cmd == "map") return tools::MapCommand(args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;
 }

@@ -244,13 +244,16 @@ bool ParseSource(const std::filesystem::path& path, Source& s, std::vector<std::
           ++tries;
           const int px = x + static_cast<int>(Hash01(tries, 1, seed) * static_cast<float>(w));
           const int py = y + static_cast<int>(Hash01(tries, 2, seed) * static_cast<float>(h));
-          // Keep a cell of room around each, so groves stay walkable between their trees.
+          // Keep a cell of room around each, so groves stay walkable between their trees and
+          // roads stay clear.
           bool room = CanPlace(s, *p, px, py, true);
           for (int dy = -1; room && dy <= p->foot_h; ++dy)
-            for (int dx = -1; room && dx <= p->foot_w; ++dx)
-              if (s.Inside(px + dx, py + dy) &&
-                  s.taken[static_cast<size_t>(py + dy) * s.cols + px + dx])
+            for (int dx = -1; room && dx <= p->foot_w; ++dx) {
+              if (!s.Inside(px + dx, py + dy)) continue;
+              const size_t i = static_cast<size_t>(py + dy) * s.cols + px + dx;
+              if (s.taken[i] || (s.ground[i] != '.' && s.ground[i] != 'f' && s.ground[i] != 'd'))
                 room = false;
+            }
           if (!room) continue;
           Place(s, *p, px, py);
           ++done;

@@ -1,0 +1,170 @@
+// The world of the demo town: one whole game frame (floor, every object, 100 figures walking)
+// against the same frame with the floor alone and against a copy of the frame's pixels; the
+// draw order against the two ordered multimaps it replaces; and loading the town against only
+// reading its files.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "gfx/Device.h"
+#include "map/DrawList.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/HeadlessHost.h"
+#include "platform/Random.h"
+
+using namespace platform;
+
+namespace {
+
+struct World {
+  GameFiles files{MERIDIAN_DEMO_ROOT};
+  ManualClock clock{1000};
+  HeadlessHost host;
+  std::unique_ptr<TMAP> map;
+  World() {
+    GameRoot = &files;
+    SetClock(&clock);
+    ghWnd = &host;
+    CreateRenderDevice();
+    map = std::make_unique<TMAP>("T01R01");
+    map->ChangeMap("T01R01", 1344, 1200);
+    // A crowd around the square, walking back and forth across the view.
+    const char* kinds[] = {"Npc001", "Npc002", "Npc003", "Mon001", "Mon002"};
+    SeedRandom(7);
+    for (int i = 0; i < 100; ++i) {
+      auto a = std::make_unique<HumanAnm>(kinds[i % 5]);
+      a->ID = 1000 + i;
+      a->PosX = 1000.0f + static_cast<float>(Random() % 700);
+      a->PosY = 900.0f + static_cast<float>(Random() % 500);
+      a->SetActionByName("TWALK", i % 8, 0);
+      a->DataPtr->HP = 10;
+      map->Actors.push_back(std::move(a));
+    }
+  }
+  ~World() {
+    map.reset();
+    ReleaseRenderDevice();
+    ghWnd = nullptr;
+    SetClock(nullptr);
+    GameRoot = nullptr;
+  }
+  void Frame(bool whole) {
+    clock.Advance(16);
+    for (auto& a : map->Actors) {
+      if (a.get() == ViewMan) continue;
+      const float dir = (a->ID % 2) ? 1.0f : -1.0f;
+      a->PosX += dir * 2;
+      if (a->PosX < 900 || a->PosX > 1800) a->PosX = 1344;
+    }
+    pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    pd3dDevice->BeginScene();
+    SpritePtr->Begin();
+    if (whole)
+      map->GameShow();
+    else
+      map->DrawFloor();
+    SpritePtr->End();
+    pd3dDevice->EndScene();
+  }
+};
+
+World& TheWorld() {
+  static World w;
+  return w;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) w.Frame(true);
+  state.counters["drawn"] = static_cast<double>(w.map->World.Size());
+}
+void BM_FloorOnlyFrame(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) w.Frame(false);
+}
+void BM_CopyFramePixels(benchmark::State& state) {
+  std::vector<uint32_t> a(800 * 600, 1), b(800 * 600);
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+  }
+}
+
+// 400 records as a busy screen holds: objects, figures and their shadows.
+std::vector<TObj> Records() {
+  std::vector<TObj> r(400);
+  SeedRandom(3);
+  for (size_t i = 0; i < r.size(); ++i) {
+    r[i].Kind = i % 10 == 0 ? TOBJ_LINED : TOBJ_FIGURE;
+    r[i].LayerKey = r[i].DepthKey =
+        static_cast<float>(Random() % 600) * 6144 + static_cast<float>(Random() % 800);
+    r[i].Bounds = {0, 0, 100, 100};
+  }
+  return r;
+}
+void BM_DrawOrder(benchmark::State& state) {
+  auto r = Records();
+  DrawList list;
+  for (auto _ : state) {
+    for (auto& o : r) list.Add(&o);
+    benchmark::DoNotOptimize(list.Ordered().data());
+    list.Clear();
+  }
+}
+void BM_DrawOrderTwoMultimaps(benchmark::State& state) {
+  auto r = Records();
+  std::multimap<float, TObj*> a, b;
+  for (auto _ : state) {
+    for (auto& o : r) a.insert(std::pair<const float, TObj*>(o.DepthKey, &o));
+    for (const auto& e : a) b.insert(std::pair<const float, TObj*>(e.second->LayerKey, e.second));
+    for (const auto& e : b) benchmark::DoNotOptimize(e.second);
+    a.clear();
+    b.clear();
+  }
+}
+
+void BM_LoadTown(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) w.map->ChangeMap("T01R01", 1344, 1200);
+}
+void BM_ReadTownFiles(benchmark::State& state) {
+  World& w = TheWorld();
+  for (auto _ : state) {
+    for (const char* f :
+         {"Data\\Map\\T01R01.Map", "Data\\Map\\T01R01.NPC", "Data\\Map\\T01R01.Mif"})
+      benchmark::DoNotOptimize(w.files.ReadAll(f));
+  }
+}
+
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_FloorOnlyFrame)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_CopyFramePixels)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_DrawOrder)->Unit(benchmark::kMicrosecond)->Apply(SideBySide);
+BENCHMARK(BM_DrawOrderTwoMultimaps)->Unit(benchmark::kMicrosecond)->Apply(SideBySide);
+BENCHMARK(BM_LoadTown)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_ReadTownFiles)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RatioReporter::Main(argc, argv, [](const Medians& get) {
+    std::printf(
+        "\ngame frame of the town with 100 walkers: %.2f ms (floor alone %.2f ms, %.1f x "
+        "a frame copy)\n",
+        get("BM_GameFrame"), get("BM_FloorOnlyFrame"),
+        get("BM_GameFrame") / std::max(1e-9, get("BM_CopyFramePixels")));
+    std::printf("draw order of 400 records: %.1f us, %.1f x faster than two multimaps\n",
+                get("BM_DrawOrder"),
+                get("BM_DrawOrderTwoMultimaps") / std::max(1e-9, get("BM_DrawOrder")));
+    std::printf("loading the town: %.2f ms (reading its files alone %.2f ms)\n", get("BM_LoadTown"),
+                get("BM_ReadTownFiles"));
+  });
+}

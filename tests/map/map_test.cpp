@@ -1,0 +1,333 @@
+// The map object on small generated maps: loading (names, dungeons, grids, missing pieces),
+// saving, the floor window, the camera, switching maps and the game keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "anim/AnmFile.h"
+#include "gfx/Cursor.h"
+#include "gfx/Device.h"
+#include "gfx/Rle16.h"
+#include "map/Keyboard.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/HeadlessHost.h"
+#include "platform/SdlHost.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class MapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("meridian-map-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Data" / "Map" / "Obj");
+    fs::create_directories(root_ / "Data" / "Anm");
+    files_ = std::make_unique<GameFiles>(root_);
+    GameRoot = files_.get();
+    SetClock(&clock_);
+    ghWnd = &host_;
+    ASSERT_TRUE(CreateRenderDevice());
+    DInputInit(&host_);
+    // A hero figure, so that map changes have someone to place.
+    AnmFileSpec desc;
+    desc.BodyWidth = desc.BodyHeight = 8;
+    AnmAction stand;
+    stand.Code = 15;
+    stand.Name = "TSTAND";
+    AnmImage img;
+    img.OffsetX = 396;
+    img.OffsetY = 342;
+    img.Width = img.Height = 8;
+    img.Argb.assign(64, 0xFFFF0000u);
+    stand.Dirs.assign(8, {img});
+    desc.Actions = {stand};
+    Write("Data/Anm/Char001.Anm", *BuildAnm(desc, nullptr));
+  }
+  void TearDown() override {
+    map_.reset();
+    DInputRelease();
+    ReleaseRenderDevice();
+    ghWnd = nullptr;
+    SetClock(nullptr);
+    GameRoot = nullptr;
+    fs::remove_all(root_);
+  }
+
+  void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
+    fs::create_directories((root_ / rel).parent_path());
+    ASSERT_TRUE(WriteFileAtomic(root_ / rel, bytes, nullptr));
+    files_->Invalidate();
+  }
+  // A floor whose every tile is filled with its own index, so a slot tells which tile it holds.
+  void Floor(const std::string& name, int cols, int rows, int map_w, int map_h, int tile = 128) {
+    std::vector<std::vector<uint8_t>> tiles;
+    for (int i = 0; i < cols * rows; ++i) {
+      std::vector<uint16_t> px(static_cast<size_t>(tile) * tile, static_cast<uint16_t>(i));
+      tiles.push_back(EncodeRLE16(px.data(), tile, tile, tile));
+    }
+    Write(
+        "Data/Map/" + name + ".MT16",
+        BuildMT16(static_cast<uint32_t>(map_w), static_cast<uint32_t>(map_h),
+                  static_cast<uint32_t>(cols), static_cast<uint32_t>(rows),
+                  static_cast<uint32_t>(tile), static_cast<uint32_t>(tile), D3DFMT_R5G6B5, tiles));
+  }
+  void Map(const std::string& file, const std::string& header_name, const std::string& floor,
+           const std::vector<ObjRec>& objects = {}, const std::vector<std::string>& textures = {}) {
+    MapFileData f;
+    SetField(f.Header.MapName, header_name);
+    SetField(f.Header.FloorName, floor);
+    for (const auto& t : textures) {
+      TexRec r;
+      r.Width = r.Height = 4;
+      SetField(r.Name, t);
+      f.Textures.push_back(r);
+    }
+    f.Objects = objects;
+    Write("Data/Map/" + file + ".Map", BuildMapFile(f));
+  }
+  void Texture(const std::string& name) {
+    std::vector<uint16_t> px(16, 0xFFFF);
+    Write("Data/Map/Obj/" + name + ".T16",
+          BuildT16(4, 4, D3DFMT_A1R5G5B5, EncodeRLE16(px.data(), 4, 4, 4)));
+  }
+  // The tile held by a floor slot.
+  int SlotTile(int slot) {
+    D3DLOCKED_RECT lr;
+    auto* t = map_->FloorTex[static_cast<size_t>(slot)].get();
+    EXPECT_TRUE(SUCCEEDED(t->LockRect(0, &lr, nullptr, 0)));
+    const int v = *static_cast<const uint16_t*>(lr.pBits);
+    t->UnlockRect(0);
+    return v;
+  }
+
+  fs::path root_;
+  std::unique_ptr<GameFiles> files_;
+  ManualClock clock_{1000};
+  HeadlessHost host_;
+  std::unique_ptr<TMAP> map_;
+};
+
+TEST_F(MapTest, LowerCaseHeaderNamesADungeonAndItsFiles) {
+  Floor("Cave", 8, 6, 1000, 700);
+  Map("d01", "d01", "Cave");
+  // The grid of a 1000 x 700 map is 31 x 21: only a 2604-byte .Mif is taken.
+  std::vector<uint32_t> grid(31 * 21, 0);
+  grid[5 + 2 * 31] = MakeCell(true, 1, 0, 0, 0);
+  Write("Data/Map/D01.Mif", BuildMif(grid));
+  NpcRec r;
+  r.Id = 42;
+  SetField(r.Name, "Char001");
+  r.X = 100;
+  r.Y = 120;
+  r.Action = 15;
+  Write("Data/Map/D01.NPC", BuildNpcFile(std::vector<NpcRec>{r}));
+  map_ = std::make_unique<TMAP>("d01");
+  ASSERT_TRUE(map_->LoadProject("d01.Map"));
+  EXPECT_EQ(map_->MapName(), "D01");
+  EXPECT_EQ(map_->DungeonMap, 1);
+  EXPECT_EQ(map_->GridWidth, 31);
+  EXPECT_EQ(map_->GridHeight, 21);
+  EXPECT_TRUE(CellBlocked(map_->CellAt(5, 2)));
+  ASSERT_EQ(map_->Actors.size(), 1u);
+  EXPECT_EQ(map_->Actors[0]->ID, 42);
+
+  // Saving writes the upper-cased name into the new header and files.
+  ASSERT_TRUE(map_->WriteMap());
+  auto saved = files_->ReadAll("Data\\Map\\D01.Map");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(FieldText(ParseMapFile(*saved, nullptr)->Header.MapName), "D01");
+  EXPECT_TRUE(files_->Exists("Data\\Map\\D01.NPC"));
+
+  // A .Mif of another size leaves the grid all zero.
+  Write("Data/Map/D01.Mif", std::vector<uint8_t>(2600, 0xFF));
+  ASSERT_TRUE(map_->LoadProject("d01.Map"));
+  EXPECT_EQ(map_->CellAt(5, 2), 0u);
+}
+
+TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesAreDropped) {
+  Floor("F", 2, 2, 256, 256);
+  Texture("B");
+  ObjRec plain, flat, bad;
+  plain.TexIndex = 0;  // "A" is missing, so "B" moves up to index 0
+  plain.X = 10;
+  plain.Y = 20;
+  plain.Z = 5;
+  plain.Width = plain.High = 4;
+  plain.Right = plain.Bottom = 4;
+  plain.W = 999;
+  flat = plain;
+  flat.Kind = 2;
+  bad = plain;
+  bad.TexIndex = 1;
+  Map("m", "M", "F", {plain, flat, bad}, {"A", "B"});
+  map_ = std::make_unique<TMAP>("m");
+  ASSERT_TRUE(map_->LoadProject("m.Map"));
+  ASSERT_EQ(map_->Textures.size(), 1u);
+  const TObj& o = map_->Objects[0]->Obj;
+  EXPECT_NE(o.Texture, nullptr);
+  EXPECT_EQ(o.DepthKey, (5 + 20 + 4) * 6144.0f + 10);
+  EXPECT_EQ(o.LayerKey, 999);
+  EXPECT_EQ(o.Bounds.right, 14);
+  EXPECT_EQ(map_->Objects[1]->Obj.DepthKey, 0);
+  EXPECT_EQ(map_->Objects[1]->Obj.LayerKey, 0);
+  EXPECT_EQ(map_->Objects[2]->Obj.Texture, nullptr);  // outside the list: never drawn
+  map_->DrawWorld();                                  // and drawing it does not fault
+}
+
+TEST_F(MapTest, BadMapsLeaveTheCurrentOneLoaded) {
+  Floor("F", 2, 2, 256, 256);
+  Map("good", "GOOD", "F");
+  Map("nofloor", "NOFLOOR", "Missing");
+  Write("Data/Map/short.Map", std::vector<uint8_t>(40, 0));
+  map_ = std::make_unique<TMAP>("good");
+  ASSERT_TRUE(map_->ChangeMap("good", 100, 100));
+  map_->SubState = SUB_WALK;
+  for (const char* name : {"nofloor", "short", "absent"}) {
+    EXPECT_FALSE(map_->ChangeMap(name, 50, 50)) << name;
+    EXPECT_EQ(map_->MapName(), "GOOD") << name;
+    EXPECT_EQ(map_->SubState, SUB_FREE) << name;
+    ASSERT_NE(ViewMan, nullptr);
+    EXPECT_EQ(ViewMan->PosX, 100);
+  }
+}
+
+TEST_F(MapTest, ChangeMapPlacesTheHeroInsideTheMap) {
+  Floor("Big", 13, 10, 1600, 1200);
+  Map("t02", "T02", "Big");
+  map_ = std::make_unique<TMAP>("t02");
+  ASSERT_TRUE(map_->ChangeMap("t02", 5000, 5000));
+  ASSERT_NE(ViewMan, nullptr);
+  EXPECT_EQ(ViewMan->PosX, 800);
+  EXPECT_EQ(ViewMan->PosY, 600);
+  EXPECT_EQ(map_->CameraX, 400);
+  EXPECT_EQ(map_->CameraY, 300);
+  EXPECT_EQ(ViewMan->ID, 1);
+  EXPECT_EQ(ViewMan->DataPtr->Radius, 48);
+  EXPECT_EQ(ViewMan->DataPtr->HomeW, 1600);
+  EXPECT_EQ(FieldText(TownRec.MapName), "T02");
+  EXPECT_EQ(TownRec.X, 800);
+}
+
+TEST_F(MapTest, CameraFollowsTheHeroAndStopsAtTheEdges) {
+  Floor("Big", 16, 12, 2048, 1536);
+  Floor("Small", 5, 4, 640, 480);
+  Map("big", "BIG", "Big");
+  Map("small", "SMALL", "Small");
+  map_ = std::make_unique<TMAP>("big");
+  ASSERT_TRUE(map_->ChangeMap("big", 1000, 1000));
+  struct Case {
+    float x, y;
+    int cx, cy;
+  } cases[] = {{1000, 1000, 600, 650},
+               {100, 100, 0, 0},
+               {2040, 1530, 2048 - 804, 1536 - 604},
+               {1643, 931, 1243, 581},
+               {1644, 932, 1244, 932 - 350}};
+  for (const auto& c : cases) {
+    ViewMan->PosX = c.x;
+    ViewMan->PosY = c.y;
+    map_->FollowHero();
+    EXPECT_EQ(map_->CameraX, c.cx) << c.x;
+    EXPECT_EQ(map_->CameraY, c.cy) << c.y;
+  }
+  // A map smaller than the screen gets a negative camera, and the floor is drawn centred.
+  ASSERT_TRUE(map_->ChangeMap("small", 300, 200));
+  ViewMan->PosX = 500;
+  ViewMan->PosY = 400;
+  map_->FollowHero();
+  EXPECT_EQ(map_->CameraX, 640 - 804);
+  EXPECT_EQ(map_->CameraY, 480 - 604);
+  EXPECT_EQ(map_->WindowCols, 5);
+  EXPECT_EQ(map_->WindowRows, 4);
+  SpritePtr->Begin();
+  map_->DrawFloor();
+  SpritePtr->End();
+  EXPECT_EQ(map_->WindowCol, 0);
+  EXPECT_EQ(map_->WindowRow, 0);
+}
+
+TEST_F(MapTest, FloorWindowShiftsOneColumnAtColumnFive) {
+  Floor("Wide", 20, 16, 2560, 2048);
+  Map("w", "W", "Wide");
+  map_ = std::make_unique<TMAP>("w");
+  ASSERT_TRUE(map_->ChangeMap("w", 400, 300));
+  map_->CameraX = map_->CameraY = 0;
+  map_->Load2Texture();
+  EXPECT_EQ(map_->WindowCol, 0);
+  EXPECT_EQ(SlotTile(0), 0);
+  SpritePtr->Begin();
+  for (int x = 0; x <= 5 * 128; x += 32) {
+    map_->CameraX = x;
+    map_->DrawFloor();
+    EXPECT_EQ(map_->WindowCol, x / 128 < 5 ? 0 : 1) << x;
+  }
+  // The leftmost slot now holds tile 1 and the new rightmost one tile 12; rows likewise.
+  EXPECT_EQ(SlotTile(0), 1);
+  EXPECT_EQ(SlotTile(11), 12);
+  EXPECT_EQ(SlotTile(12), 21);
+  // Moving back left shifts the other way; moving down brings new rows in.
+  map_->CameraX = 127;
+  map_->DrawFloor();
+  EXPECT_EQ(map_->WindowCol, 0);
+  EXPECT_EQ(SlotTile(0), 0);
+  // The window moves down once row 12 would be needed to fill the screen.
+  for (int y = 0; y <= 8 * 128; y += 32) map_->CameraY = y, map_->DrawFloor();
+  EXPECT_EQ(map_->WindowRow, 1);
+  EXPECT_EQ(SlotTile(0), 20);
+  // A jump reloads the window around the camera at once.
+  map_->CameraX = 1700;
+  map_->CameraY = 1400;
+  map_->DrawFloor();
+  EXPECT_EQ(map_->WindowCol, 20 - 12);
+  EXPECT_EQ(map_->WindowRow, 16 - 12);
+  SpritePtr->End();
+}
+
+TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
+  Floor("F", 2, 2, 256, 256);
+  Map("m", "M", "F");
+  map_ = std::make_unique<TMAP>("m");
+  ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
+  ViewMan->DataPtr->MaxHP = 50;
+  ViewMan->DataPtr->HP = 3;
+  auto press = [&](uint8_t code, bool down) { host_.Keys().Push(code, down); };
+  press(35, true);  // H alone does nothing
+  map_->GameKeys();
+  EXPECT_EQ(ViewMan->DataPtr->HP, 3);
+  press(29, true);  // Ctrl held, then H
+  press(35, true);
+  map_->GameKeys();
+  EXPECT_EQ(ViewMan->DataPtr->HP, 50);
+  press(29, false);
+  press(54, true);
+  map_->GameKeys();
+  EXPECT_EQ(map_->Ctrl, 0);
+  EXPECT_EQ(map_->RightShift, 1);
+  EXPECT_EQ(RunMode, 1);
+  press(17, true);  // W: walk
+  map_->GameKeys();
+  EXPECT_EQ(RunMode, 0);
+  EXPECT_FLOAT_EQ(ViewMan->Speed, HeroWalkSpeed);
+}
+
+TEST(KeyCodes, GameKeysMapToDirectInputCodes) {
+  struct Case {
+    int scancode;
+    int dik;
+  } cases[] = {{30 /*1*/, 2},    {33 /*4*/, 5},      {20 /*Q*/, 16},  {26 /*W*/, 17},
+               {8 /*E*/, 18},    {21 /*R*/, 19},     {23 /*T*/, 20},  {10 /*G*/, 34},
+               {11 /*H*/, 35},   {16 /*M*/, 50},     {224, 29},       {228, 157},
+               {225, 42},        {229, 54},          {58 /*F1*/, 59}, {65 /*F8*/, 66},
+               {82 /*up*/, 200}, {80 /*left*/, 203}, {79, 205},       {81 /*down*/, 208}};
+  for (const auto& c : cases) EXPECT_EQ(DirectInputCode(c.scancode), c.dik) << c.scancode;
+}
+
+}  // namespace
