@@ -30,9 +30,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   explicit RatioReporter(Summary summary) : summary_(std::move(summary)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs)
-      if (r.aggregate_name == "median")
+    for (const auto& r : runs) {
+      // A benchmark run once has no aggregates: its one run stands for its median.
+      if (r.aggregate_name == "median" || (r.aggregate_name.empty() && r.repetitions <= 1))
         medians_.values_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

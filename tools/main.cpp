@@ -27,6 +27,8 @@ const char kUsage[] =
     "  map info NAME [--root DIR]      a map's header, counts, grid, doors and events\n"
     "  map render NAME OUT.png [--root DIR]\n"
     "                                  the whole map: floor and objects in draw order\n"
+    "  path GRID SX SY GX GY           the game's path search on a text grid ('#' blocked)\n"
+    "  path --map NAME SX SY GX GY     the same on a map's cells\n"
     "Commands that name things inside a game root use --root DIR, else the current folder\n"
     "when it holds Data/, else the demo game the build made.\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   if (cmd == "wav") return tools::WavCommand(args);
   if (cmd == "anm") return tools::AnmCommand(args);
   if (cmd == "map") return tools::MapCommand(args);
+  if (cmd == "path") return tools::PathCommand(args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;
 }

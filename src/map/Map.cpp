@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "anim/AStar.h"
 #include "anim/ActionCode.h"
 #include "anim/AnmData.h"
 #include "anim/BoxState.h"
@@ -90,6 +91,7 @@ TMAP::~TMAP() {
   ReleaseFont(&FontB);
   ReleaseFont(&FontC);
   ReleaseFont(&FontD);
+  PathFinder.Setup(nullptr, 0, 0);
   Grid.clear();
   ReleaseFloor();
   for (auto*& t : PanelTex) ReleaseTexture(&t);
@@ -234,7 +236,7 @@ bool TMAP::LoadProject(const std::string& name) {
   GridHeight = MapHeight / kCellSize;
   Grid.assign(static_cast<size_t>(GridWidth) * GridHeight, 0);
   ReadMapInfo();
-  // Path finding takes the grid from here once it exists.
+  PathFinder.Setup(Grid.data(), GridWidth, GridHeight);
   return true;
 }
 
@@ -348,8 +350,8 @@ void TMAP::GameShow() {
   // The map script runs here once scripts exist.
   if (!WorldActive) return;
   // Held main-panel buttons, the counter watch and the town portal join here with their
-  // subsystems; the hero's step comes with path finding.
-  FollowHero();
+  // subsystems; combat and monsters join the hero's step.
+  HeroFrame();
   DrawFloor();
   StepSound();
   DrawWorld();
@@ -459,16 +461,12 @@ void TMAP::GameKeys() {
   }
 }
 
-void TMAP::LButtonDown(int, int) {
-  if (Mode != MAPMODE_GAME || !WorldActive) return;
-}
 void TMAP::LButtonUp(int, int) {
   if (Mode != MAPMODE_GAME || !WorldActive) return;
   if (SubState == SUB_WAIT) SubState = SUB_FREE;
 }
 void TMAP::RButtonDown(int, int) {}
 void TMAP::RButtonUp(int, int) {}
-void TMAP::MouseMove(int, int) {}
 void TMAP::CharInput(uint32_t) {}
 
 void TMAP::OnLostDevice() {

@@ -100,6 +100,19 @@ class TMAP {
   bool ChangeMap(const std::string& name, int x, int y);
   void SetupHero();
 
+  // Walking.
+  void BeginWalk();
+  void FindPath();
+  void TurnStep();
+  void HeroStep();
+  void MonsterStep(HumanAnm& a);
+  bool StepOntoCell(float nx, float ny);
+  HumanAnm* FindBlocker(HumanAnm& a, int ignore);
+  bool ArrivalCheck();
+  void ResumeHunt(HumanAnm& a, int state);
+  // The hero's step of the frame by sub-state, then the camera.
+  void HeroFrame();
+
   // Grid and cells.
   uint32_t CellAt(int cx, int cy) const;
   bool ReadMapInfo();

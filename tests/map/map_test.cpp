@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "anim/AnmFile.h"
+#include "anim/Movement.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Rle16.h"
@@ -316,6 +317,87 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   map_->GameKeys();
   EXPECT_EQ(RunMode, 0);
   EXPECT_FLOAT_EQ(ViewMan->Speed, HeroWalkSpeed);
+}
+
+TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
+  Floor("Cave", 4, 4, 512, 512);
+  Map("d02", "D02", "Cave");
+  std::vector<uint32_t> grid(16 * 16, 0);
+  for (int y = 0; y < 16; ++y) grid[static_cast<size_t>(y) * 16 + 8] = 1;  // a wall down column 8
+  Write("Data/Map/D02.Mif", BuildMif(grid));
+  map_ = std::make_unique<TMAP>("d02");
+  ASSERT_TRUE(map_->ChangeMap("d02", 100, 100));
+  HumanAnm& hero = *ViewMan;
+  // The hero walks into the wall towards a target inside it: it stops, with no path.
+  hero.SetTargetPoint(8 * 32 + 10, 100);
+  hero.StartMove();
+  map_->SubState = SUB_WALK;
+  for (int i = 0; i < 100 && map_->SubState == SUB_WALK; ++i) {
+    clock_.Advance(16);
+    map_->HeroStep();
+  }
+  EXPECT_EQ(map_->SubState, SUB_FREE);
+  EXPECT_TRUE(hero.Path.empty());
+  EXPECT_LT(hero.PosX, 8 * 32);
+  // Beyond the wall the target is open, but no way leads there either: the hero stands.
+  hero.SetTargetPoint(12 * 32, 100);
+  hero.StartMove();
+  map_->SubState = SUB_WALK;
+  for (int i = 0; i < 100 && map_->SubState == SUB_WALK; ++i) {
+    clock_.Advance(16);
+    map_->HeroStep();
+  }
+  EXPECT_EQ(map_->SubState, SUB_FREE);
+  EXPECT_LT(hero.PosX, 8 * 32);
+  // A monster in a dungeon walking into the wall, its target inside it: no search; it stands
+  // at the wall until its walk time is over.
+  auto m = std::make_unique<HumanAnm>("Char001");
+  m->PosX = 200;
+  m->PosY = 300;
+  m->DataPtr->HP = 5;
+  m->FreeType = 2;
+  m->SetTargetPoint(8 * 32 + 4, 300);
+  m->StartMove();
+  HumanAnm& mon = *m;
+  map_->Actors.insert(map_->Actors.begin(), std::move(m));
+  for (int i = 0; i < 100; ++i) {
+    clock_.Advance(16);
+    if (mon.FreeType == 2) map_->MonsterStep(mon);  // a walking figure; resting ones are not moved
+  }
+  EXPECT_EQ(mon.FreeType, 3);  // it gave up and rests
+  EXPECT_TRUE(mon.Path.empty());
+  EXPECT_LT(mon.PosX, 8 * 32);
+}
+
+TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
+  Floor("F", 4, 4, 512, 512);
+  Map("m", "M", "F");
+  map_ = std::make_unique<TMAP>("m");
+  ASSERT_TRUE(map_->ChangeMap("m", 450, 450));
+  auto make = [&](float x, float target) {
+    auto a = std::make_unique<HumanAnm>("Char001");
+    a->PosX = x;
+    a->PosY = 200;
+    a->DataPtr->HP = 5;
+    a->FreeType = 2;
+    a->Speed = 0.1f;
+    a->SetTargetPoint(target, 200);
+    a->StartMove();
+    HumanAnm* p = a.get();
+    map_->Actors.insert(map_->Actors.begin(), std::move(a));
+    return p;
+  };
+  HumanAnm* left = make(100, 400);
+  HumanAnm* right = make(300, 0);
+  for (int i = 0; i < 200; ++i) {
+    clock_.Advance(16);
+    map_->MonsterStep(*left);
+    map_->MonsterStep(*right);
+  }
+  // Neither walks into the other: they stop, apart by at least their reach, and rest.
+  EXPECT_GE(SquaredDistance(left->PosX, left->PosY, right->PosX, right->PosY), 1800);
+  EXPECT_EQ(left->FreeType, 3);
+  EXPECT_EQ(right->FreeType, 3);
 }
 
 TEST(KeyCodes, GameKeysMapToDirectInputCodes) {

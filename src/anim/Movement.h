@@ -1,0 +1,25 @@
+#pragma once
+// Figures against figures and against the walk grid: the collision tests, stepping aside, and
+// a path over the grid for people and monsters.
+#include "anim/HumanAnm.h"
+
+// Distances are in whole pixels: each coordinate difference is truncated before squaring.
+int SquaredDistance(float ax, float ay, float bx, float by);
+// b on the ground and within both figures' collision radii (plus `extra`).
+bool Touching(const HumanAnm& a, const HumanAnm& b, int extra);
+// Within reach: a goes back to where it was before this step.
+bool PushBack(HumanAnm& a, const HumanAnm& b, int extra);
+// a is within reach and did not move away from b: a goes back. Overlapping figures may part.
+bool Approaching(HumanAnm& a, const HumanAnm& b);
+bool Overlapping(const HumanAnm& a, const HumanAnm& b);
+
+// Shows an action in a direction without restarting it: the frame and frame time are kept.
+void ShowKeepingFrame(HumanAnm& a, int code, int dir);
+// Steps back from a figure in the way and walks off sideways.
+void Detour(HumanAnm& a, const HumanAnm& blocker);
+// A path from the figure's cell to its target's over PathFinder's grid; false (the figure
+// unchanged) when there is none.
+bool SetAStar(HumanAnm& a);
+// Path building shared with the hero: searches from the target's cell to the figure's own and
+// fills Path (Path[0] is the figure's cell). False when the search fails.
+bool BuildPath(HumanAnm& a);

@@ -1,0 +1,254 @@
+// The hero's walk (turn, straight moves, paths round what blocks it, re-aiming while the
+// button is held) and the movement step of people and monsters.
+#include <cmath>
+
+#include "anim/AStar.h"
+#include "anim/Movement.h"
+#include "gfx/Cursor.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+
+using namespace platform;
+
+namespace {
+bool Standing(const HumanAnm& a) {
+  return a.ActionCode == 3 || a.ActionCode == 15;
+}
+uint32_t RestTime() {
+  return static_cast<uint32_t>(Random() % 5) * 1000u + 2000u;
+}
+}  // namespace
+
+bool TMAP::ArrivalCheck() {
+  // The pending click action (talk, attack, pick up) is carried out here once combat exists.
+  return false;
+}
+
+void TMAP::ResumeHunt(HumanAnm&, int) {
+  // Monsters take up the hunt again here once their behaviour exists.
+}
+
+HumanAnm* TMAP::FindBlocker(HumanAnm& a, int ignore) {
+  if (ignore == 1) return nullptr;
+  for (auto& other : Actors)
+    if (other.get() != &a && other->DataPtr->HP > 0 && Approaching(a, *other)) return other.get();
+  return nullptr;
+}
+
+void TMAP::BeginWalk() {
+  if (!ViewMan) return;
+  ViewMan->SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
+  ViewMan->TurnTo(DungeonMap);
+  SubState = SUB_TURN;
+}
+
+void TMAP::FindPath() {
+  HumanAnm& hero = *ViewMan;
+  hero.Stand(DungeonMap, hero.Dir);
+  SubState = SUB_FREE;
+  const int tx = static_cast<int>(hero.TargetX) / kCellSize,
+            ty = static_cast<int>(hero.TargetY) / kCellSize;
+  if (!PathFinder.Walkable(tx, ty)) return;
+  // The hero's own cell may be marked blocked (it stands on an object's edge): it is opened for
+  // the search only.
+  const int ox = hero.PrevX / kCellSize, oy = hero.PrevY / kCellSize;
+  uint32_t* own = ox >= 0 && oy >= 0 && ox < GridWidth && oy < GridHeight
+                      ? &Grid[static_cast<size_t>(oy) * GridWidth + ox]
+                      : nullptr;
+  const uint32_t saved = own ? *own : 0;
+  if (own) *own &= ~1u;
+  const bool found = BuildPath(hero);
+  if (own) *own = saved;
+  if (!found || hero.Path.empty()) return;
+  hero.PathIndex = 0;
+  hero.NextWaypoint();
+  ShowKeepingFrame(hero, hero.ActionCode, hero.TempDir);
+  hero.StartMove();
+  SubState = SUB_WALK;
+}
+
+void TMAP::TurnStep() {
+  HumanAnm& hero = *ViewMan;
+  if (hero.AnmMode != 0) return;
+  hero.StartMove();
+  SubState = SUB_WALK;
+  hero.PathIndex = -1;
+  hero.Path.clear();
+}
+
+// What the cell the hero is about to step onto does to the walk: true when it may move there.
+bool TMAP::StepOntoCell(float nx, float ny) {
+  const uint32_t cx = static_cast<uint32_t>(nx) / kCellSize,
+                 cy = static_cast<uint32_t>(ny) / kCellSize;
+  HeroCell = static_cast<int>(cy * static_cast<uint32_t>(GridWidth) + cx);
+  // Doors and events act here once the map's scripts exist.
+  const bool blocked = !PathFinder.Walkable(static_cast<int>(cx), static_cast<int>(cy));
+  if (blocked && ViewMan->PathIndex == -1) {
+    FindPath();
+    return false;
+  }
+  return !blocked || ViewMan->PathIndex != -1;
+}
+
+void TMAP::HeroStep() {
+  HumanAnm& hero = *ViewMan;
+  const uint32_t now = GetTickCount();
+  if (TickDiff(hero.MoveEnd, now) > 0) {
+    hero.PrevX = static_cast<int32_t>(hero.PosX);
+    hero.PrevY = static_cast<int32_t>(hero.PosY);
+    const float dt = static_cast<float>(now - hero.MoveTick);
+    const float nx = hero.PosX + hero.VelX * dt, ny = hero.PosY + hero.VelY * dt;
+    if (!StepOntoCell(nx, ny)) return;
+    hero.PosX = nx;
+    hero.PosY = ny;
+    if (FindBlocker(hero, 0)) {
+      if (!ArrivalCheck()) {
+        SubState = SUB_FREE;
+        if (!Standing(hero)) hero.Stand(DungeonMap, hero.Dir);
+      }
+    } else if (Standing(hero)) {
+      if (RunMode)
+        hero.Run(DungeonMap, hero.TempDir);
+      else
+        hero.Walk(DungeonMap, hero.TempDir);
+    }
+    hero.MoveTick = now;
+    return;
+  }
+  if (ArrivalCheck()) return;
+  if (hero.PathIndex == -1) {
+    if (::LButtonDown) {
+      hero.SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
+      hero.StartMove();
+      hero.Path.clear();
+    } else {
+      hero.PosX = hero.TargetX;
+      hero.PosY = hero.TargetY;
+      SubState = SUB_FREE;
+      hero.Stand(DungeonMap, hero.Dir);
+      // A pending pick-up of a ground item is carried out here once ground items exist.
+    }
+    return;
+  }
+  hero.NextWaypoint();
+  hero.StartMove();
+}
+
+void TMAP::MonsterStep(HumanAnm& a) {
+  const uint32_t now = GetTickCount();
+  if (TickDiff(a.MoveEnd, now) > 0) {
+    a.PrevX = static_cast<int32_t>(a.PosX);
+    a.PrevY = static_cast<int32_t>(a.PosY);
+    const int32_t elapsed = TickDiff(now, a.MoveTick);
+    const float dt = static_cast<float>(elapsed > 0 ? elapsed : 0);
+    const float nx = a.PosX + a.VelX * dt, ny = a.PosY + a.VelY * dt;
+    if (PathFinder.Walkable(static_cast<int>(nx) / kCellSize, static_cast<int>(ny) / kCellSize)) {
+      a.PosX = nx;
+      a.PosY = ny;
+      if (HumanAnm* blocker = FindBlocker(a, a.FreeType == 800 ? 1 : 0)) {
+        a.PosX = static_cast<float>(a.PrevX);
+        a.PosY = static_cast<float>(a.PrevY);
+        a.Stand(DungeonMap, a.Dir);
+        a.MoveEnd = now + RestTime();
+        switch (a.FreeType) {
+          case 2:
+          case 1002:
+            a.FreeType = 3;
+            break;
+          case 4:
+            a.FreeType = a.SavedFreeType;
+            break;
+          case 102:
+          case 229:
+            Detour(a, *blocker);
+            break;
+          case 131:
+          case 800:
+            ResumeHunt(a, 101);
+            break;
+          default:
+            break;
+        }
+      } else if (a.FreeType != 800 && Standing(a)) {
+        if (RunMode)
+          a.Run(DungeonMap, a.Dir);
+        else
+          a.Walk(DungeonMap, a.Dir);
+      }
+      a.MoveTick = now;
+      return;
+    }
+    if (a.FreeType == 131) return;
+    if (a.FreeType == 229 || a.FreeType == 800) {
+      ResumeHunt(a, 101);
+    } else if (!DungeonMap || a.FreeType == 1002) {
+      a.Stand(DungeonMap, a.Dir);
+      a.MoveEnd = now + RestTime();
+      a.FreeType = 3;
+    } else if (PathFinder.Walkable(static_cast<int>(a.TargetX) / kCellSize,
+                                   static_cast<int>(a.TargetY) / kCellSize) &&
+               PathFinder.Walkable(a.PrevX / kCellSize, a.PrevY / kCellSize)) {
+      SetAStar(a);
+    }
+    return;
+  }
+  if (a.FreeType != 131) {
+    a.Stand(DungeonMap, a.Dir);
+    a.MoveEnd = now + RestTime();
+  }
+  if (a.FreeType == 102) return;
+  if (a.FreeType == 131 && a.PathIndex != -1) {
+    a.NextWaypoint();
+    ShowKeepingFrame(a, 1, a.TempDir);
+    a.StartMove();
+  } else if (a.FreeType == 131 || a.FreeType == 229 || a.FreeType == 800) {
+    a.Path.clear();
+    a.PathIndex = -1;
+    ResumeHunt(a, 101);
+  } else {
+    a.FreeType = 3;
+  }
+}
+
+void TMAP::MouseMove(int, int) {
+  if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
+  HumanAnm& hero = *ViewMan;
+  const int mx = (CameraX + MouseX) & ~15, my = (CameraY + MouseY) & ~15;
+  if (SubState == SUB_WALK && ::LButtonDown) {
+    if (static_cast<float>(mx) == hero.TargetX) return;
+    hero.SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
+    ShowKeepingFrame(hero, hero.ActionCode, hero.TempDir);
+    hero.StartMove();
+    SubState = SUB_WALK;
+    hero.PathIndex = -1;
+    hero.Path.clear();
+  } else if (SubState == SUB_HOLD_ATTACK) {
+    if (mx == (static_cast<int>(hero.TargetX) & ~15) &&
+        my == (static_cast<int>(hero.TargetY) & ~15))
+      return;
+    hero.SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
+    hero.Dir = 0;
+    hero.StartMove();
+    hero.PathIndex = -1;
+    hero.Path.clear();
+  }
+}
+
+void TMAP::LButtonDown(int, int) {
+  if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
+  // Panels, talk and combat take their clicks here as they arrive.
+  if (SubState == SUB_FREE || SubState == SUB_WALK) {
+    PickIndex = -1;
+    BeginWalk();
+  }
+}
+
+void TMAP::HeroFrame() {
+  if (!ViewMan) return;
+  if (SubState == SUB_TURN)
+    TurnStep();
+  else if (SubState == SUB_WALK)
+    HeroStep();
+  FollowHero();
+}
