@@ -143,3 +143,68 @@ TEST_F(Cli, MissingRootIsAClearError) {
 }
 
 }  // namespace
+
+// Clicks on the demo town, replayed headless: the hero walks round a house to a point behind
+// it, stops at a house it was sent into, and follows the mouse while the button is held.
+class Walk : public Cli {
+ protected:
+  struct Hero {
+    double x = -1, y = -1, speed = 0;
+    int sub_state = -1;
+  };
+  Hero Play(const std::string& start, const std::string& input, int frames) {
+    const fs::path in = dir_ / "input.txt", state = dir_ / "state.json";
+    std::ofstream(in) << input;
+    EXPECT_EQ(Run("--headless --start map:" + start + " --frames " + std::to_string(frames) +
+                  " --input " + in.string() + " --state " + state.string()),
+              0);
+    std::ifstream f(state);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string j = ss.str();
+    Hero h;
+    auto number = [&](const std::string& key, size_t from) {
+      const size_t at = j.find("\"" + key + "\": ", from);
+      return at == std::string::npos ? -1.0 : std::atof(j.c_str() + at + key.size() + 4);
+    };
+    const size_t hero = j.find("\"hero\": {");
+    if (hero == std::string::npos) return h;
+    h.x = number("x", hero);
+    h.y = number("y", hero);
+    h.speed = number("speed", hero);
+    h.sub_state = static_cast<int>(number("sub_state", 0));
+    return h;
+  }
+};
+
+TEST_F(Walk, RoundAHouseToThePointClicked) {
+  // The thatched house's footprint is x 704–927, y 1216–1343; the hero starts at its door and
+  // is sent to (816, 1168), behind it (the camera is at (416, 1070)).
+  const std::string click = "5 move 400 110\n5 ldown 400 110\n6 lup 400 110\n";
+  const Hero midway = Play("T01R01:816:1420", click, 90);
+  EXPECT_LT(midway.x, 704) << "goes round the house's west end";
+  EXPECT_EQ(midway.sub_state, 1001);
+  const Hero there = Play("T01R01:816:1420", click, 200);
+  EXPECT_EQ(there.x, 816);
+  EXPECT_EQ(there.y, 1168);
+  EXPECT_EQ(there.sub_state, 0);
+}
+
+TEST_F(Walk, AClickIntoAHouseStopsAtItsWall) {
+  const Hero h = Play("T01R01:816:1420", "5 move 400 210\n5 ldown 400 210\n6 lup 400 210\n", 120);
+  EXPECT_EQ(h.sub_state, 0);
+  EXPECT_GE(h.y, 1344);  // in front of the house, not inside it
+  EXPECT_LT(h.y, 1420);
+}
+
+TEST_F(Walk, TheHeroFollowsTheHeldButtonAndWalksAfterW) {
+  // W first: walking speed. Then the button held and dragged to the right before release.
+  std::string input = "3 key 17 down\n4 key 17 up\n5 move 500 350\n5 ldown 500 350\n";
+  for (int f = 10; f <= 60; f += 5)
+    input += std::to_string(f) + " move " + std::to_string(500 + (f - 10) * 4) + " 350\n";
+  input += "70 lup 700 350\n";
+  const Hero h = Play("T01R01:1344:1536", input, 400);
+  EXPECT_DOUBLE_EQ(h.speed, 0.1);
+  EXPECT_GT(h.x, 1344 + 250);  // it kept following the mouse to the right
+  EXPECT_EQ(h.sub_state, 0);
+}
