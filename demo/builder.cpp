@@ -11,6 +11,7 @@
 #include "audio/Wave.h"
 #include "figures/Figures.h"
 #include "gfx/ResourcePack.h"
+#include "data/DataFiles.h"
 #include "maps/Maps.h"
 #include "media/Encoder.h"
 #include "media/Movies.h"
@@ -133,6 +134,15 @@ int main(int argc, char** argv) {
     std::vector<demo::BuiltFile> files;
     std::vector<std::string> errors;
     if (!demo::BuildDemoMaps(fs::path(DEMO_SOURCE_DIR) / "maps", files, errors)) ok = false;
+    for (const auto& e : errors) std::fprintf(stderr, "demo-builder: %s\n", e.c_str());
+    for (const auto& f : files) ok = WriteIfChanged(root / f.path, f.bytes) && ok;
+  }
+
+  // Tables and texts.
+  {
+    std::vector<demo::BuiltFile> files;
+    std::vector<std::string> errors;
+    if (!demo::BuildDemoData(fs::path(DEMO_SOURCE_DIR) / "data", files, errors)) ok = false;
     for (const auto& e : errors) std::fprintf(stderr, "demo-builder: %s\n", e.c_str());
     for (const auto& f : files) ok = WriteIfChanged(root / f.path, f.bytes) && ok;
   }

@@ -29,6 +29,10 @@ const char kUsage[] =
     "                                  the whole map: floor and objects in draw order\n"
     "  path GRID SX SY GX GY           the game's path search on a text grid ('#' blocked)\n"
     "  path --map NAME SX SY GX GY     the same on a map's cells\n"
+    "  save info FILE.SAV              a save game as JSON\n"
+    "  msg get FILE NUMBER             one text of a message file pair, as UTF-8\n"
+    "  msg list FILE                   every text of a message file pair\n"
+    "  table dump NAME [--root DIR]    a table of Data\\ as JSON rows with its field names\n"
     "Commands that name things inside a game root use --root DIR, else the current folder\n"
     "when it holds Data/, else the demo game the build made.\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
   if (cmd == "anm") return tools::AnmCommand(args);
   if (cmd == "map") return tools::MapCommand(args);
   if (cmd == "path") return tools::PathCommand(args);
+  if (cmd == "save" || cmd == "msg" || cmd == "table") return tools::DataCommand(cmd, args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;
 }

@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "app/Shell.h"
+#include "data/CharPoints.h"
+#include "data/PackBag.h"
 #include "map/Map.h"
 #include "ui/Title.h"
 
@@ -35,7 +37,7 @@ std::string GameStateJson() {
   j << "  \"script_state\": 0,\n";
   j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
   j << "  \"mapci\": [],\n";
-  j << "  \"gold\": 0,\n";
+  j << "  \"gold\": " << Bag.Gold << ",\n";
   auto figure = [&](const HumanAnm& a) {
     j << "\"x\": " << a.PosX << ", \"y\": " << a.PosY << ", \"dir\": " << a.Dir
       << ", \"action\": " << a.ActionCode;
@@ -45,8 +47,8 @@ std::string GameStateJson() {
     j << "  \"hero\": {";
     figure(*ViewMan);
     j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
-      << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << s.Level << ", \"exp\": " << 0
-      << ", \"speed\": " << ViewMan->Speed << "},\n";
+      << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << CharInfo.Level
+      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << ViewMan->Speed << "},\n";
   } else {
     j << "  \"hero\": null,\n";
   }

@@ -2,6 +2,9 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "data/PackBag.h"
+#include "data/SaveGame.h"
+#include "data/Tables.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
@@ -19,7 +22,6 @@ std::string MediaRoot = "Data\\";
 DXSHOW* DXShow = nullptr;
 TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
-int HeroIndex = 0;
 
 void SetupAll() {
   SeedRandom(GetTickCount());
@@ -35,7 +37,8 @@ void SetupAll() {
   SndTalk = LoadWave("Data\\Wave\\Talk.wav");
   SndMPClick = LoadWave("Data\\Wave\\MPClick.wav");
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
-  // The data tables and the inventory take their places here as their subsystems arrive.
+  InitData();
+  InitPackBag();
 }
 
 void ShutdownAll() {
@@ -70,7 +73,8 @@ void SetupMapMode(const char* map_name, int x, int y) {
   TMapPtr = new TMAP(map_name);
   GameMode = MODE_MAP;
   if (map_name) {
-    // The data tables are reloaded and the hero's skill slots set up here once they exist.
+    // The hero's starting skill slots are set up here once the main panel exists.
+    InitData();
     TMapPtr->Mode = MAPMODE_STARTING;
     TMapPtr->HeroIndex = HeroIndex;
     ViewMan = nullptr;
@@ -141,12 +145,6 @@ void MovieIdle() {
   }
 }
 
-namespace {
-// Where a new game begins until the new-game data file provides it.
-constexpr const char* kNewGameMap = "T01R01";
-constexpr int kNewGameX = 1280, kNewGameY = 1504;
-}  // namespace
-
 void StartGame(int result) {
   if (result == 3) {
     ghWnd->PostQuitMessage(0);
@@ -155,13 +153,37 @@ void StartGame(int result) {
   if (result != 1 && result != 2) return;
   delete TitlePtr;
   TitlePtr = nullptr;
-  // Loading the hero's points, the inventory, the save and the start script join here with
-  // their subsystems. Until the new-game data exists, both roads begin at the demo's start.
-  if (result == 2) {
-    SetupMapMode(kNewGameMap, kNewGameX & ~31, kNewGameY & ~31);
-  } else {
+  if (result == 1) {
+    // Continue: the points from the hero's save files, then the save game names the place.
+    LoadPoints(HeroIndex + 1, true);
+    InitPackBag();
     SetupMapMode("T01R01", 100, 100);
+    TMapPtr->SaveOnExit = true;
+    LoadGame(HeroIndex);
+    RefreshWeaponSkill();
+    const LocationRec town = TownRec;
+    TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
+    DungeonRec = {};
+    return;
   }
+  // A new game: fresh points, no items left on any floor, and a save from the first moment.
+  LoadPoints(HeroIndex + 1, false);
+  InitPackBag();
+  DeleteGroundItems(HeroIndex);
+  InitData();
+  std::string map = "T01R01";
+  int x = 1280, y = 1504;
+  if (!Data.NewGame.empty()) {
+    map = Data.NewGame[0].MapName;
+    x = Data.NewGame[0].X;
+    y = Data.NewGame[0].Y;
+  }
+  SetupMapMode(map.c_str(), x & ~31, y & ~31);
+  TMapPtr->SaveOnExit = true;
+  SaveGame();
+  // The start script runs here once scripts exist.
+  DungeonRec = {};
+  ReturnRec = {};
 }
 
 void RenderFrame() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/SoundBank.h"
+#include "data/CharPoints.h"
 #include "gfx/Cursor.h"
 #include "platform/Host.h"
 
@@ -22,7 +23,6 @@ extern std::string MediaRoot;
 extern DXSHOW* DXShow;
 extern TTitle* TitlePtr;
 extern TMAP* TMapPtr;
-extern int HeroIndex;
 
 void SetupAll();
 void ShutdownAll();

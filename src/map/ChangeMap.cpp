@@ -1,9 +1,12 @@
 // Switching maps and setting up the hero on the new one.
+#include <cstdio>
 #include <cstring>
 
 #include "audio/SoundBank.h"
+#include "data/CharPoints.h"
 #include "gfx/Cursor.h"
 #include "map/Map.h"
+#include "platform/GameFiles.h"
 
 void TMAP::SetupHero() {
   auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
@@ -30,7 +33,13 @@ void TMAP::SetupHero() {
 }
 
 bool TMAP::ChangeMap(const std::string& name, int x, int y) {
-  // A dungeon's ground items are saved here once ground items exist.
+  // Whether the map can be loaded is known before anything of the old one is let go.
+  if (!GameRoot || !GameRoot->Exists("Data\\Map\\" + name + ".Map")) {
+    std::fprintf(stderr, "map: Data\\Map\\%s.Map not found; the hero stays\n", name.c_str());
+    SubState = SUB_FREE;
+    return false;
+  }
+  if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), GroundItems);
   const int old_x = CameraX, old_y = CameraY;
   CameraX = x - 400;
   CameraY = y - 300;
@@ -45,6 +54,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   }
   // Behaviours of the placed figures are set up here once monsters and people act.
   SetupHero();
+  if (DungeonMap) LoadGroundItems(MapName(), GroundItems);
   // The map's own script section runs here once scripts exist.
   if (MapWidth < x) {
     x = MapWidth / 2;
@@ -58,6 +68,11 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   MouseMapY = CameraY + MouseY;
   ViewMan->PosX = static_cast<float>(x);
   ViewMan->PosY = static_cast<float>(y);
+  CombatStats& s = *ViewMan->DataPtr;
+  s.HP = CharInfo.HP;
+  s.MaxHP = CharInfo.MaxHP;
+  s.MP = CharInfo.MP;
+  s.MaxMP = CharInfo.MaxMP;
   ClearNumberedSounds();
   LocationRec& rec = DungeonMap ? DungeonRec : TownRec;
   rec.HeroIndex = HeroIndex;

@@ -8,6 +8,8 @@
 #include "anim/AnmData.h"
 #include "anim/BoxState.h"
 #include "audio/SoundBank.h"
+#include "data/CharPoints.h"
+#include "data/PackBag.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
@@ -21,7 +23,6 @@
 
 using namespace platform;
 
-LocationRec TownRec, DungeonRec, ReturnRec;
 int RunMode = 1;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
@@ -64,6 +65,8 @@ TMAP::TMAP(const char* map_name) {
                 D3DFMT_A4R4G4B4);
   LoadTexture(&ItemIconTex, "Data\\Panel\\Itemicon11.tga", D3DFMT_A4R4G4B4);
   LoadStepSounds();
+  mapci = 0;
+  std::memset(manci, 0, sizeof manci);
   std::memset(BoxCI, 0, sizeof BoxCI);
   RunMode = 1;
   ClearNumberedSounds();
@@ -71,7 +74,7 @@ TMAP::TMAP(const char* map_name) {
 }
 
 TMAP::~TMAP() {
-  // The hero's save is written here once saves exist.
+  if (SaveOnExit && Mode != MAPMODE_EDITOR && SubState != -3) SaveGame();
   SkillEffect.reset();
   HitEffect1.reset();
   HitEffect2.reset();
@@ -128,6 +131,7 @@ void TMAP::ClearMap() {
   HitEffect1.reset();
   HitEffect2.reset();
   SelfEffect.reset();
+  GroundItems.clear();
   ClearAnmCache();
 }
 
@@ -430,17 +434,22 @@ void TMAP::GameKeys() {
       case DIK_H:
         if (Ctrl && ViewMan) {
           PlayWave(SndWarning, 0);
+          CharInfo.HP = CharInfo.MaxHP;
           ViewMan->DataPtr->HP = ViewMan->DataPtr->MaxHP;
         }
         break;
       case DIK_M:
         if (Ctrl && ViewMan) {
           PlayWave(SndWarning, 0);
+          CharInfo.MP = CharInfo.MaxMP;
           ViewMan->DataPtr->MP = ViewMan->DataPtr->MaxMP;
         }
         break;
       case DIK_G:
-        // Gold comes with the inventory.
+        if (LeftShift || RightShift) {
+          PlayWave(SndWarning, 0);
+          Bag.Gold += 100;
+        }
         break;
       case DIK_UP:
         KeyUp = 1;

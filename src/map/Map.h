@@ -11,6 +11,7 @@
 
 #include "anim/EffectAnm.h"
 #include "anim/HumanAnm.h"
+#include "data/SaveGame.h"
 #include "map/DrawList.h"
 #include "map/MapFile.h"
 #include "platform/Font.h"
@@ -28,14 +29,6 @@ constexpr int SUB_TURN = 1002;
 constexpr int SUB_HOLD_ATTACK = 3005;
 constexpr int SUB_DOOR = 4001;
 constexpr int SUB_WAIT = 4002;
-
-// Where a change of map put the hero: the last town, the last dungeon, the portal's way back.
-struct LocationRec {
-  int32_t HeroIndex = 0;
-  char MapName[16] = {};
-  int32_t X = 0, Y = 0;
-};
-extern LocationRec TownRec, DungeonRec, ReturnRec;
 
 // 1 walks the hero at the run speed, 0 at the walk speed.
 extern int RunMode;
@@ -162,7 +155,6 @@ class TMAP {
   int WorldActive = 1;
   int FireTick = 0, PrevFireTick = 0, FireSum = 0;
   int HeroIndex = 0;
-  int PortalRequest = 0;
   int LastDoor = 0, LastDoorCell = 0;
 
   // Held keys.
@@ -174,7 +166,11 @@ class TMAP {
   uint32_t StepTick = 0, StepInterval = 150;
   int StepVariant = 0;
 
+  // Written when the map mode ends (not by tests or development starts).
+  bool SaveOnExit = false;
+
   // World lists.
+  std::vector<GroundItem> GroundItems;
   std::vector<MapTexture> Textures;
   std::vector<std::unique_ptr<TMapObj>> Objects;
   std::vector<std::unique_ptr<HumanAnm>> Actors;

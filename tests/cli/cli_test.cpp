@@ -78,8 +78,8 @@ TEST_F(Cli, OpeningMoviesPlayAndAClickSkipsOne) {
   const fs::path input = dir_ / "input.txt", state = dir_ / "state.json", shot = dir_ / "m.png";
   // Frame 60 is two seconds into the first movie; the click at 70 skips to the second.
   std::ofstream(input) << "70 lup 5 5\n";
-  ASSERT_EQ(Run("--headless --frames 80 --input " + input.string() + " --shot 60:" +
-                shot.string() + " --state " + state.string()),
+  ASSERT_EQ(Run("--headless --frames 80 --input " + input.string() + " --shot 60:" + shot.string() +
+                " --state " + state.string()),
             0);
   std::ifstream in(state);
   std::stringstream ss;
@@ -91,7 +91,8 @@ TEST_F(Cli, OpeningMoviesPlayAndAClickSkipsOne) {
   ASSERT_NE(px, nullptr);
   // The movie's picture, not the clear colour: a night sky with a golden title.
   int gold = 0;
-  for (int i = 0; i < w * h; ++i) gold += px[4 * i] > 80 && px[4 * i + 1] > 60 && px[4 * i + 2] < 80;
+  for (int i = 0; i < w * h; ++i)
+    gold += px[4 * i] > 80 && px[4 * i + 1] > 60 && px[4 * i + 2] < 80;
   EXPECT_GT(gold, 500);
   stbi_image_free(px);
 }
@@ -207,4 +208,43 @@ TEST_F(Walk, TheHeroFollowsTheHeldButtonAndWalksAfterW) {
   EXPECT_DOUBLE_EQ(h.speed, 0.1);
   EXPECT_GT(h.x, 1344 + 250);  // it kept following the mouse to the right
   EXPECT_EQ(h.sub_state, 0);
+}
+
+// A new game writes the hero's save at once; leaving writes it again; continuing reads it.
+TEST_F(Cli, NewGameSavesAndContinueReadsTheSave) {
+  const fs::path root = dir_ / "root";
+  fs::create_directories(root);
+  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root / "Data");
+  const fs::path state = dir_ / "state.json", info = dir_ / "info.json";
+  ASSERT_EQ(Run("--headless --root " + root.string() + " --start new:0 --frames 3 --state " +
+                state.string()),
+            0);
+  ASSERT_TRUE(fs::exists(root / "Save" / "Panda.SAV"));
+  EXPECT_EQ(fs::file_size(root / "Save" / "Panda.SAV"), 109392u);
+  ASSERT_EQ(std::system((std::string(MERIDIAN_TOOL) + " save info " +
+                         (root / "Save" / "Panda.SAV").string() + " > " + info.string())
+                            .c_str()),
+            0);
+  std::stringstream ss;
+  ss << std::ifstream(info).rdbuf();
+  const std::string j = ss.str();
+  EXPECT_NE(j.find("\"town\": {\"hero_index\": 0, \"map\": \"T01R01\", \"x\": 1344, \"y\": 1536}"),
+            std::string::npos)
+      << j;
+  EXPECT_NE(j.find("\"level\": 1,"), std::string::npos);
+  // Walk east a little and find 100 gold (Shift+G), quit, continue: the gold is kept and the
+  // hero starts again where it last entered the town.
+  const fs::path input = dir_ / "input.txt";
+  std::ofstream(input) << "3 move 700 350\n3 ldown 700 350\n4 lup 700 350\n"
+                       << "5 key 54 down\n6 key 34 down\n7 key 34 up\n8 key 54 up\n";
+  ASSERT_EQ(Run("--headless --root " + root.string() + " --start continue:0 --frames 200 --input " +
+                input.string() + " --state " + state.string()),
+            0);
+  ASSERT_EQ(Run("--headless --root " + root.string() + " --start continue:0 --frames 2 --state " +
+                state.string()),
+            0);
+  std::stringstream s2;
+  s2 << std::ifstream(state).rdbuf();
+  EXPECT_NE(s2.str().find("\"hero\": {\"x\": 1344, \"y\": 1536"), std::string::npos) << s2.str();
+  EXPECT_NE(s2.str().find("\"gold\": 100,"), std::string::npos) << s2.str();
 }

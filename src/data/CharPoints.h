@@ -1,0 +1,70 @@
+#pragma once
+// The hero's numbers: the character record, the attribute points and the skill list, with the
+// level-up rule, the point rules and the skill level tables. All three records are raw images
+// of the files they are kept in, so they are plain little-endian i32 fields.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+static_assert(std::endian::native == std::endian::little, "the records are file images");
+
+// 0 for the first hero, 1 for the second; file names use HeroIndex + 1.
+extern int HeroIndex;
+
+struct CharInfoRec {
+  int32_t Level = 0, NextExp = 0, MaxHP = 0, MaxMP = 0, Extra1 = 0, Extra2 = 0, Extra3 = 0;
+  int32_t AtkRate = 0, DefRate = 0, HitRate = 0, HP = 0, MP = 0, Exp = 0;
+  int32_t Zero[12] = {};
+};
+static_assert(sizeof(CharInfoRec) == 100);
+extern CharInfoRec CharInfo;
+
+struct PointGroup {
+  int32_t Reserved = 0, PerPoint = 0, PointCount = 0, MaxAttr = 0, MaxPoints = 0;
+};
+static_assert(sizeof(PointGroup) == 20);
+
+struct CharPointsRec {
+  int32_t HeroNumber = 0;
+  PointGroup Groups[10];  // 0–4 spent on the skill panel, 5–9 given by scripts
+  int32_t Bonus[5] = {};  // MaxHP, MaxMP, AtkRate, DefRate, HitRate
+};
+extern CharPointsRec CharPoints;
+
+struct SkillRec {
+  int32_t SkillId = 0, Kept1 = 0, SkillKind = 0;
+  int32_t Kept2[10] = {};
+  int32_t IconNo = 0, PanelX = 0, PanelY = 0, Learned = 0, SkillValue = 0, SkillLevel = 0;
+  int32_t MaxLevel = 0;
+  int32_t Unlock[3] = {};
+  int32_t UseCount = 0;
+  int32_t LevelCap[3] = {};
+};
+static_assert(sizeof(SkillRec) == 108);
+constexpr int kSkillCount = 41;
+extern SkillRec SkillList[kSkillCount];
+
+// LevelForValue of the hero's first skill of the chosen weapon style.
+extern int32_t WeaponSkillLv;
+
+void SetLevel(int level);
+void SetPointLimits(int level);
+bool LevelUpCheck();
+bool SpendPoints(int group, int32_t n);
+bool GivePoints(int group, int32_t n);
+void ApplyPoints(bool remove);
+int32_t ValueForLevel(int skill_id, int32_t level);
+int32_t LevelForValue(int skill_id, int32_t value);
+bool SetSkillValue(int skill_id, int32_t value);
+int FindSkill(int skill_id);
+int32_t GetSkillLevel(int skill_id);
+void RefreshWeaponSkill();
+void AddSkillLevel(int skill_id, int32_t m);
+// Hero number 1 or 2; from the hero's save files, or from the data files for a new game.
+void LoadPoints(int hero_number, bool from_save);
+// Writes CPSave, SPSave and CharInfo of the current hero; false (with a message) on failure.
+bool SavePoints();
+
+// The ten point groups of one hero as stored (200 bytes), and the skill list (4428 bytes).
+constexpr size_t kPointBytes = 200;
+constexpr size_t kSkillBytes = sizeof(SkillRec) * kSkillCount;

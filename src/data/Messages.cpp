@@ -1,0 +1,108 @@
+#include "data/Messages.h"
+
+#include <cstring>
+
+#include "platform/Endian.h"
+#include "platform/GameFiles.h"
+
+using namespace platform;
+
+MessageFile Message;
+MessageFile SkillLvMsg;
+
+std::vector<MessageIndexEntry> ParseMessageIndex(std::span<const uint8_t> bytes) {
+  std::vector<MessageIndexEntry> v;
+  v.reserve(bytes.size() / 8);
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    MessageIndexEntry e{LoadI32(bytes.data() + i), LoadI32(bytes.data() + i + 4)};
+    // Insertion sort: an entry goes after every entry with a number not above its own.
+    size_t at = v.size();
+    v.push_back(e);
+    while (at > 0 && v[at - 1].Number > e.Number) {
+      v[at] = v[at - 1];
+      --at;
+    }
+    v[at] = e;
+  }
+  return v;
+}
+
+int FindMessageEntry(const std::vector<MessageIndexEntry>& index, int32_t number) {
+  int low = 0, high = static_cast<int>(index.size()) - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const int32_t n = index[static_cast<size_t>(middle)].Number;
+    if (n == number) return middle;
+    if (number < n)
+      high = middle - 1;
+    else
+      low = middle + 1;
+  }
+  return -1;
+}
+
+MessageFile::~MessageFile() {
+  Close();
+}
+
+void MessageFile::Close() {
+  if (data_) std::fclose(data_);
+  data_ = nullptr;
+  data_size_ = 0;
+  index_.clear();
+  cached_number_ = 0;
+  cached_[0] = 0;
+}
+
+void MessageFile::Open(const std::string& base) {
+  Close();
+  name_ = base;
+  if (!GameRoot) return;
+  if (auto idx = GameRoot->ReadAll(base + ".idx")) index_ = ParseMessageIndex(*idx);
+  if (auto path = GameRoot->Resolve(base + ".dat")) {
+    data_ = std::fopen(path->c_str(), "rb");
+    if (data_) {
+      std::fseek(data_, 0, SEEK_END);
+      data_size_ = static_cast<uint64_t>(std::ftell(data_));
+    }
+  }
+}
+
+const char* MessageFile::Get(int32_t number) {
+  if (number == cached_number_) return cached_;
+  cached_number_ = number;
+  cached_[0] = 0;
+  const int at = FindMessageEntry(index_, number);
+  if (at < 0 || !data_) return cached_;
+  const int32_t record = index_[static_cast<size_t>(at)].Record;
+  const uint64_t offset = static_cast<uint64_t>(static_cast<uint32_t>(record)) * kMessageRecordSize;
+  uint8_t rec[kMessageRecordSize];
+  if (record < 0 || offset + kMessageRecordSize > data_size_ ||
+      std::fseek(data_, static_cast<long>(offset), SEEK_SET) != 0 ||
+      std::fread(rec, 1, sizeof rec, data_) != sizeof rec) {
+    std::fprintf(stderr, "data: %s.idx: message %d points to record %d, past the end of %s.dat\n",
+                 name_.c_str(), number, record, name_.c_str());
+    return cached_;
+  }
+  std::memcpy(cached_, rec + 4, 256);
+  cached_[256] = 0;
+  return cached_;
+}
+
+void OpenMessages() {
+  Message.Open("Data\\Message");
+  SkillLvMsg.Open("Data\\SkillLvMsg");
+}
+
+std::vector<uint8_t> BuildMessageFiles(const std::vector<std::pair<int32_t, std::string>>& texts,
+                                       std::vector<uint8_t>* index) {
+  std::vector<uint8_t> data(texts.size() * kMessageRecordSize, 0);
+  index->assign(texts.size() * 8, 0);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    StoreU32(index->data() + 8 * i, static_cast<uint32_t>(texts[i].first));
+    StoreU32(index->data() + 8 * i + 4, static_cast<uint32_t>(i));
+    std::memcpy(data.data() + i * kMessageRecordSize + 4, texts[i].second.data(),
+                std::min<size_t>(texts[i].second.size(), 255));
+  }
+  return data;
+}

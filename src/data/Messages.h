@@ -1,0 +1,51 @@
+#pragma once
+// The two message files (Message and SkillLvMsg): an index of (number, record) pairs sorted
+// at load, and a data file of 260-byte records read one at a time through a one-record cache.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <vector>
+
+struct MessageIndexEntry {
+  int32_t Number = 0, Record = 0;
+};
+
+// Entries sorted by number, equal numbers in file order (insertion sort, as the game does).
+std::vector<MessageIndexEntry> ParseMessageIndex(std::span<const uint8_t> bytes);
+// Binary search as the game does it: any one of equal numbers; −1 when absent.
+int FindMessageEntry(const std::vector<MessageIndexEntry>& index, int32_t number);
+
+class MessageFile {
+ public:
+  MessageFile() = default;
+  ~MessageFile();
+  MessageFile(const MessageFile&) = delete;
+  MessageFile& operator=(const MessageFile&) = delete;
+
+  // Opens "<base>.idx" and "<base>.dat" of the game root; missing files give empty texts.
+  void Open(const std::string& base);
+  void Close();
+  // The text of a message (Big5), "" when the index lacks it or its record is not in the file.
+  const char* Get(int32_t number);
+  size_t Count() const { return index_.size(); }
+  const std::vector<MessageIndexEntry>& Index() const { return index_; }
+
+ private:
+  std::string name_;
+  std::FILE* data_ = nullptr;
+  uint64_t data_size_ = 0;
+  std::vector<MessageIndexEntry> index_;
+  int32_t cached_number_ = 0;
+  char cached_[257] = {};
+};
+
+extern MessageFile Message;
+extern MessageFile SkillLvMsg;
+void OpenMessages();
+
+// The record layout, for writers: 4 bytes not read, then 256 bytes of NUL-terminated text.
+constexpr size_t kMessageRecordSize = 260;
+std::vector<uint8_t> BuildMessageFiles(const std::vector<std::pair<int32_t, std::string>>& texts,
+                                       std::vector<uint8_t>* index);

@@ -1,0 +1,267 @@
+#include "data/PackBag.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "anim/HumanAnm.h"
+#include "audio/SoundBank.h"
+#include "data/CharPoints.h"
+#include "data/Tables.h"
+
+PackBagRec Bag;
+int PortalRequest = 0;
+
+void ItemShape(int kind, int* cols, int* rows) {
+  switch (kind) {
+    case 2:
+      *cols = 2, *rows = 2;
+      break;
+    case 3:
+      *cols = 2, *rows = 3;
+      break;
+    case 4:
+      *cols = 1, *rows = 2;
+      break;
+    default:
+      *cols = 1, *rows = 1;
+      break;
+  }
+}
+
+namespace {
+int KindOf(int32_t item) {
+  const ItemRec* r = ItemAt(item);
+  return r ? r->Kind() : 0;
+}
+bool Fits(int kind, int t) {
+  int c, r;
+  ItemShape(kind, &c, &r);
+  return t >= 0 && (t % kBagRows) + r <= kBagRows && t + kBagRows * (c - 1) + (r - 1) < kBagCells;
+}
+bool FreeRoomOneCell(int32_t type) {
+  return type >= 1013 && type <= 1017;
+}
+}  // namespace
+
+void InitPackBag() {
+  Bag = {};
+  std::fill(std::begin(Bag.Cells), std::end(Bag.Cells), -1);
+  for (int i = 0; i < 4; ++i) {
+    Bag.QuickSlots[i] = SlotKey{};
+    std::memset(Bag.QuickSlots[i].Label, 0xFF, sizeof Bag.QuickSlots[i].Label);
+    std::snprintf(Bag.QuickSlots[i].Label, sizeof Bag.QuickSlots[i].Label, "%d", i + 1);
+  }
+  Bag.QuickSelected = -1;
+  for (int i = 0; i < 8; ++i) {
+    Bag.SkillKeys[i] = SlotKey{};
+    std::memset(Bag.SkillKeys[i].Label, 0xFF, sizeof Bag.SkillKeys[i].Label);
+    std::snprintf(Bag.SkillKeys[i].Label, sizeof Bag.SkillKeys[i].Label, "F%d", i + 1);
+  }
+  Bag.RightSkillKey = Bag.LeftSkillKey = -1;
+  Bag.SkillKeys[0].KeyCode = 59;
+  Bag.SkillKeys[0].Content = FindSkill(HeroIndex == 0 ? 1 : 30);
+}
+
+int PlaceItem(int32_t* cells, int kind, int t, int32_t item) {
+  int c = 1, r = 1;
+  if (kind >= 1 && kind <= 4) ItemShape(kind, &c, &r);
+  if (t < 0 || (t % kBagRows) + r > kBagRows || t + kBagRows * (c - 1) + (r - 1) >= kBagCells)
+    return -1;
+  int32_t copy[kBagCells];
+  std::memcpy(copy, cells, sizeof copy);
+  for (int i = 0; i < c; ++i)
+    for (int j = 0; j < r; ++j) {
+      int32_t& cell = copy[t + kBagRows * i + j];
+      if (item == -1) {
+        cell = -1;
+      } else {
+        if (cell != -1) return -1;
+        cell = -t - 100;
+      }
+    }
+  copy[t] = item;
+  std::memcpy(cells, copy, sizeof copy);
+  return 1;
+}
+
+int FindRoom(int32_t item) {
+  const ItemRec* rec = ItemAt(item);
+  if (!rec) return -2;
+  if (FreeRoomOneCell(rec->TypeCode)) return 1;
+  const int kind = rec->Kind();
+  int c, r;
+  ItemShape(kind, &c, &r);
+  for (int t = 0; t < kBagCells; ++t) {
+    if (Bag.Cells[t] != -1 || !Fits(kind, t)) continue;
+    bool empty = true;
+    for (int i = 0; i < c && empty; ++i)
+      for (int j = 0; j < r && empty; ++j) empty = Bag.Cells[t + kBagRows * i + j] == -1;
+    if (empty) return t;
+  }
+  return -1;
+}
+
+int AddItem(int32_t item, int mode, int32_t amount, int shop) {
+  const ItemRec* rec = ItemAt(item);
+  if (!rec) return mode == 1 ? 0 : -2;  // an item outside the table is ignored
+  if (mode == 1) {
+    if (rec->GoldValue != 0) {
+      Bag.Gold += rec->GoldValue;
+      return 1;
+    }
+    if (Bag.Gold < amount) return -1;
+    const int t = FindRoom(item);
+    if (t < 0) return 0;
+    if (PlaceItem(Bag.Cells, rec->Kind(), t, item) != 1) return 0;
+    Bag.Gold -= amount;
+    return 1;
+  }
+  if (amount == -1) return RemoveItem(item);
+  for (int32_t e : rec->Shop)
+    if (e % 1000 == shop && e / 1000 >= 2) {
+      Bag.Gold += amount;
+      return 1;
+    }
+  return -2;
+}
+
+int RemoveItem(int32_t item) {
+  for (int t = 0; t < kBagCells; ++t)
+    if (Bag.Cells[t] == item && item >= 0)
+      return PlaceItem(Bag.Cells, KindOf(item), t, -1) == 1 ? 1 : 0;
+  return 0;
+}
+
+int ConsumeItem(int32_t item, int cell) {
+  const ItemRec* rec = ItemAt(item);
+  if (!rec || CharInfo.HP <= 0 || CharInfo.Level < rec->Level) return 0;
+  if (rec->TypeCode == 2010) return 1;
+  int at = -1;
+  if (cell == -1) {
+    for (int t = 0; t < kBagCells && at < 0; ++t)
+      if (Bag.Cells[t] == item) at = t;
+  } else if (cell >= 0 && cell < kBagCells && Bag.Cells[cell] == item) {
+    at = cell;
+  }
+  if (at < 0) return 0;
+  CharInfo.HP = std::min(CharInfo.HP + rec->Life, CharInfo.MaxHP);
+  CharInfo.MP = std::min(CharInfo.MP + rec->Magic, CharInfo.MaxMP);
+  PlaceItem(Bag.Cells, rec->Kind(), at, -1);
+  return 1;
+}
+
+void UseItem(int32_t item) {
+  const ItemRec* rec = ItemAt(item);
+  if (!rec) return;
+  if (rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
+  if (rec->AtkBonus) CharInfo.AtkRate += rec->AtkBonus;
+  if (rec->DefBonus) CharInfo.DefRate += rec->DefBonus;
+  if (rec->HitBonus) CharInfo.HitRate += rec->HitBonus;
+  if (rec->TypeCode == 2010) {
+    PortalRequest = 1;
+    PlayWave(GetNumberedSound(rec->UseSound, 0), 0);
+  } else {
+    PortalRequest = 0;
+  }
+  if (ViewMan) {
+    ViewMan->DataPtr->HP = CharInfo.HP;
+    ViewMan->DataPtr->MP = CharInfo.MP;
+  }
+}
+
+void AddQuest(int32_t message) {
+  if (Bag.QuestCount >= 0 && Bag.QuestCount < 128) Bag.QuestLog[Bag.QuestCount++] = message;
+}
+
+void RemoveQuest(int32_t message) {
+  int32_t kept[128];
+  int n = 0;
+  for (int i = 0; i < std::clamp(Bag.QuestCount, 0, 128); ++i)
+    if (Bag.QuestLog[i] != message && Bag.QuestLog[i] > 0) kept[n++] = Bag.QuestLog[i];
+  std::fill(std::begin(Bag.QuestLog), std::end(Bag.QuestLog), 0);
+  std::copy(kept, kept + n, Bag.QuestLog);
+  Bag.QuestCount = n;
+}
+
+int ArrangeBag() {
+  int32_t sorted[kBagCells];
+  std::memcpy(sorted, Bag.Cells, sizeof sorted);
+  std::sort(std::begin(sorted), std::end(sorted));
+  int32_t grid[kBagCells];
+  std::fill(std::begin(grid), std::end(grid), -1);
+  int n = 0;
+  for (int32_t v : sorted)
+    if (v >= 0) grid[n++] = v;
+  std::deque<int32_t> queue[5];
+  int a = -1;
+  for (int i = 0; i < kBagCells; ++i) {
+    if (grid[i] < 0) continue;
+    const int kind = KindOf(grid[i]);
+    if (kind >= 2 && kind <= 4) {
+      queue[kind].push_back(grid[i]);
+      grid[i] = -1;
+      if (a < 0) a = i;
+    }
+  }
+  // The 1 × 1 items stay where the sort put them; the rest is laid out from the next column.
+  if (a < 0) a = 0;
+  a = (a + 4) / 5 * 5;
+  auto place = [&](int kind, int at) {
+    return PlaceItem(grid, kind, at, queue[kind].front()) == 1;
+  };
+  for (;;) {
+    const int row = a % 5, next = a - row + 5;
+    if (!queue[3].empty()) {
+      if (row != 0) a = next;
+      if (!place(3, a)) return 0;
+      queue[3].pop_front();
+      if (!queue[2].empty()) {
+        if (!place(2, a + 3)) return 0;
+        queue[2].pop_front();
+        a += 8;
+      } else if (!queue[4].empty()) {
+        if (!place(4, a + 3)) return 0;
+        queue[4].pop_front();
+        if (!queue[4].empty()) {
+          if (!place(4, a + 8)) return 0;
+          queue[4].pop_front();
+        }
+        a += 8;
+      } else {
+        a += 10;
+      }
+    } else if (!queue[2].empty()) {
+      int step = 1;
+      if (row == 1) {
+        a += 1;
+        step = 6;
+      } else if (row == 3 || row == 4) {
+        a = next;
+      }
+      if (!place(2, a)) return 0;
+      queue[2].pop_front();
+      a += step;
+    } else if (!queue[4].empty()) {
+      // From a, the first empty cell in row 0 or 2 (where a 1 × 2 item fits), looking at the
+      // next such row each time; a itself is taken when it is in row 0 or 2.
+      int at = a;
+      while (at < kBagCells && at % 5 != 0 && at % 5 != 2) {
+        const int candidate = at % 5 == 1 ? at + 1 : at - at % 5 + 5;
+        if (candidate < kBagCells && grid[candidate] == -1) {
+          at = candidate;
+          break;
+        }
+        at = candidate + 1;
+      }
+      if (at >= kBagCells || !place(4, at)) return 0;
+      queue[4].pop_front();
+      a = at + 1;
+    } else {
+      std::memcpy(Bag.Cells, grid, sizeof grid);
+      return 1;
+    }
+  }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What the hero carries: gold, the 120-cell item grid, the quest log, quick slots, skill keys,
+// the weapon style and the unspent points; the record is saved whole, byte for byte.
+#include <cstddef>
+#include <cstdint>
+
+struct SlotKey {
+  int32_t Content = -1;  // an item index (quick slots) or a skill index (skill keys); −1 empty
+  int32_t KeyCode = -1;  // DirectInput key code, −1 unset
+  char Label[12] = {};
+};
+static_assert(sizeof(SlotKey) == 20);
+
+struct PackBagRec {
+  int32_t Gold = 0;
+  int32_t Cells[120] = {};  // −1 empty, an item index (top-left), or −(top-left) − 100
+  int32_t QuestLog[128] = {};
+  int32_t QuestCount = 0;
+  SlotKey QuickSlots[4];
+  int32_t QuickSelected = -1;
+  int32_t WeaponStyle = 0;
+  SlotKey SkillKeys[8];
+  int32_t RightSkillKey = -1, RightSkillValue = 0, LeftSkillKey = -1, LeftSkillValue = 0;
+  int32_t SkillPoints = 0;
+};
+static_assert(sizeof(PackBagRec) == 1268);
+extern PackBagRec Bag;
+
+constexpr int kBagCells = 120;
+constexpr int kBagRows = 5;
+
+// Columns × rows of an item size kind (1 to 4); 1 × 1 for any other kind.
+void ItemShape(int kind, int* cols, int* rows);
+
+void InitPackBag();
+// Writes (item ≥ 0) or clears (item −1) one item block on `cells`: 1, or −1 when it does not
+// fit or (placing) a cell is taken; the cells are unchanged then.
+int PlaceItem(int32_t* cells, int kind, int top_left, int32_t item);
+int FindRoom(int32_t item);
+int AddItem(int32_t item, int mode, int32_t amount, int shop);
+int RemoveItem(int32_t item);
+int ConsumeItem(int32_t item, int cell);
+// The rest of a used item's effect on the hero (after ConsumeItem returned 1).
+void UseItem(int32_t item);
+void AddQuest(int32_t message);
+void RemoveQuest(int32_t message);
+int ArrangeBag();
+
+// The town-portal request: set by the portal item, cleared by any other.
+extern int PortalRequest;

@@ -1,0 +1,55 @@
+#pragma once
+// The save game of each hero (one fixed-layout file), and the items left on dungeon floors
+// (one small file per map). Saves are written to a temporary file that replaces the old one
+// only once complete, so an interrupted save never leaves a broken one.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Where a change of map put the hero: the last town, the last dungeon, the portal's way back.
+struct LocationRec {
+  int32_t HeroIndex = 0;
+  char MapName[16] = {};
+  int32_t X = 0, Y = 0;
+};
+static_assert(sizeof(LocationRec) == 28);
+extern LocationRec TownRec, DungeonRec, ReturnRec;
+
+// The story's counters: one per map visit (not saved) and 4000 saved ones.
+constexpr int kManciCount = 4000;
+extern int32_t mapci;
+extern int32_t manci[kManciCount];
+
+// An item lying on a map's floor.
+struct GroundItem {
+  int32_t X = 0, Y = 0;  // top-left point on the map
+  int32_t Item = -1;     // item index
+  int32_t Slot = -1;
+  int32_t Sound = 0;
+  int32_t Box = -1;
+};
+
+constexpr size_t kSaveSize = 109392;
+
+// "Save\Panda.SAV" or "Save\Falcon.SAV".
+std::string SaveFileName(int hero_index);
+std::string GroundItemFileName(int hero_index, const std::string& map_name);
+
+// The save game's bytes from the records in memory, and back (false, records untouched, when
+// the bytes are not a save game).
+std::vector<uint8_t> BuildSave();
+bool ParseSave(std::span<const uint8_t> bytes, std::string* error);
+
+// Writes the current hero's save game and point files; HP 0 is saved as full.
+bool SaveGame();
+// Reads a hero's save game; a missing or damaged one leaves every record as it was.
+bool LoadGame(int hero_index);
+
+std::vector<uint8_t> BuildGroundItems(std::span<const GroundItem> items);
+std::vector<GroundItem> ParseGroundItems(std::span<const uint8_t> bytes, std::string* error);
+bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> items);
+// Appends the map's saved items (those whose item may come back) to `items`.
+void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items);
+void DeleteGroundItems(int hero_index);

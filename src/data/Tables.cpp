@@ -1,0 +1,410 @@
+#include "data/Tables.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "anim/HumanAnm.h"
+#include "data/CharPoints.h"
+#include "data/Messages.h"
+#include "platform/Endian.h"
+#include "platform/GameFiles.h"
+
+using namespace platform;
+
+GameTables Data;
+
+#define NUM(T, name, off, member)                                    \
+  FieldDef<T> {                                                      \
+    name, off, [](T& r) -> int32_t& { return r.member; }, nullptr, 4 \
+  }
+#define TEXT(T, name, off, member, n)                                    \
+  FieldDef<T> {                                                          \
+    name, off, nullptr, [](T& r) -> std::string& { return r.member; }, n \
+  }
+
+const std::vector<FieldDef<NewGameRec>>& NewGameRec::Fields() {
+  using T = NewGameRec;
+  static const std::vector<FieldDef<T>> f = {TEXT(T, "map", 0, MapName, 16), NUM(T, "x", 16, X),
+                                             NUM(T, "y", 20, Y), NUM(T, "run_speed", 24, RunSpeed),
+                                             NUM(T, "walk_speed", 28, WalkSpeed)};
+  return f;
+}
+
+const std::vector<FieldDef<ChaRec>>& ChaRec::Fields() {
+  using T = ChaRec;
+  static const std::vector<FieldDef<T>> f = {NUM(T, "next_exp", 4, NextExp),
+                                             NUM(T, "hp", 8, HP),
+                                             NUM(T, "mp", 12, MP),
+                                             NUM(T, "atk_rate", 16, AtkRate),
+                                             NUM(T, "def_rate", 20, DefRate),
+                                             NUM(T, "hit_rate", 24, HitRate),
+                                             NUM(T, "extra3", 28, Extra3),
+                                             NUM(T, "extra1", 32, Extra1),
+                                             NUM(T, "extra2", 36, Extra2),
+                                             NUM(T, "skill_pts", 40, SkillPts),
+                                             NUM(T, "limit_max_hp", 44, PointLimit[0]),
+                                             NUM(T, "limit_max_mp", 48, PointLimit[1]),
+                                             NUM(T, "limit_atk_rate", 52, PointLimit[2]),
+                                             NUM(T, "limit_def_rate", 56, PointLimit[3]),
+                                             NUM(T, "limit_hit_rate", 60, PointLimit[4])};
+  return f;
+}
+
+const std::vector<FieldDef<NameIdRec>>& NameIdRec::Fields() {
+  using T = NameIdRec;
+  static const std::vector<FieldDef<T>> f = {NUM(T, "id", 0, Id),
+                                             TEXT(T, "name", 4, Name, 20),
+                                             NUM(T, "free_type", 24, FreeType),
+                                             NUM(T, "home_x", 36, HomeX),
+                                             NUM(T, "home_y", 40, HomeY),
+                                             NUM(T, "home_w", 44, HomeW),
+                                             NUM(T, "home_h", 48, HomeH),
+                                             NUM(T, "radius", 52, Radius),
+                                             NUM(T, "r2", 56, R2),
+                                             NUM(T, "tstand_ms", 60, TStandMs),
+                                             NUM(T, "twalk_ms", 64, TWalkMs),
+                                             NUM(T, "taction_ms", 68, TActionMs),
+                                             NUM(T, "walk_speed", 72, WalkSpeed)};
+  return f;
+}
+
+const std::vector<FieldDef<MonsterRec>>& MonsterRec::Fields() {
+  using T = MonsterRec;
+  static const std::vector<FieldDef<T>> f = {NUM(T, "id", 0, Id),
+                                             TEXT(T, "name", 8, Name, 20),
+                                             NUM(T, "min_level", 28, MinLevel),
+                                             NUM(T, "max_level", 32, MaxLevel),
+                                             NUM(T, "kill_exp", 36, KillExp),
+                                             NUM(T, "base_hp", 40, BaseHP),
+                                             NUM(T, "atk_pct_m", 44, AtkPctM),
+                                             NUM(T, "behave_kind", 52, BehaveKind),
+                                             NUM(T, "regen_ms_m", 60, RegenMsM),
+                                             NUM(T, "melee_skill", 76, MeleeSkill),
+                                             NUM(T, "fire_skill", 84, FireSkill),
+                                             NUM(T, "speed", 100, Speed),
+                                             NUM(T, "trun_ms_m", 104, TRunMsM),
+                                             NUM(T, "sight_range", 112, SightRange),
+                                             NUM(T, "graud_range", 116, GraudRange),
+                                             NUM(T, "death_sound", 120, DeathSound),
+                                             NUM(T, "dead_section", 124, DeadSection),
+                                             NUM(T, "respawn", 128, Respawn),
+                                             NUM(T, "drop_code1", 136, DropCode[0]),
+                                             NUM(T, "drop_code2", 140, DropCode[1]),
+                                             NUM(T, "drop_code3", 144, DropCode[2]),
+                                             NUM(T, "drop_chance", 148, DropChance),
+                                             NUM(T, "kill_counter", 152, KillCounter),
+                                             NUM(T, "base_power", 156, BasePower),
+                                             NUM(T, "atk_power", 160, AtkPower)};
+  return f;
+}
+
+const std::vector<FieldDef<MonsterLevelRec>>& MonsterLevelRec::Fields() {
+  using T = MonsterLevelRec;
+  static const std::vector<FieldDef<T>> f = {NUM(T, "lv_exp", 0, LvExp),
+                                             NUM(T, "lv_hp", 4, LvHP),
+                                             NUM(T, "lv_mp", 8, LvMP),
+                                             NUM(T, "lv_atk_pct", 12, LvAtkPct),
+                                             NUM(T, "lv_def_pct", 16, LvDefPct),
+                                             NUM(T, "lv_hit_pct", 20, LvHitPct),
+                                             NUM(T, "lv_base_power", 24, LvBasePower),
+                                             NUM(T, "lv_atk_power", 28, LvAtkPower)};
+  return f;
+}
+
+const std::vector<FieldDef<MonSkillRec>>& MonSkillRec::Fields() {
+  using T = MonSkillRec;
+  static const std::vector<FieldDef<T>> f = {NUM(T, "id", 0, Id),
+                                             NUM(T, "mp_cost", 20, MPCost),
+                                             NUM(T, "mp_damage", 24, MPDamage),
+                                             NUM(T, "atk_pct", 28, AtkPct),
+                                             NUM(T, "hit", 32, Hit),
+                                             NUM(T, "attack_ms", 36, AttackMs),
+                                             NUM(T, "stagger", 40, Stagger),
+                                             NUM(T, "cooldown", 44, Cooldown),
+                                             NUM(T, "sound_no", 48, SoundNo),
+                                             NUM(T, "sound_frame", 52, SoundFrame),
+                                             NUM(T, "range", 56, Range),
+                                             NUM(T, "hit_range", 60, HitRange),
+                                             NUM(T, "attack_no", 64, AttackNo),
+                                             NUM(T, "hit1_start", 68, HitStart[0]),
+                                             NUM(T, "hit1_end", 72, HitEnd[0]),
+                                             NUM(T, "hit2_start", 76, HitStart[1]),
+                                             NUM(T, "hit2_end", 80, HitEnd[1]),
+                                             NUM(T, "hit3_start", 84, HitStart[2]),
+                                             NUM(T, "hit3_end", 88, HitEnd[2]),
+                                             NUM(T, "poison_rate", 92, PoisonRate),
+                                             NUM(T, "poison_time", 96, PoisonTime),
+                                             NUM(T, "spark_kind", 100, SparkKind)};
+  return f;
+}
+
+const std::vector<FieldDef<FireSkillRec>>& FireSkillRec::Fields() {
+  using T = FireSkillRec;
+  static const std::vector<FieldDef<T>> f = {NUM(T, "id", 0, Id),
+                                             NUM(T, "mp_cost", 20, MPCost),
+                                             NUM(T, "mp_damage", 24, MPDamage),
+                                             NUM(T, "atk_pct", 28, AtkPct),
+                                             NUM(T, "hit", 32, Hit),
+                                             NUM(T, "attack_ms", 36, AttackMs),
+                                             NUM(T, "stagger", 40, Stagger),
+                                             NUM(T, "cooldown", 44, Cooldown),
+                                             NUM(T, "spark_kind", 48, SparkKind),
+                                             NUM(T, "sound_no", 52, SoundNo),
+                                             NUM(T, "sound_frame", 56, SoundFrame),
+                                             NUM(T, "shot_sound", 60, ShotSound),
+                                             NUM(T, "min_range", 64, MinRange),
+                                             NUM(T, "max_range", 68, MaxRange),
+                                             NUM(T, "poison_rate", 72, PoisonRate),
+                                             NUM(T, "poison_time", 76, PoisonTime),
+                                             NUM(T, "shot_frame_ms", 80, ShotFrameMs),
+                                             NUM(T, "attack_no", 84, AttackNo),
+                                             NUM(T, "shot_anm", 88, ShotAnm),
+                                             NUM(T, "shot_slow", 92, ShotSlow),
+                                             NUM(T, "shot_life", 96, ShotLife),
+                                             NUM(T, "hit_start", 100, HitStart),
+                                             NUM(T, "hit_end", 104, HitEnd),
+                                             NUM(T, "shot_count", 108, ShotCount),
+                                             NUM(T, "fire_kind", 112, FireKind),
+                                             NUM(T, "burn_time", 120, BurnTime)};
+  return f;
+}
+
+const std::vector<FieldDef<ItemRec>>& ItemRec::Fields() {
+  using T = ItemRec;
+  static const std::vector<FieldDef<T>> f = [] {
+    std::vector<FieldDef<T>> v = {NUM(T, "type_code", 0, TypeCode), NUM(T, "level", 20, Level),
+                                  NUM(T, "quick_slot", 24, QuickSlot)};
+    // Twenty shop entries, each its own field.
+    static const char* names[20] = {"shop1",  "shop2",  "shop3",  "shop4",  "shop5",
+                                    "shop6",  "shop7",  "shop8",  "shop9",  "shop10",
+                                    "shop11", "shop12", "shop13", "shop14", "shop15",
+                                    "shop16", "shop17", "shop18", "shop19", "shop20"};
+    using Get = int32_t& (*)(T&);
+    static const Get shops[20] = {
+        [](T& r) -> int32_t& { return r.Shop[0]; },  [](T& r) -> int32_t& { return r.Shop[1]; },
+        [](T& r) -> int32_t& { return r.Shop[2]; },  [](T& r) -> int32_t& { return r.Shop[3]; },
+        [](T& r) -> int32_t& { return r.Shop[4]; },  [](T& r) -> int32_t& { return r.Shop[5]; },
+        [](T& r) -> int32_t& { return r.Shop[6]; },  [](T& r) -> int32_t& { return r.Shop[7]; },
+        [](T& r) -> int32_t& { return r.Shop[8]; },  [](T& r) -> int32_t& { return r.Shop[9]; },
+        [](T& r) -> int32_t& { return r.Shop[10]; }, [](T& r) -> int32_t& { return r.Shop[11]; },
+        [](T& r) -> int32_t& { return r.Shop[12]; }, [](T& r) -> int32_t& { return r.Shop[13]; },
+        [](T& r) -> int32_t& { return r.Shop[14]; }, [](T& r) -> int32_t& { return r.Shop[15]; },
+        [](T& r) -> int32_t& { return r.Shop[16]; }, [](T& r) -> int32_t& { return r.Shop[17]; },
+        [](T& r) -> int32_t& { return r.Shop[18]; }, [](T& r) -> int32_t& { return r.Shop[19]; }};
+    for (uint32_t i = 0; i < 20; ++i) v.push_back({names[i], 28 + 4 * i, shops[i], nullptr, 4});
+    for (const auto& x :
+         {NUM(T, "buy_price", 108, BuyPrice), NUM(T, "sell_price", 112, SellPrice),
+          NUM(T, "gold", 116, GoldValue), NUM(T, "life", 120, Life), NUM(T, "magic", 124, Magic),
+          NUM(T, "atk_bonus", 128, AtkBonus), NUM(T, "def_bonus", 132, DefBonus),
+          NUM(T, "hit_bonus", 136, HitBonus), NUM(T, "cure_poison", 144, CurePoison),
+          NUM(T, "not_restored", 148, NotRestored), NUM(T, "drop_sound", 152, DropSound),
+          NUM(T, "use_sound", 156, UseSound), NUM(T, "fall_sound", 160, FallSound),
+          NUM(T, "refuse_sound", 168, RefuseSound), TEXT(T, "description", 172, Description, 128)})
+      v.push_back(x);
+    return v;
+  }();
+  return f;
+}
+
+uint32_t ChaSkillRecordSize(int id) {
+  switch (id) {
+    case 1:
+    case 2:
+    case 7:
+    case 15:
+    case 23:
+    case 30:
+    case 31:
+    case 41:
+    case 46:
+      return 84;
+    case 4:
+    case 5:
+    case 20:
+    case 33:
+      return 76;
+    case 3:
+    case 13:
+    case 32:
+      return 72;
+    case 6:
+    case 8:
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 21:
+    case 22:
+    case 34:
+    case 35:
+    case 36:
+    case 42:
+      return 52;
+    case 9:
+    case 12:
+    case 19:
+    case 39:
+    case 40:
+    case 45:
+      return 44;
+    case 10:
+    case 11:
+    case 37:
+    case 38:
+    case 43:
+    case 44:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
+template <class T>
+T ParseRecord(const uint8_t* p) {
+  T r;
+  for (const auto& f : T::Fields()) {
+    if (f.number)
+      f.number(r) = LoadI32(p + f.offset);
+    else
+      f.text(r) = std::string(reinterpret_cast<const char*>(p + f.offset),
+                              strnlen(reinterpret_cast<const char*>(p + f.offset), f.size));
+  }
+  return r;
+}
+
+template <class T>
+std::vector<T> ParseTable(std::span<const uint8_t> bytes, size_t capacity) {
+  std::vector<T> out;
+  const size_t n = std::min(bytes.size() / T::kSize, capacity);
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) out.push_back(ParseRecord<T>(bytes.data() + i * T::kSize));
+  return out;
+}
+
+template <class T>
+std::vector<uint8_t> BuildTable(std::span<const T> rows) {
+  std::vector<uint8_t> out(rows.size() * T::kSize, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    T r = rows[i];
+    uint8_t* p = out.data() + i * T::kSize;
+    for (const auto& f : T::Fields()) {
+      if (f.number) {
+        StoreU32(p + f.offset, static_cast<uint32_t>(f.number(r)));
+      } else {
+        const std::string& s = f.text(r);
+        std::memcpy(p + f.offset, s.data(), std::min<size_t>(s.size(), f.size - 1));
+      }
+    }
+  }
+  return out;
+}
+
+#define INSTANTIATE(T)                                                     \
+  template T ParseRecord<T>(const uint8_t*);                               \
+  template std::vector<T> ParseTable<T>(std::span<const uint8_t>, size_t); \
+  template std::vector<uint8_t> BuildTable<T>(std::span<const T>);
+INSTANTIATE(NewGameRec)
+INSTANTIATE(ChaRec)
+INSTANTIATE(NameIdRec)
+INSTANTIATE(MonsterRec)
+INSTANTIATE(MonsterLevelRec)
+INSTANTIATE(MonSkillRec)
+INSTANTIATE(FireSkillRec)
+INSTANTIATE(ItemRec)
+
+std::vector<ChaSkillRec> ParseChaSkillTable(std::span<const uint8_t> bytes, uint32_t size) {
+  std::vector<ChaSkillRec> out;
+  if (size < 8) return out;
+  const size_t n = std::min<size_t>(bytes.size() / size, 13);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = bytes.data() + i * size;
+    ChaSkillRec r;
+    r.RowValue = LoadI32(p);
+    r.FromLevel = LoadI32(p + 4);
+    for (uint32_t o = 8; o + 4 <= size; o += 4) r.Values.push_back(LoadI32(p + o));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<uint8_t> BuildChaSkillTable(std::span<const ChaSkillRec> rows, uint32_t size) {
+  std::vector<uint8_t> out(rows.size() * size, 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint8_t* p = out.data() + i * size;
+    StoreU32(p, static_cast<uint32_t>(rows[i].RowValue));
+    StoreU32(p + 4, static_cast<uint32_t>(rows[i].FromLevel));
+    for (size_t k = 0; k < rows[i].Values.size() && 8 + 4 * k + 4 <= size; ++k)
+      StoreU32(p + 8 + 4 * k, static_cast<uint32_t>(rows[i].Values[k]));
+  }
+  return out;
+}
+
+namespace {
+std::vector<uint8_t> ReadData(const std::string& name) {
+  if (!GameRoot) return {};
+  auto bytes = GameRoot->ReadAll(name);
+  return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+}
+}  // namespace
+
+void RefreshMonsters() {
+  Data.Monsters.clear();
+  for (size_t i = 0; i < kMonsterRows; ++i) {
+    MonsterRec r = ParseRecord<MonsterRec>(Data.MonsterBytes.data() + i * MonsterRec::kSize);
+    Data.Monsters.push_back(std::move(r));
+  }
+}
+
+void ApplyNewGameSpeeds() {
+  if (Data.NewGame.empty()) return;
+  HeroRunSpeed = static_cast<float>(Data.NewGame[0].RunSpeed) * 0.001f;
+  HeroWalkSpeed = static_cast<float>(Data.NewGame[0].WalkSpeed) * 0.001f;
+}
+
+void InitData() {
+  Data.NewGame = ParseTable<NewGameRec>(ReadData("Data\\NewGameData.dat"), 1);
+  Data.Cha[0] = ParseTable<ChaRec>(ReadData("Data\\Cha001.Dat"), 128);
+  Data.Cha[1] = ParseTable<ChaRec>(ReadData("Data\\Cha002.Dat"), 128);
+  Data.NameId = ParseTable<NameIdRec>(ReadData("Data\\NAME_ID.dat"), 261);
+  {
+    // The save game holds all 512 rows whatever the file filled.
+    const auto bytes = ReadData("Data\\Monster.Dat");
+    const size_t rows = std::min(bytes.size() / MonsterRec::kSize, kMonsterRows);
+    Data.MonsterBytes.assign(kMonsterRows * MonsterRec::kSize, 0);
+    std::memcpy(Data.MonsterBytes.data(), bytes.data(), rows * MonsterRec::kSize);
+    Data.Monsters = ParseTable<MonsterRec>(bytes, kMonsterRows);
+  }
+  Data.MonsterLevels = ParseTable<MonsterLevelRec>(ReadData("Data\\MonsterLevel.dat"), 128);
+  Data.MonSkills = ParseTable<MonSkillRec>(ReadData("Data\\MonSkill02.dat"), 512);
+  Data.FireSkills = ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat"), 256);
+  Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat"), 200);
+  OpenMessages();
+  for (int id = 0; id < 47; ++id) {
+    const uint32_t size = ChaSkillRecordSize(id);
+    char name[40];
+    std::snprintf(name, sizeof name, "Data\\ChaSkillID%02d.dat", id);
+    Data.ChaSkills[id] =
+        size ? ParseChaSkillTable(ReadData(name), size) : std::vector<ChaSkillRec>{};
+  }
+  ApplyNewGameSpeeds();
+  CharInfo = {};
+  SetLevel(1);
+}
+
+int FindItemIndex(int32_t type_code) {
+  for (size_t i = 0; i < Data.Items.size(); ++i)
+    if (Data.Items[i].TypeCode == type_code) return static_cast<int>(i);
+  return -1;
+}
+
+const ItemRec* ItemAt(int index) {
+  return index >= 0 && static_cast<size_t>(index) < Data.Items.size()
+             ? &Data.Items[static_cast<size_t>(index)]
+             : nullptr;
+}
+
+const char* FindNameId(int32_t id) {
+  for (const auto& r : Data.NameId)
+    if (r.Id == id) return r.Name.c_str();
+  return nullptr;
+}

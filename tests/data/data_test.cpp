@@ -1,0 +1,325 @@
+// The game's data: tables and messages read from small fixtures, the level and point rules,
+// the skill step functions, the inventory's rules, and save games written and read back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "anim/BoxState.h"
+#include "anim/HumanAnm.h"
+#include "data/CharPoints.h"
+#include "data/Messages.h"
+#include "data/PackBag.h"
+#include "data/SaveGame.h"
+#include "data/Tables.h"
+#include "platform/Endian.h"
+#include "platform/GameFiles.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("meridian-data-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Data");
+    files_ = std::make_unique<GameFiles>(root_);
+    GameRoot = files_.get();
+    HeroIndex = 0;
+    Data = {};
+    CharInfo = {};
+    CharPoints = {};
+    for (auto& s : SkillList) s = {};
+    InitPackBag();
+  }
+  void TearDown() override {
+    Message.Close();
+    SkillLvMsg.Close();
+    GameRoot = nullptr;
+    fs::remove_all(root_);
+  }
+  void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
+    fs::create_directories((root_ / rel).parent_path());
+    ASSERT_TRUE(WriteFileAtomic(root_ / rel, bytes, nullptr));
+    files_->Invalidate();
+  }
+  // Items: 1×1 potions, a 2×2, a 2×3, a 1×2, money, the letter 1015 and a "not restored" one.
+  void Items() {
+    std::vector<ItemRec> items(8);
+    const int32_t codes[] = {1001, 2001, 3001, 4001, 1005, 1015, 1020, 1001};
+    for (size_t i = 0; i < items.size(); ++i) items[i].TypeCode = codes[i];
+    items[0].Life = 50;
+    items[0].Shop[0] = 3007;  // sold and bought at shop 7
+    items[4].GoldValue = 10;
+    items[6].NotRestored = 1;
+    Data.Items = items;
+  }
+
+  fs::path root_;
+  std::unique_ptr<GameFiles> files_;
+};
+
+TEST_F(DataTest, TablesReadWholeRecordsUpToTheirCapacity) {
+  std::vector<ChaRec> rows(1);
+  rows[0].NextExp = 100;
+  auto bytes = BuildTable<ChaRec>(rows);
+  bytes.push_back(0x7F);  // 65 bytes: one row, the odd byte ignored
+  EXPECT_EQ(ParseTable<ChaRec>(bytes, 128).size(), 1u);
+  std::vector<NewGameRec> two(2);
+  two[0].MapName = "T01R01";
+  two[0].RunSpeed = 250;
+  EXPECT_EQ(ParseTable<NewGameRec>(BuildTable<NewGameRec>(two), 1).size(), 1u);  // capacity 1
+  Write("Data/NewGameData.dat", BuildTable<NewGameRec>(two));
+  Write("Data/Item.Dat", std::vector<uint8_t>(ItemRec::kSize * 250, 0));
+  std::vector<MonsterRec> mons(3);
+  mons[2].Id = 77;
+  mons[2].Name = "Ogre";
+  Write("Data/Monster.Dat", BuildTable<MonsterRec>(mons));
+  InitData();
+  EXPECT_EQ(Data.NewGame[0].MapName, "T01R01");
+  EXPECT_FLOAT_EQ(HeroRunSpeed, 0.25f);
+  EXPECT_EQ(Data.Items.size(), 200u);
+  EXPECT_EQ(Data.Monsters.size(), 3u);
+  EXPECT_EQ(Data.MonsterBytes.size(), 512u * 164);
+  // A type code that occurs twice resolves to its first row; unknown ones to −1.
+  Items();
+  EXPECT_EQ(FindItemIndex(1001), 0);
+  EXPECT_EQ(FindItemIndex(9999), -1);
+  EXPECT_EQ(ItemAt(200), nullptr);
+}
+
+TEST_F(DataTest, MessagesFromAnOutOfOrderIndex) {
+  std::vector<uint8_t> index;
+  auto data =
+      BuildMessageFiles({{30, "thirty"}, {10, "ten"}, {20, "twenty"}, {40, "forty"}}, &index);
+  StoreU32(index.data() + 3 * 8 + 4, 99);  // message 40 points past the data file
+  Write("Data/Message.idx", index);
+  Write("Data/Message.dat", data);
+  OpenMessages();
+  EXPECT_STREQ(Message.Get(0), "");  // the cache starts at 0: nothing is read
+  EXPECT_STREQ(Message.Get(20), "twenty");
+  EXPECT_STREQ(Message.Get(10), "ten");
+  EXPECT_STREQ(Message.Get(30), "thirty");
+  EXPECT_STREQ(Message.Get(40), "");
+  EXPECT_STREQ(Message.Get(25), "");
+  EXPECT_STREQ(SkillLvMsg.Get(1), "");  // no file: empty texts
+}
+
+TEST_F(DataTest, LevelUpsConsumeExperienceAndStopAt99) {
+  std::vector<ChaRec> rows(99);
+  for (auto& r : rows) {
+    r.NextExp = 100;
+    r.HP = 10;
+    r.SkillPts = 2;
+  }
+  Data.Cha[0] = rows;
+  for (auto& g : CharPoints.Groups) g.MaxAttr = 100000;
+  SetLevel(1);
+  CharInfo.Exp = 250;
+  EXPECT_TRUE(LevelUpCheck());
+  EXPECT_EQ(CharInfo.Level, 3);
+  EXPECT_EQ(CharInfo.Exp, 50);
+  EXPECT_EQ(CharInfo.MaxHP, 30);
+  EXPECT_EQ(CharInfo.HP, 30);
+  EXPECT_EQ(Bag.SkillPoints, 4);
+  CharInfo.Level = 99;
+  CharInfo.Exp = 1000000;
+  EXPECT_FALSE(LevelUpCheck());
+  EXPECT_EQ(CharInfo.Level, 99);
+  EXPECT_EQ(CharInfo.Exp, 1000000);
+}
+
+TEST_F(DataTest, PointsAreSpentWithinTheirLimitsOnly) {
+  CharPoints.HeroNumber = 1;
+  CharInfo.MaxHP = 100;
+  CharPoints.Groups[0] = {0, 10, 0, 150, 3};  // +10 a point, MaxHP at most 150, 3 points
+  Bag.SkillPoints = 2;
+  EXPECT_FALSE(SpendPoints(0, 3));  // more than the points left
+  EXPECT_EQ(CharInfo.MaxHP, 100);
+  EXPECT_TRUE(SpendPoints(0, 2));
+  EXPECT_EQ(CharInfo.MaxHP, 120);
+  EXPECT_EQ(Bag.SkillPoints, 0);
+  Bag.SkillPoints = 5;
+  EXPECT_FALSE(SpendPoints(0, 2));  // past MaxPoints
+  CharPoints.Groups[5] = {0, 10, 0, 150, 0};
+  EXPECT_FALSE(GivePoints(5, 4));  // 120 + 40 would pass 150
+  EXPECT_TRUE(GivePoints(5, 1));
+  EXPECT_EQ(CharInfo.MaxHP, 130);
+  CharPoints.HeroNumber = 0;
+  EXPECT_FALSE(GivePoints(5, 1));
+}
+
+TEST_F(DataTest, SkillTablesAreStepFunctionsAndStylesAreChosenOnce) {
+  Data.ChaSkills[3] = {{1, 0, {}}, {2, 10, {}}, {3, 30, {}}};
+  struct Case {
+    int level, value;
+  } by_level[] = {{0, 1}, {9, 1}, {10, 2}, {29, 2}, {30, 3}, {99, 3}, {-5, 1}};
+  for (const auto& c : by_level) EXPECT_EQ(ValueForLevel(3, c.level), c.value) << c.level;
+  EXPECT_EQ(LevelForValue(3, 2), 10);
+  EXPECT_EQ(LevelForValue(3, 5), 30);
+  EXPECT_EQ(LevelForValue(3, 0), 0);   // below the first row
+  EXPECT_EQ(ValueForLevel(4, 10), 0);  // no table
+  // Two weapon-style skills: the first given levels chooses the style.
+  CharPoints.HeroNumber = 1;
+  SkillList[1] = {};
+  SkillList[1].SkillId = 22;
+  SkillList[1].SkillKind = 2;
+  SkillList[2] = {};
+  SkillList[2].SkillId = 23;
+  SkillList[2].SkillKind = 3;
+  Data.ChaSkills[22] = Data.ChaSkills[23] = Data.ChaSkills[3];
+  AddSkillLevel(23, 10);
+  EXPECT_EQ(Bag.WeaponStyle, 2);
+  EXPECT_EQ(SkillList[2].Learned, 1);
+  EXPECT_EQ(SkillList[2].SkillValue, 2);
+  EXPECT_EQ(WeaponSkillLv, 10);
+  AddSkillLevel(22, 30);
+  EXPECT_EQ(SkillList[1].SkillLevel, 30);
+  EXPECT_EQ(SkillList[1].SkillValue, 3);
+  EXPECT_EQ(SkillList[1].Learned, 0);
+}
+
+TEST_F(DataTest, FindRoomAndAddItem) {
+  Items();
+  EXPECT_EQ(FindRoom(2), 0);  // a 2×3 item on an empty grid
+  ASSERT_EQ(AddItem(2, 1, 0, 0), 1);
+  EXPECT_EQ(FindRoom(2), 10);  // never in rows 3 and 4
+  EXPECT_EQ(FindRoom(99), -2);
+  Bag.Gold = 30;
+  EXPECT_EQ(AddItem(0, 1, 31, 0), -1);
+  EXPECT_EQ(Bag.Gold, 30);
+  EXPECT_EQ(AddItem(0, 1, 30, 0), 1);
+  EXPECT_EQ(Bag.Gold, 0);
+  EXPECT_EQ(AddItem(4, 1, 0, 0), 1);  // money: gold, no cell
+  EXPECT_EQ(Bag.Gold, 10);
+  EXPECT_EQ(AddItem(0, 2, 8, 9), -2);  // shop 9 does not buy it
+  EXPECT_EQ(AddItem(0, 2, 8, 7), 1);
+  EXPECT_EQ(Bag.Gold, 18);
+  // The 1015 item lands in cell 1, and is refused while cell 1 is taken.
+  InitPackBag();
+  EXPECT_EQ(AddItem(5, 1, 0, 0), 1);
+  EXPECT_EQ(Bag.Cells[1], 5);
+  EXPECT_EQ(Bag.Cells[0], -1);
+  int32_t before[kBagCells];
+  std::memcpy(before, Bag.Cells, sizeof before);
+  EXPECT_EQ(AddItem(5, 1, 0, 0), 0);
+  EXPECT_EQ(std::memcmp(before, Bag.Cells, sizeof before), 0);
+  EXPECT_EQ(RemoveItem(5), 1);
+  EXPECT_EQ(RemoveItem(5), 0);
+}
+
+TEST_F(DataTest, ArrangeBagLaysOutItemsBySize) {
+  Items();
+  EXPECT_EQ(ArrangeBag(), 1);  // empty
+  for (int32_t c : Bag.Cells) EXPECT_EQ(c, -1);
+  ASSERT_EQ(PlaceItem(Bag.Cells, 4, 42, 3), 1);  // a 1×2 item
+  ASSERT_EQ(PlaceItem(Bag.Cells, 3, 60, 2), 1);  // a 2×3 item
+  ASSERT_EQ(ArrangeBag(), 1);
+  EXPECT_EQ(Bag.Cells[0], 2);
+  EXPECT_EQ(Bag.Cells[3], 3);
+  EXPECT_EQ(Bag.Cells[4], -103);
+  EXPECT_EQ(Bag.Cells[8], -1);
+  EXPECT_EQ(Bag.Cells[9], -1);
+  EXPECT_EQ(Bag.Cells[5], -100);
+}
+
+TEST_F(DataTest, QuestLogAndConsumingItems) {
+  for (int32_t id : {7, 3, 7, 9}) AddQuest(id);
+  RemoveQuest(7);
+  EXPECT_EQ(Bag.QuestCount, 2);
+  EXPECT_EQ(Bag.QuestLog[0], 3);
+  EXPECT_EQ(Bag.QuestLog[1], 9);
+  Items();
+  CharInfo = {};
+  CharInfo.Level = 1;
+  CharInfo.MaxHP = 100;
+  CharInfo.HP = 70;
+  ASSERT_EQ(AddItem(0, 1, 0, 0), 1);
+  EXPECT_EQ(ConsumeItem(0, -1), 1);
+  EXPECT_EQ(CharInfo.HP, 100);
+  EXPECT_EQ(Bag.Cells[0], -1);
+  EXPECT_EQ(ConsumeItem(0, -1), 0);
+}
+
+TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
+  Items();
+  Data.MonsterBytes.assign(512 * 164, 0);
+  Data.MonsterBytes[164 * 7] = 42;
+  std::snprintf(TownRec.MapName, sizeof TownRec.MapName, "T01R02");
+  TownRec.X = 640;
+  CharInfo = {};
+  CharInfo.Level = 4;
+  CharInfo.MaxHP = 90;
+  CharInfo.HP = 0;  // saved as full
+  Bag.Gold = 1234;
+  manci[3999] = 5;
+  BoxCI[1999] = -1;
+  ASSERT_TRUE(SaveGame());
+  auto bytes = files_->ReadAll("Save\\Panda.SAV");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), kSaveSize);
+  EXPECT_TRUE(files_->Exists("Save\\CPSave01.dat"));
+  EXPECT_TRUE(files_->Exists("Save\\SPSave01.dat"));
+  EXPECT_TRUE(files_->Exists("Save\\CharInfo01.dat"));
+  // Changed in memory, then read back.
+  CharInfo = {};
+  Bag.Gold = 0;
+  manci[3999] = 0;
+  BoxCI[1999] = 0;
+  TownRec = {};
+  Data.MonsterBytes.assign(512 * 164, 0);
+  ASSERT_TRUE(LoadGame(0));
+  EXPECT_EQ(CharInfo.HP, 90);
+  EXPECT_EQ(CharInfo.Level, 4);
+  EXPECT_EQ(Bag.Gold, 1234);
+  EXPECT_EQ(manci[3999], 5);
+  EXPECT_EQ(BoxCI[1999], -1);
+  EXPECT_STREQ(TownRec.MapName, "T01R02");
+  EXPECT_EQ(Data.MonsterBytes[164 * 7], 42);
+  EXPECT_EQ(Data.Monsters.size(), 512u);
+  // A save that cannot be completed leaves the old one as it was.
+  fs::create_directories(root_ / "Save" / "Panda.SAV.tmp~");
+  Bag.Gold = 1;
+  EXPECT_FALSE(SaveGame());
+  EXPECT_EQ(files_->ReadAll("Save\\Panda.SAV"), bytes);
+  // Short and oversized saves are refused and change nothing.
+  for (size_t size : {size_t{100}, kSaveSize + 1}) {
+    Write("Save/Falcon.SAV", std::vector<uint8_t>(size, 0x11));
+    EXPECT_FALSE(LoadGame(1)) << size;
+    EXPECT_EQ(Bag.Gold, 1) << size;
+  }
+  manci[3999] = 0;
+  BoxCI[1999] = 0;
+}
+
+TEST_F(DataTest, GroundItemFiles) {
+  Items();
+  std::vector<GroundItem> items = {{10, 20, 0}, {30, 40, 6}, {50, 60, 77}};
+  ASSERT_TRUE(SaveGroundItems("D01R01", items));
+  auto bytes = files_->ReadAll("Save\\Panda\\D01R01.ITM");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), 4u + 3 * 12);
+  std::vector<GroundItem> back;
+  LoadGroundItems("D01R01", back);
+  ASSERT_EQ(back.size(), 1u);  // the not-restored item and the unknown one stay away
+  EXPECT_EQ(back[0].X, 10);
+  EXPECT_EQ(back[0].Slot, -1);
+  ASSERT_TRUE(SaveGroundItems("D01R02", {}));
+  EXPECT_EQ(files_->ReadAll("Save\\Panda\\D01R02.ITM")->size(), 4u);
+  Write("Save/Panda/D01R03.ITM", {5, 0, 0, 0, 1, 2});  // promises more than it holds
+  LoadGroundItems("D01R03", back);
+  EXPECT_EQ(back.size(), 1u);
+  DeleteGroundItems(0);
+  files_->Invalidate();
+  EXPECT_FALSE(files_->Exists("Save\\Panda\\D01R01.ITM"));
+  EXPECT_TRUE(fs::is_directory(root_ / "Save" / "Panda"));
+}
+
+}  // namespace
