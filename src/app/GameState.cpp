@@ -6,6 +6,7 @@
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
 #include "map/Map.h"
+#include "script/Script.h"
 #include "ui/Title.h"
 
 std::string GameStateJson() {
@@ -34,9 +35,9 @@ std::string GameStateJson() {
   j << "  \"map\": \"" << escaped << "\",\n";
   j << "  \"map_mode\": " << (map ? map->Mode : 0) << ",\n";
   j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
-  j << "  \"script_state\": 0,\n";
+  j << "  \"script_state\": " << ScriptState << ",\n";
   j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
-  j << "  \"mapci\": [],\n";
+  j << "  \"mapci\": " << mapci << ",\n";
   j << "  \"gold\": " << Bag.Gold << ",\n";
   auto figure = [&](const HumanAnm& a) {
     j << "\"x\": " << a.PosX << ", \"y\": " << a.PosY << ", \"dir\": " << a.Dir

@@ -12,6 +12,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "script/Runner.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -19,7 +20,6 @@ using namespace platform;
 int GameMode = 0;
 int MovieStep = 0;
 std::string MediaRoot = "Data\\";
-DXSHOW* DXShow = nullptr;
 TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 
@@ -181,7 +181,7 @@ void StartGame(int result) {
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
   SaveGame();
-  // The start script runs here once scripts exist.
+  InitStartScript(*TMapPtr);
   DungeonRec = {};
   ReturnRec = {};
 }

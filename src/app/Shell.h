@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/DXShow.h"
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
 #include "gfx/Cursor.h"
@@ -20,7 +21,6 @@ constexpr int MODE_MAP = 4000;
 extern int GameMode;   // 0 until the first movie starts
 extern int MovieStep;  // 0 to 6, never reset
 extern std::string MediaRoot;
-extern DXSHOW* DXShow;
 extern TTitle* TitlePtr;
 extern TMAP* TMapPtr;
 

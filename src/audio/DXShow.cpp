@@ -11,6 +11,8 @@
 #include "platform/GameFiles.h"
 #include "platform/Media.h"
 
+DXSHOW* DXShow = nullptr;
+
 using namespace platform;
 
 int SoundClipVolume = 0;

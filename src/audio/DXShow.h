@@ -50,3 +50,6 @@ DXSHOW* CreateDXShow(platform::Host* window);
 // The player's error report: a message box captioned "DirectShow Error" when a window is shown,
 // a line on stderr otherwise.
 void ReportMediaError(platform::Host* window, const std::string& text);
+
+// The one player of movies and music, created by the shell at start-up.
+extern DXSHOW* DXShow;

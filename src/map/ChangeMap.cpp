@@ -7,6 +7,7 @@
 #include "gfx/Cursor.h"
 #include "map/Map.h"
 #include "platform/GameFiles.h"
+#include "script/Runner.h"
 
 void TMAP::SetupHero() {
   auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
@@ -55,7 +56,9 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   // Behaviours of the placed figures are set up here once monsters and people act.
   SetupHero();
   if (DungeonMap) LoadGroundItems(MapName(), GroundItems);
-  // The map's own script section runs here once scripts exist.
+  // The map's script section: doors, people, music; run to its end now.
+  LoadTalk(*this);
+  RunScriptSection(*this, "Script\\" + MapPrefix(MapName()) + "_MAP.SCP", "[" + MapName() + "]");
   if (MapWidth < x) {
     x = MapWidth / 2;
     CameraX = x - 400;
@@ -81,4 +84,17 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   rec.Y = y;
   FireTick = PrevFireTick = FireSum = 0;
   return true;
+}
+
+void TMAP::DoorChange() {
+  const int d = LastDoor;
+  if (d <= 0 || d >= 32) {
+    SubState = SUB_FREE;
+    return;
+  }
+  const DoorRec door = DoorTable[d];
+  const std::string left = MapName();
+  SubState = SUB_FREE;
+  if (!ChangeMap(FieldText(door.MapName), door.X, door.Y)) return;
+  if (door.Kind == 1) RunDoorSection(*this, left, d);
 }

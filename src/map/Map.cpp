@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/Random.h"
+#include "script/Runner.h"
 
 using namespace platform;
 
@@ -131,6 +132,7 @@ void TMAP::ClearMap() {
   HitEffect1.reset();
   HitEffect2.reset();
   SelfEffect.reset();
+  ScriptEffect.reset();
   GroundItems.clear();
   ClearAnmCache();
 }
@@ -167,6 +169,8 @@ bool TMAP::LoadProject(const std::string& name) {
 
   // The door table and the counter watch belong to the map; scripts fill them again.
   LastDoor = LastDoorCell = 0;
+  for (DoorRec& d : DoorTable) d = DoorRec{};
+  WatchIndex = WatchValue = 0;
   const std::string floor_path = MapPath(FieldText(header.FloorName) + ".MT16");
   // The floor is opened before the old map is released; on failure nothing has changed.
   const int old_camera_x = CameraX, old_camera_y = CameraY;
@@ -351,8 +355,9 @@ void TMAP::GameShow() {
   FrameDelta = Now - LastFrame;
   Mode = MAPMODE_GAME;
   GameKeys();
-  // The map script runs here once scripts exist.
+  ScriptFrame(*this);
   if (!WorldActive) return;
+  WatchFrame(*this);
   // Held main-panel buttons, the counter watch and the town portal join here with their
   // subsystems; combat and monsters join the hero's step.
   HeroFrame();

@@ -35,6 +35,15 @@ extern int RunMode;
 // The sound numbers of the eight footstep slots (two a ground kind); scripts may change them.
 extern int StepSoundTable[8];
 
+// A door's record, filled by the map's script: kind 2 runs the door section here, 1 changes
+// the map and then runs the section of the map left, any other kind only changes the map.
+struct DoorRec {
+  int32_t A = 0, Kind = 0, B = 0;
+  char MapName[16] = {};
+  int32_t X = 0, Y = 0, Zero = 0;
+};
+static_assert(sizeof(DoorRec) == 40);
+
 struct MapTexture {
   TexRec Rec;
   std::unique_ptr<platform::Texture> Tex;
@@ -165,6 +174,14 @@ class TMAP {
   int StepSounds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
   uint32_t StepTick = 0, StepInterval = 150;
   int StepVariant = 0;
+
+  DoorRec DoorTable[32];
+  int MusicNumber = -1;
+  // The play-once effect a script waits for.
+  std::unique_ptr<EFFECT_ANM> ScriptEffect;
+  void ReloadStepSounds() { LoadStepSounds(); }
+  // The door change of sub-state 4001.
+  void DoorChange();
 
   // Written when the map mode ends (not by tests or development starts).
   bool SaveOnExit = false;

@@ -8,6 +8,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "script/Runner.h"
 
 using namespace platform;
 
@@ -82,7 +83,24 @@ bool TMAP::StepOntoCell(float nx, float ny) {
   const uint32_t cx = static_cast<uint32_t>(nx) / kCellSize,
                  cy = static_cast<uint32_t>(ny) / kCellSize;
   HeroCell = static_cast<int>(cy * static_cast<uint32_t>(GridWidth) + cx);
-  // Doors and events act here once the map's scripts exist.
+  const uint32_t cell = CellAt(static_cast<int>(cx), static_cast<int>(cy));
+  const int door = CellDoor(cell), event = CellEvent(cell);
+  if (door > 0) {
+    ViewMan->Stand(DungeonMap, ViewMan->Dir);
+    LastDoor = door;
+    LastDoorCell = HeroCell;
+    if (DoorTable[door].Kind == 2) {
+      RunDoorSection(*this, MapName(), door);
+      SubState = SUB_FREE;
+    } else {
+      SubState = SUB_DOOR;
+    }
+    return false;
+  }
+  if (event > 0 && ScriptState == SCRIPT_IDLE) {
+    RunEventSection(*this, MapName(), event);
+    return false;
+  }
   const bool blocked = !PathFinder.Walkable(static_cast<int>(cx), static_cast<int>(cy));
   if (blocked && ViewMan->PathIndex == -1) {
     FindPath();
@@ -237,9 +255,21 @@ void TMAP::MouseMove(int, int) {
 
 void TMAP::LButtonDown(int, int) {
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
-  // Panels, talk and combat take their clicks here as they arrive.
+  // While a script runs (and is not waiting for the talk window) clicks in the world wait.
+  if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;
+  // Panels, the talk window and combat take their clicks here as they arrive.
   if (SubState == SUB_FREE || SubState == SUB_WALK) {
     PickIndex = -1;
+    if (HoverNpc >= 0) {
+      const HumanAnm* person = FindActor(HoverNpc);
+      if (person &&
+          SquaredDistance(ViewMan->PosX, ViewMan->PosY, person->PosX, person->PosY) <= 14400) {
+        SubState = SUB_FREE;
+        ViewMan->Stand(DungeonMap, ViewMan->Dir);
+        TalkNow(*this, HoverNpc);
+        return;
+      }
+    }
     BeginWalk();
   }
 }
@@ -250,5 +280,7 @@ void TMAP::HeroFrame() {
     TurnStep();
   else if (SubState == SUB_WALK)
     HeroStep();
+  else if (SubState == SUB_DOOR)
+    DoorChange();
   FollowHero();
 }

@@ -1,0 +1,76 @@
+#pragma once
+// Script files: scrambled Big5 text under Script\, walked line by line, cut into tokens, with
+// sections found by their header lines, an if-stack, and the table of commands.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every byte complemented: how .SCP files are stored (and unstored).
+void Scramble(std::vector<uint8_t>& bytes);
+
+constexpr int kIfLevels = 32;
+constexpr int kArgSlots = 10;
+
+class TScript {
+ public:
+  // Reads a file of the game root; a missing file leaves the object holding no text.
+  bool LoadScript(const std::string& path);
+  // The same from bytes as stored (scrambled).
+  void LoadBytes(std::vector<uint8_t> scrambled);
+  void NextLine();
+  bool FindSection(std::string_view header);
+  bool HasText() const { return !text_.empty(); }
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+  const std::string& Line() const { return line_; }
+  std::vector<std::string> Tokens;
+  // The current line's parsed numbers and name argument.
+  int32_t Args[kArgSlots] = {};
+  char TextArg[16] = {};
+  // The if-stack.
+  int CondCode[kIfLevels] = {};
+  int If_Code[kIfLevels] = {};
+  int If_Top = -1;
+  // A formula condition's value, computed while its line was parsed.
+  int32_t FormulaValue = 0;
+  // Whether the run met the end of its text before an end line.
+  bool RanOut = false;
+
+ private:
+  std::vector<uint8_t> text_;
+  size_t pos_ = 0, line_start_ = 0;
+  std::string line_;
+};
+
+// Cuts the current line at spaces, commas, tabs and square brackets.
+void SplitLine(TScript& s);
+// The command table's row of a name (ASCII case ignored), −1 when it is none.
+int CommandCode(std::string_view name);
+const char* CommandName(int code);
+int CommandCount();
+// The arguments of a command as the table gives them ("name x y dir", "[n]" optional).
+const char* CommandArgs(int code);
+// Applies the if-stack to the current line; fills the argument slots of a line that runs and
+// returns its code, −1 for a line that is skipped or is no command.
+int RunLine(TScript& s);
+// The condition of the innermost if or elseif, as it holds now.
+bool TestCondition(const TScript& s);
+
+// Run states of the map's script.
+constexpr int SCRIPT_IDLE = 0, SCRIPT_RUNNING = 1, SCRIPT_TALK = 3, SCRIPT_FADE = 4,
+              SCRIPT_EFFECT = 5, SCRIPT_DELAY = 10, SCRIPT_DEAD_DUE = 444;
+extern int ScriptState;
+extern int DeadSectionDue;
+extern TScript MapScript;
+// The counter watch of countindex.
+extern int32_t WatchIndex, WatchValue;
+// The map's talk file (its un-scrambled Big5 text).
+extern std::string TalkText;
+// The text of a talk entry ("15=..." up to the line break), "" when absent.
+std::string TalkEntry(int32_t number);
+
+// "T01" of a map name: its first three characters, a–z upper-cased.
+std::string MapPrefix(const std::string& map_name);
