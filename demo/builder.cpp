@@ -16,7 +16,9 @@
 #include "media/Encoder.h"
 #include "media/Movies.h"
 #include "platform/GameFiles.h"
+#include "platform/Big5.h"
 #include "platform/ImageIO.h"
+#include "script/Script.h"
 #include "sound/Synth.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +147,29 @@ int main(int argc, char** argv) {
     if (!demo::BuildDemoData(fs::path(DEMO_SOURCE_DIR) / "data", files, errors)) ok = false;
     for (const auto& e : errors) std::fprintf(stderr, "demo-builder: %s\n", e.c_str());
     for (const auto& f : files) ok = WriteIfChanged(root / f.path, f.bytes) && ok;
+  }
+
+  // The story: UTF-8 sources with line feeds, stored as scrambled Big5 with CR LF.
+  {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(DEMO_SOURCE_DIR) / "script", ec)) {
+      if (e.path().extension() != ".SCP") continue;
+      auto source = platform::ReadFileBytes(e.path());
+      if (!source) {
+        std::fprintf(stderr, "demo-builder: %s cannot be read\n", e.path().c_str());
+        ok = false;
+        continue;
+      }
+      std::string text;
+      for (char c : std::string(source->begin(), source->end())) {
+        if (c == '\n') text += '\r';
+        text += c;
+      }
+      const std::string big5 = platform::Utf8ToBig5(text);
+      std::vector<uint8_t> bytes(big5.begin(), big5.end());
+      Scramble(bytes);
+      ok = WriteIfChanged(root / "Script" / e.path().filename(), bytes) && ok;
+    }
   }
 
   ok = WriteIfChanged(root / "README.txt",

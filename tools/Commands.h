@@ -18,6 +18,8 @@ int MapCommand(const std::vector<std::string>& args);
 int PathCommand(const std::vector<std::string>& args);
 // save, msg and table.
 int DataCommand(const std::string& cmd, const std::vector<std::string>& args);
+// scp and eval.
+int ScpCommand(const std::string& cmd, const std::vector<std::string>& args);
 
 // The game root a command works in: --root when given, else the current folder when it holds
 // Data/, else the demo game the build made.

@@ -33,6 +33,10 @@ const char kUsage[] =
     "  msg get FILE NUMBER             one text of a message file pair, as UTF-8\n"
     "  msg list FILE                   every text of a message file pair\n"
     "  table dump NAME [--root DIR]    a table of Data\\ as JSON rows with its field names\n"
+    "  scp decode IN OUT [--utf8]      a stored script as plain Big5 (or UTF-8) text\n"
+    "  scp encode IN OUT [--utf8]      plain text (Big5, or UTF-8) as a stored script\n"
+    "  scp lint FILE.SCP... [--root DIR]  headers, commands, ifs, ends, talk and choices\n"
+    "  eval FORMULA [--mapci N] [--manci I=V]... [--seed N]  a formula's value\n"
     "Commands that name things inside a game root use --root DIR, else the current folder\n"
     "when it holds Data/, else the demo game the build made.\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
   if (cmd == "map") return tools::MapCommand(args);
   if (cmd == "path") return tools::PathCommand(args);
   if (cmd == "save" || cmd == "msg" || cmd == "table") return tools::DataCommand(cmd, args);
+  if (cmd == "scp" || cmd == "eval") return tools::ScpCommand(cmd, args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;
 }

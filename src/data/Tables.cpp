@@ -371,7 +371,7 @@ void InitData() {
     const auto bytes = ReadData("Data\\Monster.Dat");
     const size_t rows = std::min(bytes.size() / MonsterRec::kSize, kMonsterRows);
     Data.MonsterBytes.assign(kMonsterRows * MonsterRec::kSize, 0);
-    std::memcpy(Data.MonsterBytes.data(), bytes.data(), rows * MonsterRec::kSize);
+    if (rows) std::memcpy(Data.MonsterBytes.data(), bytes.data(), rows * MonsterRec::kSize);
     Data.Monsters = ParseTable<MonsterRec>(bytes, kMonsterRows);
   }
   Data.MonsterLevels = ParseTable<MonsterLevelRec>(ReadData("Data\\MonsterLevel.dat"), 128);

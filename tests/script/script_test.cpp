@@ -1,0 +1,282 @@
+// Scripts: reading lines and sections, formulas and conditions, the if-stack, and runs on a
+// map object: timing of delays, synchronous runs, the counter watch, missing headers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "data/SaveGame.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "script/Formula.h"
+#include "script/Runner.h"
+#include "script/Script.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Stored(const std::string& text) {
+  std::vector<uint8_t> b(text.begin(), text.end());
+  Scramble(b);
+  return b;
+}
+
+std::vector<std::string> AllLines(const std::string& text) {
+  TScript s;
+  s.LoadBytes(Stored(text));
+  std::vector<std::string> out;
+  while (!s.AtEnd()) {
+    out.push_back(s.Line());
+    s.NextLine();
+  }
+  if (!s.Line().empty() && (out.empty() || out.back() != s.Line())) out.push_back(s.Line());
+  return out;
+}
+
+TEST(ScriptFile, LinesReadTheSameWhateverTheBreaks) {
+  const std::vector<std::string> want = {"a 1", "  b 2", "c"};
+  for (const char* text : {"a 1\r\n  b 2\r\nc\r\n", "a 1\n  b 2\nc\n", "a 1\r  b 2\rc\r",
+                           "a 1\n\n\r\n  b 2\r\r\nc\n\n"})
+    EXPECT_EQ(AllLines(text), want) << text;
+  // A last line without a break is never read.
+  EXPECT_EQ(AllLines("a 1\nlast"), std::vector<std::string>{"a 1"});
+}
+
+TEST(ScriptFile, SectionsAreFoundByTheirExactHeaders) {
+  struct Case {
+    const char* line;
+    const char* header;
+    bool found;
+  } cases[] = {
+      {"[MAN 007 003]", "[MAN 007 003]", true},   {"[MAN 7 3]", "[MAN 007 003]", false},
+      {"[MAN 1000 003]", "[MAN 1000 003]", true}, {"   [DEAD 012]  ", "[DEAD 012]", true},
+      {"\t[DEAD 012]", "[DEAD 012]", false},      {"[man 007 003]", "[MAN 007 003]", false},
+  };
+  for (const auto& c : cases) {
+    TScript s;
+    s.LoadBytes(Stored(std::string("note\r\n") + c.line + "\r\nend\r\n"));
+    EXPECT_EQ(s.FindSection(c.header), c.found) << c.line;
+  }
+  char header[32];
+  std::snprintf(header, sizeof header, "[MAN %03d %03d]", 1000, 3);
+  EXPECT_STREQ(header, "[MAN 1000 003]");
+}
+
+TEST(Formula, TheGameTableAndHardCases) {
+  mapci = 4;
+  manci[12] = 3;
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"1 + 2 * 3", 7},
+               {"( 1 + 2 ) * 3", 9},
+               {"(1 + 2) * 3", 9},
+               {"2 * (1 + 2) + 1", 7},
+               {"(2 * (1 + 2) + 1)", 7},
+               {"10 - 4 - 3", 3},
+               {"100 / 10 / 5", 2},
+               {"7 % 3", 1},
+               {"-7 % 3", -1},
+               {"-7 / 2", -3},
+               {"1 << 4", 16},
+               {"5 > 3 && 2 > 1", 1},
+               {"0 || 0", 0},
+               {"6 & 3", 2},
+               {"6 ^ 3", 5},
+               {"6 | 3", 7},
+               {"mapci + 1", 5},
+               {"manci 12 * 2", 6},
+               {"1+2", 1},
+               {"5 3", 5},
+               // Ours: what the game leaves open, made safe.
+               {"7 / 0", 0},
+               {"7 % 0", 0},
+               {"random 0", 0},
+               {"3 + manci", 3},
+               {"manci 99999", 0},
+               {"(1 << 30) + 1", 1073741825},
+               {"((((2))))", 2},
+               {"-2147483648 / -1", -2147483647 - 1},
+               {"abcdefghijklmnopqrstuvwxyz + 1", 1},
+               {"( 2 + 3", 5},
+               {"2 + 3 )", 5},
+               {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(EvalFormula(c.text), c.value) << c.text;
+  // More than 120 tokens: the rest is ignored.
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += "1 + ";
+  many += "1";
+  EXPECT_EQ(EvalFormula(many), 60);
+  mapci = 0;
+  manci[12] = 0;
+}
+
+// A map object over a small game root with scripts, driven a frame at a time.
+class ScriptRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("meridian-script-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Script");
+    files_ = std::make_unique<GameFiles>(root_);
+    GameRoot = files_.get();
+    SetClock(&clock_);
+    map_ = std::make_unique<TMAP>("T01R01");
+    SetField(map_->Header.MapName, "T01R01");
+    ScriptState = SCRIPT_IDLE;
+    mapci = 0;
+    std::fill(std::begin(manci), std::end(manci), 0);
+  }
+  void TearDown() override {
+    map_.reset();
+    SetClock(nullptr);
+    GameRoot = nullptr;
+    fs::remove_all(root_);
+  }
+  void Script(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(WriteFileAtomic(root_ / "Script" / name, Stored(text), nullptr));
+    files_->Invalidate();
+  }
+  void Frame() {
+    clock_.Advance(16);
+    map_->Now = GetTickCount();
+    ScriptFrame(*map_);
+    if (map_->WorldActive) WatchFrame(*map_);
+  }
+  int RunToEnd(int limit = 200) {
+    int frames = 0;
+    while (ScriptState != SCRIPT_IDLE && frames < limit) Frame(), ++frames;
+    return frames;
+  }
+
+  fs::path root_;
+  std::unique_ptr<GameFiles> files_;
+  ManualClock clock_{1000};
+  std::unique_ptr<TMAP> map_;
+};
+
+TEST_F(ScriptRun, IfElseifElseAndNesting) {
+  // Each branch that runs adds its bit to manci[1].
+  Script("Start.SCP",
+         "if mapci 1\r\n AddManCI 1 1\r\n"                   // false
+         "  if mapci 0\r\n  AddManCI 1 1024\r\n  endif\r\n"  // nested inside a false branch
+         "elseif mapci 0\r\n AddManCI 1 2\r\n"               // true
+         "else\r\n AddManCI 1 4\r\nendif\r\n"
+         "IF mapcirange 0 2\r\n AddManCI 1 8\r\nelseif doorci 1 2 3\r\n AddManCI 1 16\r\nendif\r\n"
+         "if checkit\r\n AddManCI 1 32\r\nelse\r\n AddManCI 1 64\r\nendif\r\n"
+         "if nosuchword 1\r\n AddManCI 1 128\r\nendif\r\n"
+         "if formula manci 12 >= 3\r\n AddManCI 1 256\r\nendif\r\n"
+         "If mapci 0\r\n AddManCI 1 512\r\nelseif mapci 5\r\n AddManCI 1 2048\r\nendif\r\n"
+         "end\r\n");
+  manci[12] = 3;
+  InitStartScript(*map_);
+  EXPECT_EQ(map_->WorldActive, 0);
+  RunToEnd();
+  EXPECT_EQ(manci[1], 2 + 8 + 16 + 64 + 256 + 512);
+  EXPECT_EQ(map_->WorldActive, 1);  // end turns the world on
+}
+
+TEST_F(ScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "if mapci 0\r\n";
+  text += "setmanci 2 7\r\n";
+  for (int i = 0; i < 45; ++i) text += "endif\r\n";
+  text += "setmanci 3 9\r\nend\r\n";
+  Script("Start.SCP", text);
+  InitStartScript(*map_);
+  RunToEnd(500);
+  EXPECT_EQ(manci[2], 7);
+  EXPECT_EQ(manci[3], 9);
+}
+
+TEST_F(ScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
+  Script("Start.SCP",
+         "setmapci 1\r\ndelay 500\r\nsetmapci 2\r\nsubscript Sub\r\nsetmapci 3\r\nend\r\n");
+  Script("Sub.SCP", "delay 10000\r\nwaitclick\r\nAddManCI 5 1\r\nend\r\n");
+  InitStartScript(*map_);
+  Frame();  // setmapci 1
+  Frame();  // delay 500, started at this frame's tick
+  const uint32_t start = GetTickCount();
+  int frames = 0;
+  while (mapci != 2 && frames < 100) Frame(), ++frames;
+  // The first frame more than 500 ms after the delay line ends the wait; the next line runs in
+  // the frame after it.
+  EXPECT_GT(GetTickCount() - start - 16, 500u);
+  EXPECT_LE(GetTickCount() - start - 32, 500u);
+  Frame();  // subscript: the whole file at once, its delay not waited for
+  EXPECT_EQ(manci[5], 1);
+  EXPECT_EQ(ScriptState, SCRIPT_RUNNING);
+  RunToEnd();
+  EXPECT_EQ(mapci, 3);
+}
+
+TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
+  Script("T01_MAN.SCP", "[DEAD 012]\r\nsetmapci 77\r\nend\r\n");
+  Script("Start.SCP", "setmanci 12 2\r\ncountindex 12 3\r\nend\r\n");
+  InitStartScript(*map_);
+  RunToEnd();
+  EXPECT_EQ(WatchIndex, 12);
+  Frame();
+  EXPECT_EQ(mapci, 0);
+  manci[12] = 3;  // a kill raises the counter
+  Frame();        // the watch starts the section
+  EXPECT_EQ(WatchIndex, 0);
+  RunToEnd();
+  EXPECT_EQ(mapci, 77);
+  // Armed while already reached: nothing happens.
+  Script("Start.SCP", "countindex 12 3\r\nend\r\n");
+  InitStartScript(*map_);
+  RunToEnd();
+  EXPECT_EQ(WatchIndex, 0);
+}
+
+TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
+  Script("T01_MAN.SCP", "[DEAD 001]\r\nsetmapci 5\r\nend\r\n");
+  map_->WorldActive = 0;
+  RunDeadSection(*map_, 2);  // no such header: as end
+  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  EXPECT_EQ(map_->WorldActive, 1);
+  // A run whose text ends before end ends as end does.
+  Script("Start.SCP", "setmapci 4\r\n");
+  InitStartScript(*map_);
+  RunToEnd();
+  EXPECT_EQ(mapci, 4);
+  EXPECT_EQ(map_->WorldActive, 1);
+  // No start script at all: the world turns on again.
+  fs::remove(root_ / "Script" / "Start.SCP");
+  files_->Invalidate();
+  InitStartScript(*map_);
+  RunToEnd();
+  EXPECT_EQ(map_->WorldActive, 1);
+}
+
+TEST(ScriptLine, TokensAndArguments) {
+  TScript s;
+  s.LoadBytes(Stored("SetDoor [3, 0\t2] 0 D01R01 100,200\r\nwalkto 5 10 20\r\nfaceto\r\n"));
+  SplitLine(s);
+  ASSERT_EQ(s.Tokens.size(), 8u);
+  EXPECT_EQ(RunLine(s), 13);
+  EXPECT_EQ(s.Args[0], 3);
+  EXPECT_EQ(s.Args[2], 2);
+  EXPECT_STREQ(s.TextArg, "D01R01");
+  EXPECT_EQ(s.Args[4], 100);
+  EXPECT_EQ(s.Args[5], 200);
+  s.NextLine();
+  SplitLine(s);
+  EXPECT_EQ(RunLine(s), 3);
+  EXPECT_EQ(s.Args[3], 1);  // walkto's optional count
+  s.NextLine();
+  SplitLine(s);
+  EXPECT_EQ(RunLine(s), 4);  // arguments the line lacks are 0
+  EXPECT_EQ(s.Args[0], 0);
+  EXPECT_EQ(CommandCode("WALKTO"), 3);
+  EXPECT_EQ(CommandCode("delani"), 37);
+  EXPECT_EQ(CommandCode("nope"), -1);
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// scp decode | encode | lint, and eval: the story scripts for people who write them.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "data/Messages.h"
+#include "data/SaveGame.h"
+#include "platform/Big5.h"
+#include "platform/GameFiles.h"
+#include "platform/Random.h"
+#include "script/Formula.h"
+#include "script/Script.h"
+#include "tools/Commands.h"
+
+namespace fs = std::filesystem;
+
+namespace tools {
+namespace {
+
+const char kHelp[] =
+    "usage: meridian-tool scp decode IN OUT [--utf8]\n"
+    "       meridian-tool scp encode IN OUT [--utf8]\n"
+    "       meridian-tool scp lint FILE.SCP... [--root DIR]\n"
+    "       meridian-tool eval FORMULA [--mapci N] [--manci I=V]... [--seed N]\n"
+    "decode turns a stored (scrambled) script into plain Big5 text, or UTF-8 with --utf8;\n"
+    "encode does the reverse (--utf8: the input is UTF-8 and is converted to Big5 first).\n"
+    "lint reads stored scripts and reports, with file and line: section headers the engine\n"
+    "can never find, words one or two letters away from a command name, if/elseif/else/endif\n"
+    "out of balance in a section, sections without end, talk entries missing from the map's\n"
+    "_Talk.SCP, and choose messages missing from Data\\Message. Exit 1 when anything is found.\n"
+    "eval prints the value of a formula as a script's formula condition computes it.\n";
+
+std::optional<std::vector<uint8_t>> Read(const std::string& path) {
+  std::string error;
+  auto b = platform::ReadFileBytes(path, &error);
+  if (!b) Fail(kBadInput, error);
+  return b;
+}
+
+int Code(const std::vector<std::string>& args, bool decode) {
+  const bool utf8 = args.size() == 4 && args[3] == "--utf8";
+  if (args.size() != 3 && !utf8) return Fail(kBadUsage, "scp decode|encode IN OUT [--utf8]");
+  auto bytes = Read(args[1]);
+  if (!bytes) return kBadInput;
+  if (decode) {
+    Scramble(*bytes);
+    if (utf8) {
+      const std::string text = platform::Big5ToUtf8(std::string(bytes->begin(), bytes->end()));
+      bytes->assign(text.begin(), text.end());
+    }
+  } else {
+    if (utf8) {
+      const std::string text = platform::Utf8ToBig5(std::string(bytes->begin(), bytes->end()));
+      bytes->assign(text.begin(), text.end());
+    }
+    Scramble(*bytes);
+  }
+  std::string error;
+  if (!platform::WriteFileAtomic(args[2], *bytes, &error)) return Fail(kBadInput, error);
+  return kDone;
+}
+
+int Distance(const std::string& a, const std::string& b) {
+  std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = static_cast<int>(i);
+    for (size_t j = 1; j <= b.size(); ++j)
+      cur[j] =
+          std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur += c;
+  }
+  if (!cur.empty()) out.push_back(cur + "\x01");  // a last line without a break is never read
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> t;
+  std::string cur;
+  for (char c : line) {
+    if (c == ' ' || c == ',' || c == '\t' || c == '[' || c == ']') {
+      if (!cur.empty()) t.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) t.push_back(cur);
+  return t;
+}
+
+bool Digits(const std::string& s, size_t at_least) {
+  return s.size() >= at_least &&
+         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int Lint(const std::vector<std::string>& files, const fs::path& root) {
+  int problems = 0;
+  auto report = [&](const std::string& where, int line, const std::string& what) {
+    std::printf("%s:%d: %s\n", where.c_str(), line, what.c_str());
+    ++problems;
+  };
+  platform::GameFiles game(root);
+  std::vector<MessageIndexEntry> messages;
+  if (auto idx = game.ReadAll("Data\\Message.idx")) messages = ParseMessageIndex(*idx);
+  for (const std::string& file : files) {
+    auto bytes = Read(file);
+    if (!bytes) return kBadInput;
+    Scramble(*bytes);
+    const std::string text(bytes->begin(), bytes->end());
+    const std::string base = fs::path(file).filename().string();
+    // The talk file of the map the script belongs to: the same prefix, "_Talk.SCP".
+    std::string talk;
+    bool have_talk = false;
+    if (base.size() > 4 && base[3] == '_') {
+      const fs::path dir = fs::path(file).parent_path();
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string n = platform::FoldCase(e.path().filename().string());
+        if (n == platform::FoldCase(base.substr(0, 3) + "_Talk.SCP")) {
+          if (auto t = platform::ReadFileBytes(e.path())) {
+            Scramble(*t);
+            talk.assign(t->begin(), t->end());
+            have_talk = true;
+          }
+        }
+      }
+    }
+    const auto lines = Lines(text);
+    struct Section {
+      int line = 0;
+      int depth = 0;
+      bool has_end = false;
+      bool open = false;
+    } sec;
+    auto close = [&](int at) {
+      if (!sec.open) return;
+      if (sec.depth != 0)
+        report(file, sec.line,
+               "if and endif out of balance in this section (" + std::to_string(sec.depth) +
+                   " open at its end)");
+      if (!sec.has_end) report(file, at, "the section above runs off its end without end");
+      sec = {};
+    };
+    const bool sectioned = base.find('_') != std::string::npos;
+    if (!sectioned) sec.open = true, sec.line = 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int n = static_cast<int>(i) + 1;
+      std::string line = lines[i];
+      if (!line.empty() && line.back() == '\x01') {
+        line.pop_back();
+        report(file, n, "the last line has no line break, so it is never read");
+      }
+      const auto tokens = Split(line);
+      if (tokens.empty()) continue;
+      // Section headers.
+      const size_t first = line.find_first_not_of(" \t");
+      if (first != std::string::npos && line[first] == '[' && line.find(']') != std::string::npos &&
+          CommandCode(tokens[0]) < 0) {
+        if (line.find('\t') != std::string::npos)
+          report(file, n, "a tab in a header line: the header is never found");
+        std::string trimmed = line;
+        while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(trimmed.begin());
+        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+        if (trimmed.find("  ") != std::string::npos || trimmed.find("[ ") != std::string::npos ||
+            trimmed.find(" ]") != std::string::npos)
+          report(file, n, "extra spaces in a header: the header is never found");
+        std::string upper = tokens[0];
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool known = upper == "MAN" || upper == "DEAD" || upper == "BOX" || upper == "DOOR" ||
+                           upper == "EVENT";
+        if (known && upper != tokens[0])
+          report(file, n, "header word " + tokens[0] + " must be " + upper);
+        if (upper == "MAN" &&
+            (tokens.size() != 3 || !Digits(tokens[1], 3) || !Digits(tokens[2], 3)))
+          report(file, n, "a person's header is [MAN nnn nnn], numbers of at least three digits");
+        if (upper == "DEAD" && (tokens.size() != 2 || !Digits(tokens[1], 3)))
+          report(file, n, "a dead header is [DEAD nnn], a number of at least three digits");
+        if (upper == "BOX" && (tokens.size() != 2 || !Digits(tokens[1], 4)))
+          report(file, n, "a box header is [BOX nnnn], a number of at least four digits");
+        if ((upper == "DOOR" || upper == "EVENT") && (tokens.size() != 3 || !Digits(tokens[2], 2)))
+          report(
+              file, n,
+              "a door or event header is [" + upper + " MAP nn], a number of at least two digits");
+        if (!known && tokens.size() == 1) {
+          std::string up = tokens[0];
+          for (char& c : up)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          if (up != tokens[0])
+            report(file, n, "a map section header is the upper-cased map name [" + up + "]");
+        }
+        close(n);
+        sec.open = true;
+        sec.line = n;
+        continue;
+      }
+      const int code = CommandCode(tokens[0]);
+      if (code < 0) {
+        // Notes are allowed; a word close to a command name is probably a typing slip.
+        const std::string word = platform::FoldCase(tokens[0]);
+        if (tokens[0].size() >= 3 && std::all_of(tokens[0].begin(), tokens[0].end(), [](char c) {
+              return std::isalpha(static_cast<unsigned char>(c)) != 0;
+            })) {
+          for (int c = 0; c < CommandCount(); ++c) {
+            const std::string name = platform::FoldCase(CommandName(c));
+            if (name.size() >= 4 && Distance(word, name) <= 2) {
+              report(file, n,
+                     "\"" + tokens[0] + "\" is no command; did you mean " + CommandName(c) + "?");
+              break;
+            }
+          }
+        }
+        continue;
+      }
+      if (code == 46) ++sec.depth;
+      if (code == 48) --sec.depth;
+      if ((code == 47 || code == 105) && sec.depth <= 0)
+        report(file, n, std::string(CommandName(code)) + " without an open if");
+      if (code == 48 && sec.depth < 0) {
+        report(file, n, "endif without an open if");
+        sec.depth = 0;
+      }
+      if ((code == 46 || code == 105) && (tokens.size() < 2 || ConditionCode(tokens[1]) < 0))
+        report(file, n,
+               "unknown condition" +
+                   (tokens.size() > 1 ? " \"" + tokens[1] + "\"" : std::string()) +
+                   ": it is always false");
+      if (code == 0) sec.has_end = true;
+      if ((code == 23 || code == 50) && tokens.size() >= 3) {
+        const int32_t entry = ParseNumber(tokens[2]);
+        if (!have_talk || TalkText.empty()) {
+          TalkText = talk;
+        }
+        TalkText = talk;
+        if (!have_talk || TalkEntry(entry).empty())
+          report(file, n, "talk entry " + std::to_string(entry) + " is not in the map's _Talk.SCP");
+      }
+      if (code == 78 || code == 51) {
+        for (size_t k = 3; k < tokens.size() && k < 7; ++k) {
+          const int32_t m = ParseNumber(tokens[k]);
+          if (m != 0 && FindMessageEntry(messages, m) < 0)
+            report(file, n, "choice message " + std::to_string(m) + " is not in Data\\Message");
+        }
+      }
+      const std::string spec = CommandArgs(code);
+      size_t needed = 0;
+      for (size_t k = 0, words = 0; k < spec.size(); ++k) {
+        if (spec[k] == '[') break;
+        if (spec[k] != ' ' && (k == 0 || spec[k - 1] == ' ')) needed = ++words;
+      }
+      const bool reset_steps = code == 106 && tokens.size() == 2 && ParseNumber(tokens[1]) == -1;
+      if (code != 46 && code != 105 && !reset_steps && tokens.size() - 1 < needed)
+        report(file, n,
+               std::string(CommandName(code)) + " takes " + spec + "; this line gives " +
+                   std::to_string(tokens.size() - 1));
+    }
+    close(static_cast<int>(lines.size()));
+  }
+  return problems ? kBadInput : kDone;
+}
+
+int Eval(const std::vector<std::string>& args) {
+  std::string formula;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto number = [&](const std::string& s, int32_t& out) {
+      auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+      return ec == std::errc() && p == s.data() + s.size();
+    };
+    if (a == "--mapci" || a == "--seed" || a == "--manci") {
+      if (i + 1 >= args.size()) return Fail(kBadUsage, a + " needs a value");
+      const std::string v = args[++i];
+      int32_t n = 0, k = 0;
+      if (a == "--manci") {
+        const size_t eq = v.find('=');
+        if (eq == std::string::npos || !number(v.substr(0, eq), k) ||
+            !number(v.substr(eq + 1), n) || k < 0 || k >= kManciCount)
+          return Fail(kBadUsage, "--manci takes I=V with I from 0 to 3999");
+        manci[k] = n;
+      } else if (!number(v, n)) {
+        return Fail(kBadUsage, a + " takes a number");
+      } else if (a == "--mapci") {
+        mapci = n;
+      } else {
+        platform::SeedRandom(static_cast<uint32_t>(n));
+      }
+    } else {
+      formula += (formula.empty() ? "" : " ") + a;
+    }
+  }
+  if (formula.empty()) return Fail(kBadUsage, "eval needs a formula");
+  std::printf("%d\n", EvalFormula(formula));
+  return kDone;
+}
+
+}  // namespace
+
+int ScpCommand(const std::string& cmd, const std::vector<std::string>& all) {
+  if (all.empty() || all[0] == "--help") {
+    std::fputs(kHelp, all.empty() ? stderr : stdout);
+    return all.empty() ? kBadUsage : kDone;
+  }
+  if (cmd == "eval") return Eval(all);
+  std::vector<std::string> args;
+  std::optional<fs::path> root;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == "--root") {
+      if (i + 1 >= all.size()) return Fail(kBadUsage, "--root needs a folder");
+      root = all[++i];
+    } else {
+      args.push_back(all[i]);
+    }
+  }
+  if (args[0] == "decode") return Code(args, true);
+  if (args[0] == "encode") return Code(args, false);
+  if (args[0] == "lint" && args.size() >= 2)
+    return Lint(std::vector<std::string>(args.begin() + 1, args.end()), GameRootFolder(root));
+  std::fputs(kHelp, stderr);
+  return kBadUsage;
+}
+
+}  // namespace tools
