@@ -78,10 +78,13 @@ int Distance(const std::string& a, const std::string& b) {
 }
 
 std::vector<std::string> Lines(const std::string& text) {
+  // Line numbers as an editor counts them: CR LF, LF or CR ends a line.
   std::vector<std::string> out;
   std::string cur;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out.push_back(cur);
       cur.clear();
       continue;

@@ -248,3 +248,35 @@ TEST_F(Cli, NewGameSavesAndContinueReadsTheSave) {
   EXPECT_NE(s2.str().find("\"hero\": {\"x\": 1344, \"y\": 1536"), std::string::npos) << s2.str();
   EXPECT_NE(s2.str().find("\"gold\": 100,"), std::string::npos) << s2.str();
 }
+
+// The opening script of a new game: the world stays off in the dark, then fades in and runs.
+TEST_F(Cli, NewGameRunsTheStartScriptUntilTheWorldTurnsOn) {
+  const fs::path root = dir_ / "root";
+  fs::create_directories(root);
+  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root / "Data");
+  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Script", root / "Script");
+  const fs::path state = dir_ / "state.json", shot = dir_ / "dark.png";
+  auto read = [&] {
+    std::stringstream ss;
+    ss << std::ifstream(state).rdbuf();
+    return ss.str();
+  };
+  ASSERT_EQ(Run("--headless --root " + root.string() + " --start new:1 --frames 20 --shot 19:" +
+                shot.string() + " --state " + state.string()),
+            0);
+  std::string j = read();
+  EXPECT_NE(j.find("\"world_active\": 0"), std::string::npos) << j;
+  EXPECT_NE(j.find("\"script_state\": 10"), std::string::npos) << j;  // waiting in its delay
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(px[4 * (300 * 800 + 400)], 0);  // black in the middle of the screen
+  stbi_image_free(px);
+  ASSERT_EQ(Run("--headless --root " + root.string() + " --start new:1 --frames 260 --state " +
+                state.string()),
+            0);
+  j = read();
+  EXPECT_NE(j.find("\"world_active\": 1"), std::string::npos) << j;
+  EXPECT_NE(j.find("\"script_state\": 0"), std::string::npos) << j;
+  EXPECT_NE(j.find("\"hero_index\": 1"), std::string::npos) << j;
+}

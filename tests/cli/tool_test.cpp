@@ -176,3 +176,56 @@ TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
 }
 
 }  // namespace
+
+// Story writers' tools: scripts through encode, decode and lint; formulas through eval.
+TEST_F(Tool, ScriptsEncodeDecodeAndLint) {
+  const fs::path src = dir_ / "src.txt", dst = dir_ / "root" / "T01_MAN.SCP",
+                 back = dir_ / "back.txt";
+  std::ofstream(src) << "[MAN 101 000]\r\nsetmanci 101 1\r\nend\r\n"
+                     << "[MAN 7 0]\r\n\t[DEAD 012]\r\nwalkot 1 2 3\r\nif mapci 1\r\nsetmapci 2\r\n"
+                     << "[BOX 0001]\r\ntalk 0 9\r\nend\r\n";
+  std::ofstream(dir_ / "talk.txt") << "1=hello\r\n";
+  ASSERT_EQ(Run("scp encode " + src.string() + " " + dst.string()), 0);
+  ASSERT_EQ(Run("scp encode " + (dir_ / "talk.txt").string() + " " +
+                (dir_ / "root" / "T01_Talk.SCP").string()),
+            0);
+  ASSERT_EQ(Run("scp decode " + dst.string() + " " + back.string()), 0);
+  std::stringstream a, b;
+  a << std::ifstream(src).rdbuf();
+  b << std::ifstream(back).rdbuf();
+  EXPECT_EQ(a.str(), b.str());
+  std::string out;
+  EXPECT_EQ(Run("scp lint " + dst.string() + " --root " + (dir_ / "root").string(), &out), 1);
+  for (const char* want : {":4: a person's header", ":5: a tab in a header", "did you mean walkto",
+                           "if and endif out of balance", "runs off its end without end",
+                           "talk entry 9 is not in the map's _Talk.SCP"})
+    EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+  EXPECT_EQ(out.find(":2:"), std::string::npos) << out;  // the first section is clean
+}
+
+TEST_F(Tool, EvalAgreesWithTheFormulaTable) {
+  struct Case {
+    const char* args;
+    const char* value;
+  } cases[] = {{"'1 + 2 * 3'", "7\n"},
+               {"'(1 + 2) * 3'", "9\n"},
+               {"'10 - 4 - 3'", "3\n"},
+               {"'-7 / 2'", "-3\n"},
+               {"'6 | 3'", "7\n"},
+               {"1+2", "1\n"},
+               {"'mapci + 1' --mapci 4", "5\n"},
+               {"'manci 12 * 2' --manci 12=3", "6\n"},
+               {"'random 10' --seed 1", nullptr}};
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(Run(std::string("eval ") + c.args, &out), 0) << c.args;
+    if (c.value) {
+      EXPECT_EQ(out, c.value) << c.args;
+    }
+  }
+  std::string first, second;
+  Run("eval 'random 1000' --seed 7", &first);
+  Run("eval 'random 1000' --seed 7", &second);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(Run("eval '1 + 1' --manci 5000=1"), 2);
+}
