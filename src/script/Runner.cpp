@@ -15,8 +15,6 @@ using namespace platform;
 
 namespace {
 
-constexpr int kNoTalk = 0;
-
 std::string ManFile(const TMAP& map) {
   return "Script\\" + MapPrefix(map.MapName()) + "_MAN.SCP";
 }
