@@ -128,7 +128,15 @@ void RunEventSection(TMAP& map, const std::string& name, int n) {
 }
 
 namespace {
+int sync_depth = 0;
+
 void RunSynchronously(TMAP& map, const std::string& path, const std::string* header) {
+  // A subscript that runs itself would nest without end: past 16 levels it is refused.
+  if (sync_depth >= 16) {
+    std::fprintf(stderr, "script: %s: runs nested 16 deep; not run\n", path.c_str());
+    return;
+  }
+  ++sync_depth;
   const int saved_state = ScriptState, saved_world = map.WorldActive;
   TScript run;
   if (run.LoadScript(path) && (!header || run.FindSection(*header))) {
@@ -143,6 +151,7 @@ void RunSynchronously(TMAP& map, const std::string& path, const std::string* hea
   }
   ScriptState = saved_state;
   map.WorldActive = saved_world;
+  --sync_depth;
 }
 }  // namespace
 

@@ -215,6 +215,15 @@ TEST_F(ScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
   EXPECT_EQ(mapci, 3);
 }
 
+TEST_F(ScriptRun, ASubscriptThatRunsItselfStops) {
+  Script("Loop.SCP", "AddManCI 6 1\r\nsubscript Loop\r\nend\r\n");
+  Script("Start.SCP", "subscript Loop\r\nend\r\n");
+  InitStartScript(*map_);
+  RunToEnd();
+  EXPECT_EQ(manci[6], 16);
+  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+}
+
 TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   Script("T01_MAN.SCP", "[DEAD 012]\r\nsetmapci 77\r\nend\r\n");
   Script("Start.SCP", "setmanci 12 2\r\ncountindex 12 3\r\nend\r\n");
