@@ -338,7 +338,8 @@ bool ParseSource(const std::filesystem::path& path, Source& s, std::vector<std::
 // the cell in front of it is open.
 void AddWalls(Source& s) {
   const PropArt* face[2] = {FindProp("WallFace"), FindProp("WallFace2")};
-  const PropArt* top = FindProp("WallTop");
+  const PropArt* tops[4] = {FindProp("WallTop"), FindProp("WallTopL"), FindProp("WallTopR"),
+                            FindProp("WallTopLR")};
   for (int y = 0; y < s.rows; ++y)
     for (int x = 0; x < s.cols; ++x) {
       if (s.At(x, y) != 'X') continue;
@@ -348,7 +349,9 @@ void AddWalls(Source& s) {
           if (s.Inside(x + dx, y + dy) && s.At(x + dx, y + dy) != 'X') edge = true;
       if (!edge) continue;
       const bool open_front = s.Inside(x, y + 1) && s.At(x, y + 1) != 'X';
-      Place(s, open_front ? *face[Hash(x, y, 5) % 2] : *top, x, y);
+      const int rims = (s.Inside(x - 1, y) && s.At(x - 1, y) != 'X' ? 1 : 0) |
+                       (s.Inside(x + 1, y) && s.At(x + 1, y) != 'X' ? 2 : 0);
+      Place(s, open_front ? *face[Hash(x, y, 5) % 2] : *tops[rims], x, y);
     }
 }
 

@@ -611,12 +611,14 @@ Rgba RockTop(float x, float y) {
 }
 
 // One cell of wall: its raised top and, when the cell in front is open, its face.
-PropArt WallBlock(const std::string& name, bool face, uint32_t seed) {
+// rims: bit 0 the left side faces open floor, bit 1 the right side; a lit edge marks it.
+PropArt WallBlock(const std::string& name, bool face, uint32_t seed, int rims = 0) {
   const int h = kCell + static_cast<int>(kWallHeight);
   Canvas c(kCell, h);
   Rect(c, 0, 0, kCell, kCell, [&](float x, float y) {
     Rgba col = RockTop(x + seed * 32.0f, y);
     if (face && y > kCell - 4) col = Scale(Hex(0x6E645A), 0.9f);
+    if (((rims & 1) && x < 3) || ((rims & 2) && x > kCell - 3)) col = Scale(Hex(0x5E544A), 0.95f);
     return col;
   });
   if (face)
@@ -789,6 +791,9 @@ std::vector<PropArt> MakeProps() {
   v.push_back(WallBlock("WallFace", true, 1));
   v.push_back(WallBlock("WallFace2", true, 2));
   v.push_back(WallBlock("WallTop", false, 3));
+  v.push_back(WallBlock("WallTopL", false, 3, 1));
+  v.push_back(WallBlock("WallTopR", false, 3, 2));
+  v.push_back(WallBlock("WallTopLR", false, 3, 3));
   v.push_back(Pillar("Pillar", 71));
   v.push_back(Brazier("Brazier", 72));
   v.push_back(Bones("Bones", 73));
