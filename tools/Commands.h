@@ -21,6 +21,11 @@ int DataCommand(const std::string& cmd, const std::vector<std::string>& args);
 // scp and eval.
 int ScpCommand(const std::string& cmd, const std::vector<std::string>& args);
 
+// Takes "--root DIR" out of a command's arguments: the rest go to `args`, the folder to
+// `root`. False, after a message, when --root has no folder after it.
+bool TakeRootOption(const std::vector<std::string>& all, std::vector<std::string>& args,
+                    std::optional<std::filesystem::path>& root);
+
 // The game root a command works in: --root when given, else the current folder when it holds
 // Data/, else the demo game the build made.
 std::filesystem::path GameRootFolder(const std::optional<std::filesystem::path>& given);

@@ -285,14 +285,7 @@ int DataCommand(const std::string& cmd, const std::vector<std::string>& all) {
   }
   std::vector<std::string> args;
   std::optional<fs::path> root;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == "--root") {
-      if (i + 1 >= all.size()) return Fail(kBadUsage, "--root needs a folder");
-      root = all[++i];
-    } else {
-      args.push_back(all[i]);
-    }
-  }
+  if (!TakeRootOption(all, args, root)) return kBadUsage;
   if (cmd == "save" && args.size() == 2 && args[0] == "info") return SaveInfo(args[1]);
   if (cmd == "msg" && args.size() == 3 && args[0] == "get") return Msg(args);
   if (cmd == "msg" && args.size() == 2 && args[0] == "list") return Msg(args);

@@ -229,20 +229,28 @@ int MapCommand(const std::vector<std::string>& all) {
   }
   std::vector<std::string> args;
   std::optional<fs::path> root_arg;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == "--root") {
-      if (i + 1 >= all.size()) return Fail(kBadUsage, "--root needs a folder");
-      root_arg = all[++i];
-    } else {
-      args.push_back(all[i]);
-    }
-  }
+  if (!TakeRootOption(all, args, root_arg)) return kBadUsage;
   const fs::path root = GameRootFolder(root_arg);
   platform::GameFiles files(root);
   if (args.size() == 2 && args[0] == "info") return Info(files, args[1]);
   if (args.size() == 3 && args[0] == "render") return Render(files, args[1], args[2]);
   std::fputs(kHelp, stderr);
   return kBadUsage;
+}
+
+bool TakeRootOption(const std::vector<std::string>& all, std::vector<std::string>& args,
+                    std::optional<fs::path>& root) {
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] != "--root") {
+      args.push_back(all[i]);
+    } else if (i + 1 < all.size()) {
+      root = all[++i];
+    } else {
+      Fail(kBadUsage, "--root needs a folder");
+      return false;
+    }
+  }
+  return true;
 }
 
 fs::path GameRootFolder(const std::optional<fs::path>& given) {

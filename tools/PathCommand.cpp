@@ -34,18 +34,18 @@ int PathCommand(const std::vector<std::string>& all) {
     std::fputs(kHelp, all.empty() ? stderr : stdout);
     return all.empty() ? kBadUsage : kDone;
   }
-  std::vector<std::string> args;
+  std::vector<std::string> rest, args;
   std::optional<fs::path> root_arg;
   std::optional<std::string> map;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if ((all[i] == "--root" || all[i] == "--map") && i + 1 >= all.size())
-      return Fail(kBadUsage, all[i] + " needs a value");
-    if (all[i] == "--root")
-      root_arg = all[++i];
-    else if (all[i] == "--map")
-      map = all[++i];
-    else
-      args.push_back(all[i]);
+  if (!TakeRootOption(all, rest, root_arg)) return kBadUsage;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != "--map") {
+      args.push_back(rest[i]);
+    } else if (i + 1 < rest.size()) {
+      map = rest[++i];
+    } else {
+      return Fail(kBadUsage, "--map needs a map name");
+    }
   }
   const size_t numbers_at = map ? 0 : 1;
   if (args.size() != numbers_at + 4) {

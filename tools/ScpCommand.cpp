@@ -324,13 +324,10 @@ int ScpCommand(const std::string& cmd, const std::vector<std::string>& all) {
   if (cmd == "eval") return Eval(all);
   std::vector<std::string> args;
   std::optional<fs::path> root;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == "--root") {
-      if (i + 1 >= all.size()) return Fail(kBadUsage, "--root needs a folder");
-      root = all[++i];
-    } else {
-      args.push_back(all[i]);
-    }
+  if (!TakeRootOption(all, args, root)) return kBadUsage;
+  if (args.empty()) {
+    std::fputs(kHelp, stderr);
+    return kBadUsage;
   }
   if (args[0] == "decode") return Code(args, true);
   if (args[0] == "encode") return Code(args, false);
