@@ -6,6 +6,7 @@
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
 #include "data/SaveGame.h"
+#include "data/Tables.h"
 #include "gfx/Draw.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
@@ -80,13 +81,23 @@ void LoadTalk(TMAP& map) {
   TalkText.assign(bytes->begin(), bytes->end());
 }
 
+// The scripts need the people's names; when the table is still empty it is read again under
+// the name the scripts know it by.
+void EnsurePeopleTable() {
+  if (!Data.NameId.empty() || !GameRoot) return;
+  if (auto bytes = GameRoot->ReadAll("Data\\Name_ID.Dat"))
+    Data.NameId = ParseTable<NameIdRec>(*bytes, 261);
+}
+
 void InitStartScript(TMAP& map) {
+  EnsurePeopleTable();
   MapScript.LoadScript("Script\\Start.SCP");
   ScriptState = SCRIPT_RUNNING;
   map.WorldActive = 0;
 }
 
 void TalkNow(TMAP& map, int id) {
+  EnsurePeopleTable();
   const std::string path = ManFile(map);
   HumanAnm* person = Character(map, id);
   if (!Exists(path) || !person) return;

@@ -8,6 +8,8 @@
 class TMAP;
 
 void LoadTalk(TMAP& map);
+// Reads "Data\Name_ID.Dat" into the people's table when it is still empty.
+void EnsurePeopleTable();
 void InitStartScript(TMAP& map);
 void TalkNow(TMAP& map, int person_id);
 void RunDeadSection(TMAP& map, int n);
@@ -23,4 +25,3 @@ void DoScript(TMAP& map, TScript& s);
 void ScriptFrame(TMAP& map);
 // The counter watch, once the world is active.
 void WatchFrame(TMAP& map);
-// Whether the script effect the run waits for has played to its end.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/SaveGame.h"
+#include "data/Tables.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -262,6 +263,21 @@ TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
   InitStartScript(*map_);
   RunToEnd();
   EXPECT_EQ(map_->WorldActive, 1);
+}
+
+TEST_F(ScriptRun, TheStartScriptReadsThePeopleWhenTheirTableIsEmpty) {
+  std::vector<NameIdRec> people(1);
+  people[0].Id = 101;
+  people[0].Name = "Fu";
+  fs::create_directories(root_ / "Data");
+  ASSERT_TRUE(
+      WriteFileAtomic(root_ / "Data" / "Name_ID.Dat", BuildTable<NameIdRec>(people), nullptr));
+  files_->Invalidate();
+  Data.NameId.clear();
+  InitStartScript(*map_);
+  ASSERT_NE(FindNameId(101), nullptr);
+  EXPECT_STREQ(FindNameId(101), "Fu");
+  Data.NameId.clear();
 }
 
 TEST(ScriptLine, TokensAndArguments) {
