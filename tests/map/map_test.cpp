@@ -359,7 +359,7 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   m->SetTargetPoint(8 * 32 + 4, 300);
   m->StartMove();
   HumanAnm& mon = *m;
-  map_->Actors.insert(map_->Actors.begin(), std::move(m));
+  map_->Actors.push_back(std::move(m));
   for (int i = 0; i < 100; ++i) {
     clock_.Advance(16);
     if (mon.FreeType == 2) map_->MonsterStep(mon);  // a walking figure; resting ones are not moved
@@ -384,7 +384,7 @@ TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
     a->SetTargetPoint(target, 200);
     a->StartMove();
     HumanAnm* p = a.get();
-    map_->Actors.insert(map_->Actors.begin(), std::move(a));
+    map_->Actors.push_back(std::move(a));
     return p;
   };
   HumanAnm* left = make(100, 400);
