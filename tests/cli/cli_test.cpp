@@ -152,6 +152,7 @@ class Walk : public Cli {
   struct Hero {
     double x = -1, y = -1, speed = 0;
     int sub_state = -1;
+    std::string map;
   };
   Hero Play(const std::string& start, const std::string& input, int frames) {
     const fs::path in = dir_ / "input.txt", state = dir_ / "state.json";
@@ -168,6 +169,8 @@ class Walk : public Cli {
       const size_t at = j.find("\"" + key + "\": ", from);
       return at == std::string::npos ? -1.0 : std::atof(j.c_str() + at + key.size() + 4);
     };
+    if (const size_t m = j.find("\"map\": \""); m != std::string::npos)
+      h.map = j.substr(m + 8, j.find('"', m + 8) - (m + 8));
     const size_t hero = j.find("\"hero\": {");
     if (hero == std::string::npos) return h;
     h.x = number("x", hero);
@@ -189,6 +192,15 @@ TEST_F(Walk, RoundAHouseToThePointClicked) {
   EXPECT_EQ(there.x, 816);
   EXPECT_EQ(there.y, 1168);
   EXPECT_EQ(there.sub_state, 0);
+}
+
+TEST_F(Walk, TheEastRoadLeadsToTheMeadows) {
+  // The door cells at the east end of the town's road, set by the town's map script.
+  const Hero h = Play("T01R01:2400:928", "3 move 790 360\n3 ldown 790 360\n4 lup 790 360\n", 120);
+  EXPECT_EQ(h.map, "T01R02");
+  EXPECT_EQ(h.x, 96);
+  EXPECT_EQ(h.y, 736);
+  EXPECT_EQ(h.sub_state, 0);
 }
 
 TEST_F(Walk, AClickIntoAHouseStopsAtItsWall) {
