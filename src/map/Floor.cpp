@@ -59,6 +59,7 @@ bool TMAP::LoadM16Floor(const std::string& path) {
     return false;
   }
   ReleaseFloor();
+  floor_reported_ = false;
   FloorFile = f;
   Floor = std::move(*dir);
   MapWidth = static_cast<int>(Floor.Header.MapWidth);
@@ -79,17 +80,16 @@ void TMAP::FillSlot(Texture* slot, int col, int row) {
   // Tiles outside the floor are never read; the slot keeps its old picture, out of view.
   if (!slot || !FloorFile || col < 0 || row < 0 || col >= TileCols || row >= TileRows) return;
   const M16Tile& t = Floor.Tiles[static_cast<size_t>(row * TileCols + col)];
-  static std::vector<uint8_t> buffer;
+  std::vector<uint8_t>& buffer = tile_buffer_;
   buffer.resize(t.Size);
   if (std::fseek(FloorFile, static_cast<long>(t.Offset), SEEK_SET) != 0 ||
       std::fread(buffer.data(), 1, t.Size, FloorFile) != t.Size ||
       !FillRLE16Texture(buffer, TileWidth, TileHeight, slot)) {
-    static std::string reported;
-    const std::string key = MapName() + ":" + std::to_string(col) + "," + std::to_string(row);
-    if (reported != key)
+    // Said once per floor: a damaged floor would otherwise repeat it every frame it scrolls.
+    if (!floor_reported_)
       std::fprintf(stderr, "map: floor %s: tile %d,%d cannot be decoded\n",
                    FieldText(Header.FloorName).c_str(), col, row);
-    reported = key;
+    floor_reported_ = true;
   }
 }
 

@@ -204,5 +204,7 @@ class TMAP {
   void FillSlot(platform::Texture* slot, int col, int row);
   void ShiftWindow(int dcol, int drow);
   void AddFigure(HumanAnm& a, bool hero, bool box);
+  std::vector<uint8_t> tile_buffer_;  // one tile's RLE16 bytes, reused
+  bool floor_reported_ = false;
   void AddEffect(EFFECT_ANM& e);
 };
