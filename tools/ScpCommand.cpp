@@ -263,16 +263,16 @@ int Lint(const std::vector<std::string>& files, const fs::path& root) {
             report(file, n, "choice message " + std::to_string(m) + " is not in Data\\Message");
         }
       }
-      const std::string spec = CommandArgs(code);
+      const std::string layout = CommandArgs(code);
       size_t needed = 0;
-      for (size_t k = 0, words = 0; k < spec.size(); ++k) {
-        if (spec[k] == '[') break;
-        if (spec[k] != ' ' && (k == 0 || spec[k - 1] == ' ')) needed = ++words;
+      for (size_t k = 0, words = 0; k < layout.size(); ++k) {
+        if (layout[k] == '[') break;
+        if (layout[k] != ' ' && (k == 0 || layout[k - 1] == ' ')) needed = ++words;
       }
       const bool reset_steps = code == 106 && tokens.size() == 2 && ParseNumber(tokens[1]) == -1;
       if (code != 46 && code != 105 && !reset_steps && tokens.size() - 1 < needed)
         report(file, n,
-               std::string(CommandName(code)) + " takes " + spec + "; this line gives " +
+               std::string(CommandName(code)) + " takes " + layout + "; this line gives " +
                    std::to_string(tokens.size() - 1));
     }
     close(static_cast<int>(lines.size()));

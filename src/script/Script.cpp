@@ -227,15 +227,15 @@ void ParseCondition(TScript& s, int level) {
 void ParseArgs(TScript& s, int code) {
   // Arguments named in the table fill the slots in order; a number that the line lacks is 0
   // (walkto's optional fourth is 1), a name it lacks is empty.
-  std::string spec = kCommands[code].args;
+  std::string layout = kCommands[code].args;
   int slot = 0;
   size_t token = 1;
-  for (size_t i = 0; i < spec.size() && slot < kArgSlots;) {
-    while (i < spec.size() && (spec[i] == ' ' || spec[i] == '[' || spec[i] == ']')) ++i;
+  for (size_t i = 0; i < layout.size() && slot < kArgSlots;) {
+    while (i < layout.size() && (layout[i] == ' ' || layout[i] == '[' || layout[i] == ']')) ++i;
     size_t j = i;
-    while (j < spec.size() && spec[j] != ' ' && spec[j] != '[' && spec[j] != ']') ++j;
+    while (j < layout.size() && layout[j] != ' ' && layout[j] != '[' && layout[j] != ']') ++j;
     if (j == i) break;
-    const std::string word = spec.substr(i, j - i);
+    const std::string word = layout.substr(i, j - i);
     i = j;
     const bool present = token < s.Tokens.size();
     if (word == "name") {
