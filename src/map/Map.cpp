@@ -386,55 +386,44 @@ void TMAP::StepSound() {
   StepInterval = static_cast<uint32_t>(Random() % 50) + 6 * ViewMan->FrameInterval;
 }
 
+int* TMAP::HeldFlag(uint8_t code) {
+  switch (code) {
+    case DIK_LCONTROL:
+    case DIK_RCONTROL:
+      return &Ctrl;
+    case DIK_LSHIFT:
+      return &LeftShift;
+    case DIK_RSHIFT:
+      return &RightShift;
+    case DIK_UP:
+      return &KeyUp;
+    case DIK_LEFT:
+      return &KeyLeft;
+    case DIK_RIGHT:
+      return &KeyRight;
+    case DIK_DOWN:
+      return &KeyDown;
+    default:
+      return nullptr;
+  }
+}
+
 void TMAP::GameKeys() {
   KeyEvent events[32];
   const size_t n = ReadKeyboard(events, 32);
   // The open panel takes the keys first once panels exist.
   for (size_t i = 0; i < n; ++i) {
     const uint8_t code = events[i].code;
-    if (!(events[i].data & 0x80)) {
-      switch (code) {
-        case DIK_LCONTROL:
-        case DIK_RCONTROL:
-          Ctrl = 0;
-          break;
-        case DIK_LSHIFT:
-          LeftShift = 0;
-          break;
-        case DIK_RSHIFT:
-          RightShift = 0;
-          break;
-        case DIK_UP:
-          KeyUp = 0;
-          break;
-        case DIK_LEFT:
-          KeyLeft = 0;
-          break;
-        case DIK_RIGHT:
-          KeyRight = 0;
-          break;
-        case DIK_DOWN:
-          KeyDown = 0;
-          break;
-        default:
-          break;
-      }
+    // Held keys: a press sets the flag and a release clears it; other releases are ignored.
+    if (int* held = HeldFlag(code)) {
+      *held = (events[i].data & 0x80) ? 1 : 0;
       continue;
     }
+    if (!(events[i].data & 0x80)) continue;
     switch (code) {
       case DIK_W:
         RunMode = RunMode ? 0 : 1;
         if (ViewMan) ViewMan->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
-        break;
-      case DIK_LCONTROL:
-      case DIK_RCONTROL:
-        Ctrl = 1;
-        break;
-      case DIK_LSHIFT:
-        LeftShift = 1;
-        break;
-      case DIK_RSHIFT:
-        RightShift = 1;
         break;
       case DIK_H:
         if (Ctrl && ViewMan) {
@@ -455,18 +444,6 @@ void TMAP::GameKeys() {
           PlayWave(SndWarning, 0);
           Bag.Gold += 100;
         }
-        break;
-      case DIK_UP:
-        KeyUp = 1;
-        break;
-      case DIK_LEFT:
-        KeyLeft = 1;
-        break;
-      case DIK_RIGHT:
-        KeyRight = 1;
-        break;
-      case DIK_DOWN:
-        KeyDown = 1;
         break;
       default:
         // Quick slots, panels and skill hot keys come with their panels.

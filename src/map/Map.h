@@ -198,6 +198,8 @@ class TMAP {
   DrawList World;
 
  private:
+  // The held-key flag a DirectInput code sets, or null.
+  int* HeldFlag(uint8_t code);
   void LoadStepSounds();
   void ReleaseStepSounds();
   void ReleaseFloor();
