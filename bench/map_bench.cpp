@@ -46,7 +46,7 @@ struct World {
       a->PosY = 900.0f + static_cast<float>(Random() % 500);
       a->SetActionByName("TWALK", i % 8, 0);
       a->DataPtr->HP = 10;
-      map->Actors.push_back(std::move(a));
+      map->Content.Actors.push_back(std::move(a));
     }
   }
   ~World() {
@@ -58,7 +58,7 @@ struct World {
   }
   void Frame(bool whole) {
     clock.Advance(16);
-    for (auto& a : map->Actors) {
+    for (auto& a : map->Content.Actors) {
       if (a.get() == ViewMan) continue;
       const float dir = (a->ID % 2) ? 1.0f : -1.0f;
       a->PosX += dir * 2;

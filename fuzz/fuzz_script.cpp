@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "script/Formula.h"
-#include "script/Runner.h"
+#include "map/ScriptDriver.h"
 #include "script/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

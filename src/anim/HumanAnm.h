@@ -81,6 +81,14 @@ class HumanAnm {
   float MoveDX = 0, MoveDY = 0, MoveDist = 0;
   int32_t TempDir = 0;
   float TargetX = 0, TargetY = 0;
+  // Puts the figure at a point and makes it stand there: its previous position and its target
+  // follow, so a push-back or an arrival check never sends it to an old place.
+  void PlaceAt(float x, float y) {
+    PosX = TargetX = x;
+    PosY = TargetY = y;
+    PrevX = static_cast<int32_t>(x);
+    PrevY = static_cast<int32_t>(y);
+  }
   float VelX = 0, VelY = 0, Speed = 0;
   uint32_t MoveTick = 0, MoveEnd = 0;
   int32_t PrevX = 0, PrevY = 0;

@@ -56,7 +56,7 @@ std::string GameStateJson() {
   j << "  \"actors\": [";
   if (map) {
     bool first = true;
-    for (const auto& a : map->Actors) {
+    for (const auto& a : map->Content.Actors) {
       j << (first ? "" : ",") << "\n    {\"id\": " << a->ID << ", \"anm\": \""
         << (a->Anm ? FieldText(a->Anm->Name) : std::string()) << "\", ";
       figure(*a);
@@ -67,7 +67,7 @@ std::string GameStateJson() {
   j << "],\n";
   if (map) {
     j << "  \"camera\": [" << map->CameraX << ", " << map->CameraY << "],\n";
-    j << "  \"floor_window\": [" << map->WindowCol << ", " << map->WindowRow << "],\n";
+    j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
     j << "  \"run_mode\": " << RunMode << ",\n";
   }
   j << "  \"panel\": -1,\n";

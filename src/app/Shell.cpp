@@ -12,7 +12,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "script/Runner.h"
+#include "map/ScriptDriver.h"
 #include "ui/Title.h"
 
 using namespace platform;

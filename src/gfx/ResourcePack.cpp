@@ -136,3 +136,7 @@ std::optional<std::vector<uint8_t>> ReadPackedFile(const char* path) {
   if (!e) return std::nullopt;
   return GamePack.Read(*e);
 }
+
+bool GameFileExists(const std::string& path) {
+  return GamePack.Find(path) != nullptr || (GameRoot && GameRoot->Exists(path));
+}

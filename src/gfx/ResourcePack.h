@@ -66,3 +66,7 @@ extern ResourcePack GamePack;
 
 // The archived file of that name, or nullopt when the archive has no such entry.
 std::optional<std::vector<uint8_t>> ReadPackedFile(const char* path);
+
+// Whether a picture or other game file can be read: in the archive first, then on disk, as every
+// loader looks.
+bool GameFileExists(const std::string& path);

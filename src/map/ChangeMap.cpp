@@ -2,12 +2,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "anim/ActionCode.h"
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
 #include "gfx/Cursor.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/GameFiles.h"
-#include "script/Runner.h"
 
 void TMAP::SetupHero() {
   auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
@@ -18,16 +19,16 @@ void TMAP::SetupHero() {
   CombatStats& s = *hero->DataPtr;
   s.HomeX = 0;
   s.HomeY = 0;
-  s.HomeW = MapWidth;
-  s.HomeH = MapHeight;
+  s.HomeW = Floor.MapWidth;
+  s.HomeH = Floor.MapHeight;
   s.Radius = HeroIndex == 0 ? 48 : 58;
   s.R2 = s.Radius * s.Radius;
   hero->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
   ViewMan = hero.get();
-  Actors.push_back(std::move(hero));
-  for (auto* slot : {&HitEffect1, &HitEffect2}) {
+  Content.Actors.push_back(std::move(hero));
+  for (auto* slot : {&Content.HitEffect1, &Content.HitEffect2}) {
     *slot = std::make_unique<EFFECT_ANM>("Hit");
-    (*slot)->SetCurAnm(504, 0);
+    (*slot)->SetCurAnm(ACT_HIT_SPARK + 4, 0);
     (*slot)->FrameInterval = 100;
     (*slot)->Active = 0;
   }
@@ -40,7 +41,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     SubState = SUB_FREE;
     return false;
   }
-  if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), GroundItems);
+  if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), Content.GroundItems);
   const int old_x = CameraX, old_y = CameraY;
   CameraX = x - 400;
   CameraY = y - 300;
@@ -55,22 +56,24 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   }
   // Behaviours of the placed figures are set up here once monsters and people act.
   SetupHero();
-  if (DungeonMap) LoadGroundItems(MapName(), GroundItems);
+  if (DungeonMap) LoadGroundItems(MapName(), Content.GroundItems);
   // The map's script section: doors, people, music; run to its end now.
   LoadTalk(*this);
   RunScriptSection(*this, "Script\\" + MapPrefix(MapName()) + "_MAP.SCP", "[" + MapName() + "]");
-  if (MapWidth < x) {
-    x = MapWidth / 2;
+  if (Floor.MapWidth < x) {
+    x = Floor.MapWidth / 2;
     CameraX = x - 400;
   }
-  if (MapHeight < y) {
-    y = MapHeight / 2;
+  if (Floor.MapHeight < y) {
+    y = Floor.MapHeight / 2;
     CameraY = y - 300;
   }
   MouseMapX = CameraX + MouseX;
   MouseMapY = CameraY + MouseY;
-  ViewMan->PosX = static_cast<float>(x);
-  ViewMan->PosY = static_cast<float>(y);
+  // The hero stands at its new place, whatever it was doing on the map it left (a walk that ran
+  // onto an event, say): a walk carried over would aim at a target of the old map.
+  ViewMan->PlaceAt(static_cast<float>(x), static_cast<float>(y));
+  SubState = SUB_FREE;
   CombatStats& s = *ViewMan->DataPtr;
   s.HP = CharInfo.HP;
   s.MaxHP = CharInfo.MaxHP;

@@ -9,26 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "anim/EffectAnm.h"
-#include "anim/HumanAnm.h"
-#include "data/SaveGame.h"
 #include "map/DrawList.h"
+#include "map/FloorStream.h"
+#include "map/Footsteps.h"
+#include "map/HeldKeys.h"
+#include "map/MapContent.h"
 #include "map/MapFile.h"
+#include "map/SubState.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
 
 constexpr int MAPMODE_GAME = 0;
 constexpr int MAPMODE_EDITOR = 1;
 constexpr int MAPMODE_STARTING = 99;
-
-// Sub-states of the game (what the hero is doing); the combat, door, portal and editor ones
-// belong to their subsystems.
-constexpr int SUB_FREE = 0;
-constexpr int SUB_WALK = 1001;
-constexpr int SUB_TURN = 1002;
-constexpr int SUB_HOLD_ATTACK = 3005;
-constexpr int SUB_DOOR = 4001;
-constexpr int SUB_WAIT = 4002;
 
 // 1 walks the hero at the run speed, 0 at the walk speed.
 extern int RunMode;
@@ -43,25 +36,12 @@ struct DoorRec {
   int32_t X = 0, Y = 0, Zero = 0;
 };
 static_assert(sizeof(DoorRec) == 40);
+// A cell's door field holds 0-63, the table 32 records: a number past it is no door.
+constexpr int kDoorCount = 32;
 
-struct MapTexture {
-  TexRec Rec;
-  std::unique_ptr<platform::Texture> Tex;
-};
-
-struct TMapObj {
-  int32_t Id = 0;
-  int32_t TexIndex = 0;
-  float X = 0, Y = 0, Z = 0;
-  int32_t FileKind = 0;  // the kind as stored, written back unchanged
-  TObj Obj;
-};
-
-struct MapEffect {
-  char Name[16] = {};
-  std::unique_ptr<EFFECT_ANM> Anm;
-};
-
+// The map-mode object, built from parts: the floor stream (Floor), the held keys and the
+// footsteps (Keys, Steps), the loaded content (Content, released in one place), the cell grid
+// and the doors; the per-frame game step and the world draw tie them together.
 class TMAP {
  public:
   // A null name makes the editor's empty map on the "Blank" floor.
@@ -88,17 +68,18 @@ class TMAP {
   // Loads Data\Map\<name> (name ends in .Map). A map file or floor that is missing or damaged
   // is reported once and the current map stays as it was: false.
   bool LoadProject(const std::string& name);
+  // Releases the loaded map's content (figures, objects, effects, items, the animation cache).
   void ClearMap();
   bool LoadM16Floor(const std::string& path);
-  void Load2Texture();
-  void DrawFloor();
+  void Load2Texture() { Floor.LoadWindow(CameraX, CameraY); }
+  void DrawFloor() { Floor.Draw(CameraX, CameraY); }
   void FollowHero();
   void DrawWorld();
   // The keyboard's game keys, read once a frame.
   void GameKeys();
   void StepSound();
-  // Switches to a map and puts the hero at (x, y); false (current map kept) when the map
-  // cannot be loaded.
+  // Switches to a map and puts the hero at (x, y), standing; false (current map kept whole)
+  // when the map cannot be loaded.
   bool ChangeMap(const std::string& name, int x, int y);
   void SetupHero();
 
@@ -125,13 +106,15 @@ class TMAP {
   MapFileData ToFileData() const;
   std::vector<NpcRec> PeopleRecords() const;
 
-  HumanAnm* FindActor(int id) const;
+  HumanAnm* FindActor(int id) const { return Content.FindActor(id); }
   std::string MapName() const { return FieldText(Header.MapName); }
+  // The door record of a cell's door number, or null for 0 and for numbers past the table
+  // (said once per map).
+  const DoorRec* Door(int number);
 
   int Mode = MAPMODE_GAME;
   int SubState = SUB_FREE;
   int DungeonMap = 0;
-  std::vector<std::unique_ptr<platform::Texture>> FloorTex;
   platform::Texture* PanelTex[6] = {};
   platform::Texture* ItemIconTex = nullptr;
   platform::Texture* SoundNumTex = nullptr;
@@ -143,15 +126,8 @@ class TMAP {
   platform::Font* FontD = nullptr;
   int CameraX = 0, CameraY = 0;
   int MouseMapX = 0, MouseMapY = 0;
-  int MapWidth = 0, MapHeight = 0;
-  int TileCols = 0, TileRows = 0, TileCount = 0;
-  M16Directory Floor;
-  int WindowCols = 0, WindowRows = 0;
-  int WindowCol = 0, WindowRow = 0;
-  int WindowSize = 12;
-  int TileWidth = 0, TileHeight = 0;
+  FloorStream Floor;
   int HeroCell = 0;
-  std::FILE* FloorFile = nullptr;
   std::vector<uint32_t> Grid;
   int GridWidth = 0, GridHeight = 0;
   uint32_t Now = 0, LastFrame = 0, FrameDelta = 0;
@@ -166,47 +142,24 @@ class TMAP {
   int HeroIndex = 0;
   int LastDoor = 0, LastDoorCell = 0;
 
-  // Held keys.
-  int LeftShift = 0, RightShift = 0, Ctrl = 0;
-  int KeyUp = 0, KeyLeft = 0, KeyRight = 0, KeyDown = 0;
+  HeldKeys Keys;
+  Footsteps Steps;
 
-  // Footsteps.
-  int StepSounds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-  uint32_t StepTick = 0, StepInterval = 150;
-  int StepVariant = 0;
-
-  DoorRec DoorTable[32];
+  DoorRec DoorTable[kDoorCount];
   int MusicNumber = -1;
-  // The play-once effect a script waits for.
-  std::unique_ptr<EFFECT_ANM> ScriptEffect;
-  void ReloadStepSounds() { LoadStepSounds(); }
   // The door change of sub-state 4001.
   void DoorChange();
 
   // Written when the map mode ends (not by tests or development starts).
   bool SaveOnExit = false;
 
-  // World lists.
-  std::vector<GroundItem> GroundItems;
-  std::vector<MapTexture> Textures;
-  std::vector<std::unique_ptr<TMapObj>> Objects;
-  std::vector<std::unique_ptr<HumanAnm>> Actors;
-  std::vector<std::unique_ptr<HumanAnm>> Boxes;
-  std::vector<MapEffect> MapEffects;
-  std::vector<std::unique_ptr<EFFECT_ANM>> Missiles, TimedEffects;
-  std::unique_ptr<EFFECT_ANM> SkillEffect, HitEffect1, HitEffect2, SelfEffect;
+  MapContent Content;
   DrawList World;
 
  private:
-  // The held-key flag a DirectInput code sets, or null.
-  int* HeldFlag(uint8_t code);
-  void LoadStepSounds();
-  void ReleaseStepSounds();
-  void ReleaseFloor();
-  void FillSlot(platform::Texture* slot, int col, int row);
-  void ShiftWindow(int dcol, int drow);
+  // The draw list points into the content: both are let go together.
+  void ReleaseContent();
   void AddFigure(HumanAnm& a, bool hero, bool box);
-  std::vector<uint8_t> tile_buffer_;  // one tile's RLE16 bytes, reused
-  bool floor_reported_ = false;
   void AddEffect(EFFECT_ANM& e);
+  bool door_reported_ = false;
 };

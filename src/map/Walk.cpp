@@ -1,25 +1,40 @@
 // The hero's walk (turn, straight moves, paths round what blocks it, re-aiming while the
 // button is held) and the movement step of people and monsters.
 #include <cmath>
+#include <cstdio>
 
 #include "anim/AStar.h"
+#include "anim/ActionCode.h"
+#include "anim/Behaviour.h"
 #include "anim/Movement.h"
 #include "gfx/Cursor.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "script/Runner.h"
 
 using namespace platform;
 
 namespace {
 bool Standing(const HumanAnm& a) {
-  return a.ActionCode == 3 || a.ActionCode == 15;
+  return a.ActionCode == ACT_BSTAND || a.ActionCode == ACT_TSTAND;
 }
 uint32_t RestTime() {
   return static_cast<uint32_t>(Random() % 5) * 1000u + 2000u;
 }
 }  // namespace
+
+const DoorRec* TMAP::Door(int number) {
+  if (number <= 0) return nullptr;
+  if (number >= kDoorCount) {
+    if (!door_reported_)
+      std::fprintf(stderr, "map: %s: a cell names door %d; doors are numbered 1-%d\n",
+                   MapName().c_str(), number, kDoorCount - 1);
+    door_reported_ = true;
+    return nullptr;
+  }
+  return &DoorTable[number];
+}
 
 bool TMAP::ArrivalCheck() {
   // The pending click action (talk, attack, pick up) is carried out here once combat exists.
@@ -32,7 +47,7 @@ void TMAP::ResumeHunt(HumanAnm&, int) {
 
 HumanAnm* TMAP::FindBlocker(HumanAnm& a, int ignore) {
   if (ignore == 1) return nullptr;
-  for (auto& other : Actors)
+  for (auto& other : Content.Actors)
     if (other.get() != &a && other->DataPtr->HP > 0 && Approaching(a, *other)) return other.get();
   return nullptr;
 }
@@ -85,11 +100,11 @@ bool TMAP::StepOntoCell(float nx, float ny) {
   HeroCell = static_cast<int>(cy * static_cast<uint32_t>(GridWidth) + cx);
   const uint32_t cell = CellAt(static_cast<int>(cx), static_cast<int>(cy));
   const int door = CellDoor(cell), event = CellEvent(cell);
-  if (door > 0) {
+  if (const DoorRec* d = Door(door)) {
     ViewMan->Stand(DungeonMap, ViewMan->Dir);
     LastDoor = door;
     LastDoorCell = HeroCell;
-    if (DoorTable[door].Kind == 2) {
+    if (d->Kind == 2) {
       RunDoorSection(*this, MapName(), door);
       SubState = SUB_FREE;
     } else {
@@ -164,31 +179,31 @@ void TMAP::MonsterStep(HumanAnm& a) {
     if (PathFinder.Walkable(static_cast<int>(nx) / kCellSize, static_cast<int>(ny) / kCellSize)) {
       a.PosX = nx;
       a.PosY = ny;
-      if (HumanAnm* blocker = FindBlocker(a, a.FreeType == 800 ? 1 : 0)) {
+      if (HumanAnm* blocker = FindBlocker(a, a.FreeType == BEHAVE_KNOCKED_BACK ? 1 : 0)) {
         a.PosX = static_cast<float>(a.PrevX);
         a.PosY = static_cast<float>(a.PrevY);
         a.Stand(DungeonMap, a.Dir);
         a.MoveEnd = now + RestTime();
         switch (a.FreeType) {
-          case 2:
-          case 1002:
-            a.FreeType = 3;
+          case BEHAVE_WANDER_WALK:
+          case BEHAVE_ROAM_WALK:
+            a.FreeType = BEHAVE_IDLE;
             break;
-          case 4:
+          case BEHAVE_SCRIPT_WALK:
             a.FreeType = a.SavedFreeType;
             break;
-          case 102:
-          case 229:
+          case BEHAVE_CHASE:
+          case BEHAVE_STEP_ASIDE:
             Detour(a, *blocker);
             break;
-          case 131:
-          case 800:
-            ResumeHunt(a, 101);
+          case BEHAVE_FOLLOW_PATH:
+          case BEHAVE_KNOCKED_BACK:
+            ResumeHunt(a, BEHAVE_ALERT);
             break;
           default:
             break;
         }
-      } else if (a.FreeType != 800 && Standing(a)) {
+      } else if (a.FreeType != BEHAVE_KNOCKED_BACK && Standing(a)) {
         if (RunMode)
           a.Run(DungeonMap, a.Dir);
         else
@@ -197,13 +212,13 @@ void TMAP::MonsterStep(HumanAnm& a) {
       a.MoveTick = now;
       return;
     }
-    if (a.FreeType == 131) return;
-    if (a.FreeType == 229 || a.FreeType == 800) {
-      ResumeHunt(a, 101);
-    } else if (!DungeonMap || a.FreeType == 1002) {
+    if (a.FreeType == BEHAVE_FOLLOW_PATH) return;
+    if (a.FreeType == BEHAVE_STEP_ASIDE || a.FreeType == BEHAVE_KNOCKED_BACK) {
+      ResumeHunt(a, BEHAVE_ALERT);
+    } else if (!DungeonMap || a.FreeType == BEHAVE_ROAM_WALK) {
       a.Stand(DungeonMap, a.Dir);
       a.MoveEnd = now + RestTime();
-      a.FreeType = 3;
+      a.FreeType = BEHAVE_IDLE;
     } else if (PathFinder.Walkable(static_cast<int>(a.TargetX) / kCellSize,
                                    static_cast<int>(a.TargetY) / kCellSize) &&
                PathFinder.Walkable(a.PrevX / kCellSize, a.PrevY / kCellSize)) {
@@ -211,21 +226,22 @@ void TMAP::MonsterStep(HumanAnm& a) {
     }
     return;
   }
-  if (a.FreeType != 131) {
+  if (a.FreeType != BEHAVE_FOLLOW_PATH) {
     a.Stand(DungeonMap, a.Dir);
     a.MoveEnd = now + RestTime();
   }
-  if (a.FreeType == 102) return;
-  if (a.FreeType == 131 && a.PathIndex != -1) {
+  if (a.FreeType == BEHAVE_CHASE) return;
+  if (a.FreeType == BEHAVE_FOLLOW_PATH && a.PathIndex != -1) {
     a.NextWaypoint();
     ShowKeepingFrame(a, 1, a.TempDir);
     a.StartMove();
-  } else if (a.FreeType == 131 || a.FreeType == 229 || a.FreeType == 800) {
+  } else if (a.FreeType == BEHAVE_FOLLOW_PATH || a.FreeType == BEHAVE_STEP_ASIDE ||
+             a.FreeType == BEHAVE_KNOCKED_BACK) {
     a.Path.clear();
     a.PathIndex = -1;
-    ResumeHunt(a, 101);
+    ResumeHunt(a, BEHAVE_ALERT);
   } else {
-    a.FreeType = 3;
+    a.FreeType = BEHAVE_IDLE;
   }
 }
 

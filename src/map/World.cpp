@@ -34,22 +34,22 @@ void TMAP::AddEffect(EFFECT_ANM& e) {
 void TMAP::DrawWorld() {
   World.Clear();
   // Ground items join here with their subsystem.
-  for (auto& m : Objects) {
+  for (auto& m : Content.Objects) {
     TObj& o = m->Obj;
     o.ScreenX = m->X - static_cast<float>(CameraX);
     o.ScreenY = m->Y - static_cast<float>(CameraY);
     if (o.Texture && OnScreen(o)) World.Add(&o);
   }
   HoverNpc = -1;
-  for (auto& a : Actors) AddFigure(*a, a.get() == ViewMan, false);
+  for (auto& a : Content.Actors) AddFigure(*a, a.get() == ViewMan, false);
   HoverBox = -1;
-  for (auto& b : Boxes) AddFigure(*b, false, true);
-  if (SkillEffect && SkillEffect->Active) AddEffect(*SkillEffect);
-  if (HitEffect1 && HitEffect1->Active) AddEffect(*HitEffect1);
-  if (HitEffect2 && HitEffect2->Active) AddEffect(*HitEffect2);
-  for (auto& e : Missiles) AddEffect(*e);
-  for (auto& e : TimedEffects) AddEffect(*e);
-  for (auto& e : MapEffects) AddEffect(*e.Anm);
-  if (SelfEffect) AddEffect(*SelfEffect);
+  for (auto& b : Content.Boxes) AddFigure(*b, false, true);
+  if (Content.SkillEffect && Content.SkillEffect->Active) AddEffect(*Content.SkillEffect);
+  if (Content.HitEffect1 && Content.HitEffect1->Active) AddEffect(*Content.HitEffect1);
+  if (Content.HitEffect2 && Content.HitEffect2->Active) AddEffect(*Content.HitEffect2);
+  for (auto& e : Content.Missiles) AddEffect(*e);
+  for (auto& e : Content.TimedEffects) AddEffect(*e);
+  for (auto& e : Content.MapEffects) AddEffect(*e.Anm);
+  if (Content.SelfEffect) AddEffect(*Content.SelfEffect);
   World.Draw();
 }

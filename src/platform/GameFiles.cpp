@@ -303,3 +303,26 @@ std::vector<std::string> GameFiles::List(std::string_view pattern) {
 }
 
 }  // namespace platform
+
+namespace platform {
+std::string EscapeForMessage(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool lead = c >= 0x81 && c <= 0xFE && i + 1 < text.size();
+    const auto next = lead ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (lead && ((next >= 0x40 && next <= 0x7E) || (next >= 0xA1 && next <= 0xFE))) {
+      out += text.substr(i, 2);
+      ++i;
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+}  // namespace platform

@@ -85,3 +85,9 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& p
 
 // The game root of this run (the folder holding Data\, Script\ and Save\); set by the shell.
 extern platform::GameFiles* GameRoot;
+
+namespace platform {
+// Text from a file quoted in a message: printable ASCII and Big5 pairs stay, any other byte
+// becomes \xNN, so a damaged name cannot garble the terminal.
+std::string EscapeForMessage(std::string_view text);
+}  // namespace platform

@@ -3,6 +3,7 @@
 // once a frame. The buffer holds 32 events like the game's device; as with DirectInput, events
 // that arrive while it is full are lost, never the ones already waiting.
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 
 namespace platform {

@@ -1,8 +1,10 @@
 #include "script/Formula.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/CharPoints.h"
@@ -118,38 +120,47 @@ bool SameWord(const char* a, const char* lower) {
   return platform::FoldCase(a) == lower;
 }
 
-// Steps 3 to 5 on text without parentheses.
-int32_t EvaluatePlain(const std::string& text) {
-  char tokens[kFormulaTokens][kFormulaTokenSize];
-  int count = 0;
-  for (size_t i = 0; i < text.size() && count < kFormulaTokens;) {
+using TokenList = std::vector<std::string>;
+
+// Cuts text at spaces into the token list of the group being read; a token keeps at most
+// kFormulaTokenSize − 1 characters.
+void AddTokens(std::string_view text, TokenList& out) {
+  for (size_t i = 0; i < text.size();) {
     while (i < text.size() && text[i] == ' ') ++i;
     if (i >= text.size()) break;
-    size_t n = 0;
-    while (i < text.size() && text[i] != ' ') {
-      if (n < kFormulaTokenSize - 1) tokens[count][n++] = text[i];
-      ++i;
-    }
-    tokens[count++][n] = 0;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    out.emplace_back(text.substr(start, std::min<size_t>(i - start, kFormulaTokenSize - 1)));
   }
+}
+
+// Steps 3 to 5 on the tokens of one group (no parentheses left in it).
+int32_t EvaluatePlain(const TokenList& tokens) {
+  const int count = static_cast<int>(std::min<size_t>(tokens.size(), kFormulaTokens));
   std::unique_ptr<ExprNode> root;
   for (int i = 0; i < count; ++i) {
     auto node = std::make_unique<ExprNode>();
-    const char* t = tokens[i];
+    const char* t = tokens[static_cast<size_t>(i)].c_str();
     const bool has_next = i + 1 < count;
+    auto next_number = [&](int32_t none) {
+      return has_next ? ParseNumber(tokens[static_cast<size_t>(++i)]) : none;
+    };
     if (SameWord(t, "random")) {
-      const int32_t n = has_next ? ParseNumber(tokens[++i]) : 0;
-      node->text = std::to_string(n > 0 ? platform::Random() % n : 0);
+      const int32_t n = next_number(0);
+      // The generator moves on whatever n is, so one odd roll does not shift every later one.
+      // As "rand mod n" in C, a negative n gives the value of its magnitude.
+      const int32_t r = static_cast<int32_t>(platform::Random());
+      node->text = std::to_string(n == 0 ? 0 : r % n);
     } else if (SameWord(t, "mapci")) {
       node->text = std::to_string(mapci);
     } else if (SameWord(t, "manci")) {
-      const int32_t k = has_next ? ParseNumber(tokens[++i]) : -1;
+      const int32_t k = next_number(-1);
       node->text = std::to_string(k >= 0 && k < kManciCount ? manci[k] : 0);
     } else if (SameWord(t, "skilllv")) {
-      const int32_t s = has_next ? ParseNumber(tokens[++i]) : -1;
+      const int32_t id = next_number(-1);
       int32_t v = 0;
       for (const SkillRec& r : SkillList)
-        if (r.SkillId == s && r.Learned) {
+        if (r.SkillId == id && r.Learned) {
           v = r.SkillValue;
           break;
         }
@@ -165,26 +176,30 @@ int32_t EvaluatePlain(const std::string& text) {
 
 }  // namespace
 
-int32_t EvalFormula(std::string_view input) {
-  std::string text(input);
-  std::vector<size_t> open;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') {
-      text[i] = ' ';
-      open.push_back(i);
-    } else if (text[i] == ')' && !open.empty()) {
-      const size_t start = open.back();
-      open.pop_back();
-      std::string digits = std::to_string(EvaluatePlain(text.substr(start, i - start)));
-      // The value is written over the group; a value longer than its group makes room rather
-      // than running over the text after it.
-      const size_t span = i - start + 1;
-      if (digits.size() < span) digits.append(span - digits.size(), ' ');
-      text.replace(start, span, digits);
-      i = start + digits.size() - 1;
+int32_t EvalFormula(std::string_view text) {
+  // Each group is evaluated once, when its ")" is read, and its value becomes one token of the
+  // group around it: the work grows with the length of the line, however deep it nests. A "("
+  // that is never closed only separates tokens; a ")" with no "(" is part of its token.
+  std::vector<TokenList> groups(1);
+  size_t word = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    const bool at_end = i == text.size();
+    const bool open = !at_end && text[i] == '(';
+    const bool close = !at_end && text[i] == ')' && groups.size() > 1;
+    if (!at_end && !open && !close) continue;
+    AddTokens(text.substr(word, i - word), groups.back());
+    word = i + 1;
+    if (open) {
+      groups.emplace_back();
+    } else if (close) {
+      const int32_t value = EvaluatePlain(groups.back());
+      groups.pop_back();
+      groups.back().push_back(std::to_string(value));
     }
   }
-  return EvaluatePlain(text);
+  for (size_t g = 1; g < groups.size(); ++g)
+    groups[0].insert(groups[0].end(), groups[g].begin(), groups[g].end());
+  return EvaluatePlain(groups[0]);
 }
 
 namespace {

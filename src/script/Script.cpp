@@ -22,22 +22,23 @@ void Scramble(std::vector<uint8_t>& bytes) {
 
 bool TScript::LoadScript(const std::string& path) {
   auto bytes = GameRoot ? GameRoot->ReadAll(path) : std::nullopt;
-  if (!bytes) {
-    LoadBytes({});
-    return false;
-  }
-  LoadBytes(std::move(*bytes));
-  return true;
+  LoadBytes(bytes ? std::move(*bytes) : std::vector<uint8_t>{});
+  Path = path;
+  return bytes.has_value();
 }
 
 void TScript::LoadBytes(std::vector<uint8_t> scrambled) {
   text_ = std::move(scrambled);
   Scramble(text_);
   pos_ = line_start_ = 0;
+  next_line_number_ = 1;
+  LineNumber = 0;
+  Path = "(bytes)";
   line_.clear();
   Tokens.clear();
   If_Top = -1;
   std::memset(If_Code, 0, sizeof If_Code);
+  DeepIf.clear();
   RanOut = false;
   NextLine();
 }
@@ -47,13 +48,20 @@ void TScript::NextLine() {
   size_t end = pos_;
   while (end < text_.size() && text_[end] != 13 && text_[end] != 10) ++end;
   if (end >= text_.size()) {
-    // A last line without a break is not read.
+    // A last line without a break is not read; the line before it must not be read again.
     pos_ = text_.size();
+    line_.clear();
+    Tokens.clear();
     return;
   }
   line_.assign(reinterpret_cast<const char*>(text_.data()) + line_start_, end - line_start_);
+  LineNumber = next_line_number_;
   pos_ = end;
-  while (pos_ < text_.size() && (text_[pos_] == 13 || text_[pos_] == 10)) ++pos_;
+  // Blank lines between are skipped; a CR LF pair, a lone LF or a lone CR each end one line.
+  while (pos_ < text_.size() && (text_[pos_] == 13 || text_[pos_] == 10)) {
+    if (text_[pos_] == 10 || pos_ + 1 >= text_.size() || text_[pos_ + 1] != 10) ++next_line_number_;
+    ++pos_;
+  }
   line_start_ = pos_;
 }
 
@@ -89,126 +97,6 @@ void SplitLine(TScript& s) {
 }
 
 namespace {
-struct Command {
-  const char* name;
-  const char* args;
-};
-const Command kCommands[] = {{"end", ""},
-                             {"map", "name x y dir"},
-                             {"loadchar", "name id action dir x y"},
-                             {"walkto", "id x y [n]"},
-                             {"faceto", "id dir"},
-                             {"showscreen", "flag"},
-                             {"lock", "id"},
-                             {"moveto", "id [x y dir [n]]"},
-                             {"opentalk", ""},
-                             {"closetalk", ""},
-                             {"oldtalk", "line name"},
-                             {"waittalk", ""},
-                             {"cleartalk", ""},
-                             {"setdoor", "door a kind b name x y"},
-                             {"fadeout", "r g b ms"},
-                             {"fadein", "r g b ms"},
-                             {"subscript", "name"},
-                             {"loadobj", "a b _ c d"},
-                             {"loadmap", "name x y"},
-                             {"freezescreen", ""},
-                             {"unfreezescreen", ""},
-                             {"showchar", "id"},
-                             {"hidechar", "id"},
-                             {"talk", "who n"},
-                             {"playeff", "name a b name name name x y"},
-                             {"playeffpos", "a b c d"},
-                             {"showeff", "a b c"},
-                             {"showeffpos", "a b c d"},
-                             {"loopeff", "a b c"},
-                             {"loopeffpos", "a b c d"},
-                             {"playani", "a b c"},
-                             {"playanipos", "a b c d"},
-                             {"showani", "a b c"},
-                             {"showanipos", "a b c d"},
-                             {"loopani", "a b c"},
-                             {"loopanipos", "a b c d"},
-                             {"deleff", ""},
-                             {"delani", ""},
-                             {"addmapci", "n"},
-                             {"submapci", "n"},
-                             {"setmapci", "n"},
-                             {"battle", ""},
-                             {"add", "name n [m]"},
-                             {"sub", "name n [m]"},
-                             {"join", "n"},
-                             {"leave", "n"},
-                             {"if", "cond"},
-                             {"else", ""},
-                             {"endif", ""},
-                             {"setmanci", "i n"},
-                             {"scrolltalk", "who n dir"},
-                             {"scrollchoose", "who map m1 m2 m3 m4 dir"},
-                             {"**additem", "n"},
-                             {"**delitem", "n"},
-                             {"setdoorci", "a b c"},
-                             {"stopeff", ""},
-                             {"stopani", ""},
-                             {"delay", "ms"},
-                             {"delani", "n"},
-                             {"cal", ""},
-                             {"freechar", "id behave"},
-                             {"useteleport", ""},
-                             {"setteleport", "a b"},
-                             {"stopteleport", "n"},
-                             {"randbattle", "_ a b"},
-                             {"stopbattle", ""},
-                             {"shop", "id n"},
-                             {"waitclick", ""},
-                             {"freerange", "id x1 y1 x2 y2"},
-                             {"actionchar", "id mode"},
-                             {"loadbox", "name x y box dir item [a b]"},
-                             {"sky", "n"},
-                             {"delBox", "n"},
-                             {"doorAni", "a b c d"},
-                             {"mask", "n"},
-                             {"showtownname", "n"},
-                             {"setcloud", "a b c d e f"},
-                             {"loadobjani", "a b _ c d"},
-                             {"choose", "who map m1 m2 m3 m4"},
-                             {"setlayer", "a b"},
-                             {"hideSkyRange", "a b c d"},
-                             {"popupMessage", "message ms"},
-                             {"scaleobjani", "n"},
-                             {"savefloor", ""},
-                             {"reloadmap", ""},
-                             {"LoadActionMan", "a b c d"},
-                             {"AMMoveTo", "a b _ c d"},
-                             {"AMStand", "_ a b"},
-                             {"AMAction", "_ a b"},
-                             {"EndLoadAM", ""},
-                             {"**AddQuest", "n"},
-                             {"**DelQuest", "n"},
-                             {"AddManCI", "i n"},
-                             {"SubManCI", "i n"},
-                             {"playdirsound", "slot name"},
-                             {"stopsound", "slot"},
-                             {"RadChar", "id r"},
-                             {"LoadMonster", "a b c d e f"},
-                             {"objwalkto", "a b c"},
-                             {"setobjactive", "a b c"},
-                             {"openbox", "id"},
-                             {"playbgmusic", "n"},
-                             {"stopbgmusic", ""},
-                             {"fademan", "a b c d"},
-                             {"refill", "name"},
-                             {"elseif", "cond"},
-                             {"stepsnd", "kind n"},
-                             {"loadstepsnd", ""},
-                             {"countindex", "i v"},
-                             {"pickitem", "n"},
-                             {"defstepsnd", ""},
-                             {"alldead", ""},
-                             {"ending", ""}};
-static_assert(std::size(kCommands) == 113);
-
-constexpr int CMD_IF = 46, CMD_ELSE = 47, CMD_ENDIF = 48, CMD_ELSEIF = 105;
 
 void ParseCondition(TScript& s, int level) {
   const int code = s.CondCode[level];
@@ -227,7 +115,7 @@ void ParseCondition(TScript& s, int level) {
 void ParseArgs(TScript& s, int code) {
   // Arguments named in the table fill the slots in order; a number that the line lacks is 0
   // (walkto's optional fourth is 1), a name it lacks is empty.
-  std::string layout = kCommands[code].args;
+  const std::string layout = CommandArgs(code);
   int slot = 0;
   size_t token = 1;
   for (size_t i = 0; i < layout.size() && slot < kArgSlots;) {
@@ -239,12 +127,13 @@ void ParseArgs(TScript& s, int code) {
     i = j;
     const bool present = token < s.Tokens.size();
     if (word == "name") {
-      if (code == 13) {  // setdoor's map name, at most 15 characters
+      if (code == ToInt(Cmd::SetDoor)) {  // the door's map name, at most 15 characters
         std::memset(s.TextArg, 0, sizeof s.TextArg);
         if (present) std::strncpy(s.TextArg, s.Tokens[token].c_str(), sizeof s.TextArg - 1);
       }
     } else {
-      s.Args[slot] = present ? ParseNumber(s.Tokens[token]) : (code == 3 && slot == 3 ? 1 : 0);
+      s.Args[slot] = present ? ParseNumber(s.Tokens[token])
+                             : (code == ToInt(Cmd::WalkTo) && slot == 3 ? 1 : 0);
       ++slot;
     }
     ++token;
@@ -252,66 +141,65 @@ void ParseArgs(TScript& s, int code) {
 }
 }  // namespace
 
-int CommandCode(std::string_view name) {
-  const std::string folded = platform::FoldCase(name);
-  for (int i = 0; i < 113; ++i)
-    if (platform::FoldCase(kCommands[i].name) == folded) return i;
-  return -1;
-}
-const char* CommandName(int code) {
-  return code >= 0 && code < 113 ? kCommands[code].name : "";
-}
-int CommandCount() {
-  return 113;
-}
-const char* CommandArgs(int code) {
-  return code >= 0 && code < 113 ? kCommands[code].args : "";
+int& TScript::LevelCode(int level) {
+  if (level < kIfLevels) return If_Code[level];
+  const size_t deep = static_cast<size_t>(level - kIfLevels);
+  if (DeepIf.size() <= deep) DeepIf.resize(deep + 1, 0);
+  return DeepIf[deep];
 }
 
 int RunLine(TScript& s) {
   if (s.Tokens.empty()) return -1;
   const int c = CommandCode(s.Tokens[0]);
   if (c < 0) return -1;
-  // More ifs than the stack holds are counted but do not open a level; more endifs than ifs
-  // close nothing. Nothing outside the 32 levels is read or written.
-  const int L = s.If_Top >= 0 && s.If_Top < kIfLevels ? s.If_Code[s.If_Top] : 0;
+  const Cmd cmd = static_cast<Cmd>(c);
+  // Levels past the 32 the stack holds keep no condition: an if opened there is false, and one
+  // inside a skipped branch is skipped whole, as on any other level. More endifs than ifs close
+  // nothing.
+  const int L = s.If_Top >= 0 ? s.LevelCode(s.If_Top) : 0;
   if (L == 1 || L == 3) {
-    if (c == CMD_IF) {
-      if (s.If_Top + 1 < kIfLevels) s.If_Code[s.If_Top + 1] = 3;
+    if (cmd == Cmd::If) {
       ++s.If_Top;
+      s.LevelCode(s.If_Top) = 3;
       return -1;
     }
-    if (L == 3 && c != CMD_ENDIF) return -1;
-    if (L == 1 && c != CMD_ELSE && c != CMD_ENDIF && c != CMD_ELSEIF) return -1;
+    if (L == 3 && cmd != Cmd::EndIf) return -1;
+    if (L == 1 && cmd != Cmd::Else && cmd != Cmd::EndIf && cmd != Cmd::ElseIf) return -1;
   }
-  switch (c) {
-    case CMD_IF:
+  switch (cmd) {
+    case Cmd::If:
       ++s.If_Top;
+      s.LevelCode(s.If_Top) = 1;
       if (s.If_Top < kIfLevels) {
         s.CondCode[s.If_Top] = s.Tokens.size() > 1 ? ConditionCode(s.Tokens[1]) : -1;
         ParseCondition(s, s.If_Top);
-        s.If_Code[s.If_Top] = 1;
       }
       return c;
-    case CMD_ELSEIF:
-      if (s.If_Top >= 0 && s.If_Top < kIfLevels) {
-        s.CondCode[s.If_Top] = s.Tokens.size() > 1 ? ConditionCode(s.Tokens[1]) : -1;
-        ParseCondition(s, s.If_Top);
-        s.If_Code[s.If_Top] = 1;
+    case Cmd::ElseIf:
+      if (s.If_Top >= 0) {
+        int& code = s.LevelCode(s.If_Top);
+        if (s.If_Top < kIfLevels) {
+          s.CondCode[s.If_Top] = s.Tokens.size() > 1 ? ConditionCode(s.Tokens[1]) : -1;
+          ParseCondition(s, s.If_Top);
+          code = 1;
+        } else if (code == 2) {
+          code = 3;
+        }
       }
       return c;
-    case CMD_ELSE:
-      if (s.If_Top >= 0 && s.If_Top < kIfLevels) {
-        int& code = s.If_Code[s.If_Top];
+    case Cmd::Else:
+      if (s.If_Top >= 0) {
+        int& code = s.LevelCode(s.If_Top);
         if (code == 1)
           code = 2;
         else if (code == 2)
           code = 3;
       }
       return c;
-    case CMD_ENDIF:
+    case Cmd::EndIf:
       if (s.If_Top >= 0) {
-        if (s.If_Top < kIfLevels) s.If_Code[s.If_Top] = 0;
+        s.LevelCode(s.If_Top) = 0;
+        if (s.If_Top >= kIfLevels) s.DeepIf.resize(static_cast<size_t>(s.If_Top - kIfLevels));
         --s.If_Top;
       }
       return c;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/Commands.h"
+
 // Every byte complemented: how .SCP files are stored (and unstored).
 void Scramble(std::vector<uint8_t>& bytes);
 
@@ -34,25 +36,27 @@ class TScript {
   int CondCode[kIfLevels] = {};
   int If_Code[kIfLevels] = {};
   int If_Top = -1;
+  // The code of an if level; levels past kIfLevels live beyond the fixed stack.
+  int& LevelCode(int level);
+  std::vector<int> DeepIf;
   // A formula condition's value, computed while its line was parsed.
   int32_t FormulaValue = 0;
   // Whether the run met the end of its text before an end line.
   bool RanOut = false;
+  // Where the text came from and the line being read (counted from 1 as editors count), for
+  // messages about damaged lines.
+  std::string Path;
+  int LineNumber = 0;
 
  private:
   std::vector<uint8_t> text_;
   size_t pos_ = 0, line_start_ = 0;
+  int next_line_number_ = 1;
   std::string line_;
 };
 
 // Cuts the current line at spaces, commas, tabs and square brackets.
 void SplitLine(TScript& s);
-// The command table's row of a name (ASCII case ignored), −1 when it is none.
-int CommandCode(std::string_view name);
-const char* CommandName(int code);
-int CommandCount();
-// The arguments of a command as the table gives them ("name x y dir", "[n]" optional).
-const char* CommandArgs(int code);
 // Applies the if-stack to the current line; fills the argument slots of a line that runs and
 // returns its code, −1 for a line that is skipped or is no command.
 int RunLine(TScript& s);

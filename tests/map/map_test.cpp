@@ -102,7 +102,7 @@ class MapTest : public ::testing::Test {
   // The tile held by a floor slot.
   int SlotTile(int slot) {
     D3DLOCKED_RECT lr;
-    auto* t = map_->FloorTex[static_cast<size_t>(slot)].get();
+    auto* t = map_->Floor.Tex[static_cast<size_t>(slot)].get();
     EXPECT_TRUE(SUCCEEDED(t->LockRect(0, &lr, nullptr, 0)));
     const int v = *static_cast<const uint16_t*>(lr.pBits);
     t->UnlockRect(0);
@@ -137,8 +137,8 @@ TEST_F(MapTest, LowerCaseHeaderNamesADungeonAndItsFiles) {
   EXPECT_EQ(map_->GridWidth, 31);
   EXPECT_EQ(map_->GridHeight, 21);
   EXPECT_TRUE(CellBlocked(map_->CellAt(5, 2)));
-  ASSERT_EQ(map_->Actors.size(), 1u);
-  EXPECT_EQ(map_->Actors[0]->ID, 42);
+  ASSERT_EQ(map_->Content.Actors.size(), 1u);
+  EXPECT_EQ(map_->Content.Actors[0]->ID, 42);
 
   // Saving writes the upper-cased name into the new header and files.
   ASSERT_TRUE(map_->WriteMap());
@@ -171,16 +171,16 @@ TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesAreDropped) {
   Map("m", "M", "F", {plain, flat, bad}, {"A", "B"});
   map_ = std::make_unique<TMAP>("m");
   ASSERT_TRUE(map_->LoadProject("m.Map"));
-  ASSERT_EQ(map_->Textures.size(), 1u);
-  const TObj& o = map_->Objects[0]->Obj;
+  ASSERT_EQ(map_->Content.Textures.size(), 1u);
+  const TObj& o = map_->Content.Objects[0]->Obj;
   EXPECT_NE(o.Texture, nullptr);
   EXPECT_EQ(o.DepthKey, (5 + 20 + 4) * 6144.0f + 10);
   EXPECT_EQ(o.LayerKey, 999);
   EXPECT_EQ(o.Bounds.right, 14);
-  EXPECT_EQ(map_->Objects[1]->Obj.DepthKey, 0);
-  EXPECT_EQ(map_->Objects[1]->Obj.LayerKey, 0);
-  EXPECT_EQ(map_->Objects[2]->Obj.Texture, nullptr);  // outside the list: never drawn
-  map_->DrawWorld();                                  // and drawing it does not fault
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.DepthKey, 0);
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.LayerKey, 0);
+  EXPECT_EQ(map_->Content.Objects[2]->Obj.Texture, nullptr);  // outside the list: never drawn
+  map_->DrawWorld();                                          // and drawing it does not fault
 }
 
 TEST_F(MapTest, BadMapsLeaveTheCurrentOneLoaded) {
@@ -246,13 +246,13 @@ TEST_F(MapTest, CameraFollowsTheHeroAndStopsAtTheEdges) {
   map_->FollowHero();
   EXPECT_EQ(map_->CameraX, 640 - 804);
   EXPECT_EQ(map_->CameraY, 480 - 604);
-  EXPECT_EQ(map_->WindowCols, 5);
-  EXPECT_EQ(map_->WindowRows, 4);
+  EXPECT_EQ(map_->Floor.WindowCols, 5);
+  EXPECT_EQ(map_->Floor.WindowRows, 4);
   SpritePtr->Begin();
   map_->DrawFloor();
   SpritePtr->End();
-  EXPECT_EQ(map_->WindowCol, 0);
-  EXPECT_EQ(map_->WindowRow, 0);
+  EXPECT_EQ(map_->Floor.WindowCol, 0);
+  EXPECT_EQ(map_->Floor.WindowRow, 0);
 }
 
 TEST_F(MapTest, FloorWindowShiftsOneColumnAtColumnFive) {
@@ -262,13 +262,13 @@ TEST_F(MapTest, FloorWindowShiftsOneColumnAtColumnFive) {
   ASSERT_TRUE(map_->ChangeMap("w", 400, 300));
   map_->CameraX = map_->CameraY = 0;
   map_->Load2Texture();
-  EXPECT_EQ(map_->WindowCol, 0);
+  EXPECT_EQ(map_->Floor.WindowCol, 0);
   EXPECT_EQ(SlotTile(0), 0);
   SpritePtr->Begin();
   for (int x = 0; x <= 5 * 128; x += 32) {
     map_->CameraX = x;
     map_->DrawFloor();
-    EXPECT_EQ(map_->WindowCol, x / 128 < 5 ? 0 : 1) << x;
+    EXPECT_EQ(map_->Floor.WindowCol, x / 128 < 5 ? 0 : 1) << x;
   }
   // The leftmost slot now holds tile 1 and the new rightmost one tile 12; rows likewise.
   EXPECT_EQ(SlotTile(0), 1);
@@ -277,18 +277,18 @@ TEST_F(MapTest, FloorWindowShiftsOneColumnAtColumnFive) {
   // Moving back left shifts the other way; moving down brings new rows in.
   map_->CameraX = 127;
   map_->DrawFloor();
-  EXPECT_EQ(map_->WindowCol, 0);
+  EXPECT_EQ(map_->Floor.WindowCol, 0);
   EXPECT_EQ(SlotTile(0), 0);
   // The window moves down once row 12 would be needed to fill the screen.
   for (int y = 0; y <= 8 * 128; y += 32) map_->CameraY = y, map_->DrawFloor();
-  EXPECT_EQ(map_->WindowRow, 1);
+  EXPECT_EQ(map_->Floor.WindowRow, 1);
   EXPECT_EQ(SlotTile(0), 20);
   // A jump reloads the window around the camera at once.
   map_->CameraX = 1700;
   map_->CameraY = 1400;
   map_->DrawFloor();
-  EXPECT_EQ(map_->WindowCol, 20 - 12);
-  EXPECT_EQ(map_->WindowRow, 16 - 12);
+  EXPECT_EQ(map_->Floor.WindowCol, 20 - 12);
+  EXPECT_EQ(map_->Floor.WindowRow, 16 - 12);
   SpritePtr->End();
 }
 
@@ -310,8 +310,8 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   press(29, false);
   press(54, true);
   map_->GameKeys();
-  EXPECT_EQ(map_->Ctrl, 0);
-  EXPECT_EQ(map_->RightShift, 1);
+  EXPECT_EQ(map_->Keys.Ctrl, 0);
+  EXPECT_EQ(map_->Keys.RightShift, 1);
   EXPECT_EQ(RunMode, 1);
   press(17, true);  // W: walk
   map_->GameKeys();
@@ -359,7 +359,7 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   m->SetTargetPoint(8 * 32 + 4, 300);
   m->StartMove();
   HumanAnm& mon = *m;
-  map_->Actors.push_back(std::move(m));
+  map_->Content.Actors.push_back(std::move(m));
   for (int i = 0; i < 100; ++i) {
     clock_.Advance(16);
     if (mon.FreeType == 2) map_->MonsterStep(mon);  // a walking figure; resting ones are not moved
@@ -384,7 +384,7 @@ TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
     a->SetTargetPoint(target, 200);
     a->StartMove();
     HumanAnm* p = a.get();
-    map_->Actors.push_back(std::move(a));
+    map_->Content.Actors.push_back(std::move(a));
     return p;
   };
   HumanAnm* left = make(100, 400);

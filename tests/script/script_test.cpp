@@ -8,10 +8,10 @@
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "script/Formula.h"
-#include "script/Runner.h"
 #include "script/Script.h"
 
 using namespace platform;
@@ -183,6 +183,7 @@ TEST_F(ScriptRun, IfElseifElseAndNesting) {
 }
 
 TEST_F(ScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
+  // An if past the 32 levels keeps no condition and is false; endifs past the ifs close nothing.
   std::string text;
   for (int i = 0; i < 40; ++i) text += "if mapci 0\r\n";
   text += "setmanci 2 7\r\n";
@@ -191,7 +192,7 @@ TEST_F(ScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
   Script("Start.SCP", text);
   InitStartScript(*map_);
   RunToEnd(500);
-  EXPECT_EQ(manci[2], 7);
+  EXPECT_EQ(manci[2], 0);
   EXPECT_EQ(manci[3], 9);
 }
 

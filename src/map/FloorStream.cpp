@@ -1,28 +1,24 @@
-// The floor: only a window of at most 12 × 12 tiles is kept as textures; tiles are read from
-// the open floor file as the camera moves, at most one row and one column a frame, into the
-// textures that scrolled out of view.
 #include <algorithm>
 #include <cstdio>
 
-#include "anim/HumanAnm.h"
-#include "gfx/Cursor.h"
+#include "map/FloorStream.h"
+
 #include "gfx/Draw.h"
 #include "gfx/Rle16.h"
-#include "map/Map.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
 
 using namespace platform;
 
-void TMAP::ReleaseFloor() {
-  FloorTex.clear();
-  if (FloorFile) std::fclose(FloorFile);
-  FloorFile = nullptr;
-  Floor = {};
+void FloorStream::Release() {
+  Tex.clear();
+  if (File) std::fclose(File);
+  File = nullptr;
+  Dir = {};
   WindowCols = WindowRows = 0;
 }
 
-bool TMAP::LoadM16Floor(const std::string& path) {
+bool FloorStream::Load(const std::string& path) {
   auto resolved = GameRoot ? GameRoot->Resolve(path) : std::nullopt;
   if (!resolved) {
     std::fprintf(stderr, "map: floor %s not found\n", path.c_str());
@@ -58,62 +54,61 @@ bool TMAP::LoadM16Floor(const std::string& path) {
     std::fclose(f);
     return false;
   }
-  ReleaseFloor();
-  floor_reported_ = false;
-  FloorFile = f;
-  Floor = std::move(*dir);
-  MapWidth = static_cast<int>(Floor.Header.MapWidth);
-  MapHeight = static_cast<int>(Floor.Header.MapHeight);
-  TileCols = static_cast<int>(Floor.Header.TileCols);
-  TileRows = static_cast<int>(Floor.Header.TileRows);
-  TileCount = static_cast<int>(Floor.Header.TileCount);
-  TileWidth = static_cast<int>(Floor.Tiles[0].Width);
-  TileHeight = static_cast<int>(Floor.Tiles[0].Height);
+  Release();
+  reported_ = false;
+  File = f;
+  Name = path;
+  Dir = std::move(*dir);
+  MapWidth = static_cast<int>(Dir.Header.MapWidth);
+  MapHeight = static_cast<int>(Dir.Header.MapHeight);
+  TileCols = static_cast<int>(Dir.Header.TileCols);
+  TileRows = static_cast<int>(Dir.Header.TileRows);
+  TileCount = static_cast<int>(Dir.Header.TileCount);
+  TileWidth = static_cast<int>(Dir.Tiles[0].Width);
+  TileHeight = static_cast<int>(Dir.Tiles[0].Height);
   WindowCols = std::min(TileCols, WindowSize);
   WindowRows = std::min(TileRows, WindowSize);
-  FloorTex.resize(static_cast<size_t>(WindowCols) * WindowRows);
-  Load2Texture();
+  Tex.resize(static_cast<size_t>(WindowCols) * WindowRows);
   return true;
 }
 
-void TMAP::FillSlot(Texture* slot, int col, int row) {
+void FloorStream::FillSlot(Texture* slot, int col, int row) {
   // Tiles outside the floor are never read; the slot keeps its old picture, out of view.
-  if (!slot || !FloorFile || col < 0 || row < 0 || col >= TileCols || row >= TileRows) return;
-  const M16Tile& t = Floor.Tiles[static_cast<size_t>(row * TileCols + col)];
+  if (!slot || !File || col < 0 || row < 0 || col >= TileCols || row >= TileRows) return;
+  const M16Tile& t = Dir.Tiles[static_cast<size_t>(row * TileCols + col)];
   std::vector<uint8_t>& buffer = tile_buffer_;
   buffer.resize(t.Size);
-  if (std::fseek(FloorFile, static_cast<long>(t.Offset), SEEK_SET) != 0 ||
-      std::fread(buffer.data(), 1, t.Size, FloorFile) != t.Size ||
+  if (std::fseek(File, static_cast<long>(t.Offset), SEEK_SET) != 0 ||
+      std::fread(buffer.data(), 1, t.Size, File) != t.Size ||
       !FillRLE16Texture(buffer, TileWidth, TileHeight, slot)) {
     // Said once per floor: a damaged floor would otherwise repeat it every frame it scrolls.
-    if (!floor_reported_)
-      std::fprintf(stderr, "map: floor %s: tile %d,%d cannot be decoded\n",
-                   FieldText(Header.FloorName).c_str(), col, row);
-    floor_reported_ = true;
+    if (!reported_)
+      std::fprintf(stderr, "map: floor %s: tile %d,%d cannot be decoded\n", Name.c_str(), col, row);
+    reported_ = true;
   }
 }
 
-void TMAP::Load2Texture() {
-  if (FloorTex.empty() || TileWidth <= 0 || TileHeight <= 0) return;
-  WindowCol = CameraX / TileWidth;
+void FloorStream::LoadWindow(int camera_x, int camera_y) {
+  if (Tex.empty() || TileWidth <= 0 || TileHeight <= 0) return;
+  WindowCol = camera_x / TileWidth;
   if (WindowCol + WindowSize >= TileCols) WindowCol = TileCols - WindowSize;
   if (WindowCol < 0) WindowCol = 0;
-  WindowRow = CameraY / TileHeight;
+  WindowRow = camera_y / TileHeight;
   if (WindowRow + WindowSize >= TileRows) WindowRow = TileRows - WindowSize;
   if (WindowRow < 0) WindowRow = 0;
   for (int i = 0; i < WindowCols * WindowRows; ++i) {
-    auto& slot = FloorTex[static_cast<size_t>(i)];
+    auto& slot = Tex[static_cast<size_t>(i)];
     if (!slot)
       slot.reset(Texture::Create(static_cast<uint32_t>(TileWidth),
-                                 static_cast<uint32_t>(TileHeight), Floor.Header.Format, nullptr));
+                                 static_cast<uint32_t>(TileHeight), Dir.Header.Format, nullptr));
     FillSlot(slot.get(), i % WindowCols + WindowCol, i / WindowCols + WindowRow);
   }
 }
 
-void TMAP::ShiftWindow(int dcol, int drow) {
+void FloorStream::ShiftWindow(int dcol, int drow) {
   const int cols = WindowCols, rows = WindowRows;
   auto at = [&](int c, int r) -> std::unique_ptr<Texture>& {
-    return FloorTex[static_cast<size_t>(r * cols + c)];
+    return Tex[static_cast<size_t>(r * cols + c)];
   };
   if (drow < 0) {
     --WindowRow;
@@ -151,20 +146,20 @@ void TMAP::ShiftWindow(int dcol, int drow) {
   }
 }
 
-void TMAP::DrawFloor() {
-  if (FloorTex.empty() || TileWidth <= 0 || TileHeight <= 0) return;
+void FloorStream::Draw(int camera_x, int camera_y) {
+  if (Tex.empty() || TileWidth <= 0 || TileHeight <= 0) return;
   // A floor no wider (or higher) than the window is held whole in that direction and never
   // scrolls there.
   const bool scroll_c = TileCols > WindowCols, scroll_r = TileRows > WindowRows;
-  int c = CameraX / TileWidth - WindowCol;
-  int r = CameraY / TileHeight - WindowRow;
+  int c = camera_x / TileWidth - WindowCol;
+  int r = camera_y / TileHeight - WindowRow;
   // The camera jumped (a teleport, the first frame after a map change): reload around it rather
   // than crawl there a tile a frame.
   if ((scroll_c && (c < -1 || c > WindowCols - 7)) ||
       (scroll_r && (r < -1 || r > WindowRows - 5))) {
-    Load2Texture();
-    c = CameraX / TileWidth - WindowCol;
-    r = CameraY / TileHeight - WindowRow;
+    LoadWindow(camera_x, camera_y);
+    c = camera_x / TileWidth - WindowCol;
+    r = camera_y / TileHeight - WindowRow;
   }
   if (scroll_r && r < 0 && WindowRow > 0) {
     ShiftWindow(0, -1);
@@ -178,17 +173,16 @@ void TMAP::DrawFloor() {
     --c;
   }
   int row = r;
-  int y = -(CameraY % TileHeight);
+  int y = -(camera_y % TileHeight);
   bool bottom_reached = false;
   while (row < WindowRows) {
     if (row >= 0) {
       int col = c;
-      int x = -(CameraX % TileWidth);
+      int x = -(camera_x % TileWidth);
       while (col < WindowCols) {
         if (col >= 0)
           DrawSprite(static_cast<float>(x), static_cast<float>(y),
-                     FloorTex[static_cast<size_t>(row * WindowCols + col)].get(), nullptr,
-                     0xFFFFFFFFu);
+                     Tex[static_cast<size_t>(row * WindowCols + col)].get(), nullptr, 0xFFFFFFFFu);
         const bool past = x + TileWidth > 800;
         x += TileWidth;
         ++col;
@@ -206,19 +200,17 @@ void TMAP::DrawFloor() {
   if (!bottom_reached && scroll_r && WindowRow + WindowRows < TileRows) ShiftWindow(0, 1);
 }
 
-void TMAP::FollowHero() {
-  if (ViewMan) {
-    CameraX = static_cast<int>(ViewMan->PosX - 400);
-    if (CameraX < 0)
-      CameraX = 0;
-    else if (CameraX + 800 >= MapWidth - 4)
-      CameraX = MapWidth - 804;
-    CameraY = static_cast<int>(ViewMan->PosY - 350);
-    if (CameraY < 0)
-      CameraY = 0;
-    else if (CameraY + 600 >= MapHeight - 4)
-      CameraY = MapHeight - 604;
-  }
-  MouseMapX = CameraX + MouseX;
-  MouseMapY = CameraY + MouseY;
+CameraPos CameraOnHero(float hero_x, float hero_y, int map_width, int map_height) {
+  CameraPos c;
+  c.X = static_cast<int>(hero_x - 400);
+  if (c.X < 0)
+    c.X = 0;
+  else if (c.X + 800 >= map_width - 4)
+    c.X = map_width - 804;
+  c.Y = static_cast<int>(hero_y - 350);
+  if (c.Y < 0)
+    c.Y = 0;
+  else if (c.Y + 600 >= map_height - 4)
+    c.Y = map_height - 604;
+  return c;
 }

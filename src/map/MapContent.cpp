@@ -1,0 +1,27 @@
+#include "map/MapContent.h"
+
+#include "anim/AnmData.h"
+
+void MapContent::Release() {
+  Objects.clear();
+  Textures.clear();
+  ViewMan = nullptr;
+  Actors.clear();
+  Boxes.clear();
+  GroundItems.clear();
+  MapEffects.clear();
+  Missiles.clear();
+  TimedEffects.clear();
+  SkillEffect.reset();
+  HitEffect1.reset();
+  HitEffect2.reset();
+  SelfEffect.reset();
+  ScriptEffect.reset();
+  ClearAnmCache();
+}
+
+HumanAnm* MapContent::FindActor(int id) const {
+  for (const auto& a : Actors)
+    if (a->ID == id) return a.get();
+  return nullptr;
+}

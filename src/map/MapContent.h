@@ -1,0 +1,55 @@
+#pragma once
+// What a loaded map holds: its textures and static objects, its effects, the figures (people,
+// monsters, the hero), the treasure boxes and the ground items. One Release lets all of it go
+// in the one safe order, for the map change and for the end of the map mode alike.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "anim/EffectAnm.h"
+#include "anim/HumanAnm.h"
+#include "data/SaveGame.h"
+#include "map/MapFile.h"
+#include "platform/Texture.h"
+
+struct MapTexture {
+  TexRec Rec;
+  std::unique_ptr<platform::Texture> Tex;
+};
+
+struct TMapObj {
+  int32_t Id = 0;
+  int32_t TexIndex = 0;
+  float X = 0, Y = 0, Z = 0;
+  int32_t FileKind = 0;  // the kind as stored, written back unchanged
+  TObj Obj;
+};
+
+struct MapEffect {
+  char Name[16] = {};
+  std::unique_ptr<EFFECT_ANM> Anm;
+};
+
+struct MapContent {
+  MapContent() = default;
+  ~MapContent() { Release(); }
+  MapContent(const MapContent&) = delete;
+  MapContent& operator=(const MapContent&) = delete;
+
+  // Every owner of animation data goes first (figures, effects, the effect a script waits for),
+  // then the shared animation cache, so nothing is released into freed memory. The hero pointer
+  // is cleared with the figures.
+  void Release();
+  HumanAnm* FindActor(int id) const;
+
+  std::vector<MapTexture> Textures;
+  std::vector<std::unique_ptr<TMapObj>> Objects;
+  std::vector<std::unique_ptr<HumanAnm>> Actors;
+  std::vector<std::unique_ptr<HumanAnm>> Boxes;
+  std::vector<GroundItem> GroundItems;
+  std::vector<MapEffect> MapEffects;
+  std::vector<std::unique_ptr<EFFECT_ANM>> Missiles, TimedEffects;
+  std::unique_ptr<EFFECT_ANM> SkillEffect, HitEffect1, HitEffect2, SelfEffect;
+  // The play-once effect a script waits for.
+  std::unique_ptr<EFFECT_ANM> ScriptEffect;
+};

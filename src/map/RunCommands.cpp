@@ -1,0 +1,117 @@
+// The commands that steer the run itself (end, the ifs, waits, fades, subscripts, freezing the
+// world) and the story variables (mapci, manci, the counter watch).
+#include "data/SaveGame.h"
+#include "gfx/Draw.h"
+#include "map/Map.h"
+#include "map/ScriptDriver.h"
+#include "platform/Clock.h"
+
+namespace {
+
+void End(TMAP& map, TScript&) {
+  EndRun(map);
+}
+
+void IfOrElseIf(TMAP&, TScript& s) {
+  if (s.If_Top >= 0 && s.If_Top < kIfLevels && TestCondition(s)) s.If_Code[s.If_Top] = 2;
+}
+
+// else and endif act on the if-stack as the line is read.
+void StackOnly(TMAP&, TScript&) {}
+
+void ShowScreen(TMAP& map, TScript& s) {
+  map.WorldActive = s.Args[0];
+}
+void FreezeScreen(TMAP& map, TScript&) {
+  map.WorldActive = 0;
+}
+void UnfreezeScreen(TMAP& map, TScript&) {
+  map.WorldActive = 1;
+  if (ViewMan) ViewMan->MoveEnd = GetTickCount();
+}
+
+void FadeOut(TMAP&, TScript& s) {
+  const int32_t* a = s.Args;
+  StartFade(a[0], a[1], a[2], 1, static_cast<uint32_t>(a[3] > 0 ? a[3] : 1));
+  ScriptState = SCRIPT_FADE;
+}
+void FadeIn(TMAP&, TScript& s) {
+  const int32_t* a = s.Args;
+  StartFade(a[0], a[1], a[2], 0, static_cast<uint32_t>(a[3] > 0 ? a[3] : 1));
+}
+
+void SubScript(TMAP& map, TScript& s) {
+  if (s.Tokens.size() > 1 && SafeScriptName(s.Tokens[1], "subscript"))
+    RunScriptFile(map, "Script\\" + s.Tokens[1] + ".SCP");
+}
+
+void Delay(TMAP& map, TScript& s) {
+  map.WaitStart = GetTickCount();
+  // A negative time would be read as about 49 days: it waits no time at all.
+  map.WaitLength = static_cast<uint32_t>(s.Args[0] > 0 ? s.Args[0] : 0);
+  ScriptState = SCRIPT_DELAY;
+}
+
+void WaitClick(TMAP& map, TScript&) {
+  map.SubState = SUB_WAIT;
+}
+
+void Ending(TMAP& map, TScript&) {
+  map.SubState = SUB_ENDING;
+}
+
+// Story counters wrap at 32 bits, as the game's own integers do.
+int32_t Wrap(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
+void AddMapCI(TMAP&, TScript& s) {
+  mapci = Wrap(int64_t{mapci} + s.Args[0]);
+}
+void SubMapCI(TMAP&, TScript& s) {
+  mapci = Wrap(int64_t{mapci} - s.Args[0]);
+}
+void SetMapCI(TMAP&, TScript& s) {
+  mapci = s.Args[0];
+}
+
+template <int Sign>
+void ChangeManCI(TMAP&, TScript& s) {
+  const int32_t i = s.Args[0];
+  if (i < 0 || i >= kManciCount) return;
+  manci[i] = Sign == 0 ? s.Args[1] : Wrap(int64_t{manci[i]} + Sign * int64_t{s.Args[1]});
+}
+
+void CountIndex(TMAP&, TScript& s) {
+  const int32_t i = s.Args[0], v = s.Args[1];
+  if (i > 0 && i < kManciCount && manci[i] < v) {
+    WatchIndex = i;
+    WatchValue = v;
+  }
+}
+
+}  // namespace
+
+void RegisterRunCommands() {
+  SetCommandHandler(Cmd::End, End);
+  SetCommandHandler(Cmd::If, IfOrElseIf);
+  SetCommandHandler(Cmd::ElseIf, IfOrElseIf);
+  SetCommandHandler(Cmd::Else, StackOnly);
+  SetCommandHandler(Cmd::EndIf, StackOnly);
+  SetCommandHandler(Cmd::ShowScreen, ShowScreen);
+  SetCommandHandler(Cmd::FreezeScreen, FreezeScreen);
+  SetCommandHandler(Cmd::UnfreezeScreen, UnfreezeScreen);
+  SetCommandHandler(Cmd::FadeOut, FadeOut);
+  SetCommandHandler(Cmd::FadeIn, FadeIn);
+  SetCommandHandler(Cmd::SubScript, SubScript);
+  SetCommandHandler(Cmd::Delay, Delay);
+  SetCommandHandler(Cmd::WaitClick, WaitClick);
+  SetCommandHandler(Cmd::Ending, Ending);
+  SetCommandHandler(Cmd::AddMapCI, AddMapCI);
+  SetCommandHandler(Cmd::SubMapCI, SubMapCI);
+  SetCommandHandler(Cmd::SetMapCI, SetMapCI);
+  SetCommandHandler(Cmd::SetManCI, ChangeManCI<0>);
+  SetCommandHandler(Cmd::AddManCI, ChangeManCI<1>);
+  SetCommandHandler(Cmd::SubManCI, ChangeManCI<-1>);
+  SetCommandHandler(Cmd::CountIndex, CountIndex);
+}
