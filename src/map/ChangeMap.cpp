@@ -4,9 +4,11 @@
 
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
-#include "gfx/Cursor.h"
+#include "data/Tables.h"
+#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "platform/GameFiles.h"
+#include "platform/Mouse.h"
 #include "script/Runner.h"
 
 void TMAP::SetupHero() {
@@ -71,11 +73,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   MouseMapY = CameraY + MouseY;
   ViewMan->PosX = static_cast<float>(x);
   ViewMan->PosY = static_cast<float>(y);
-  CombatStats& s = *ViewMan->DataPtr;
-  s.HP = CharInfo.HP;
-  s.MaxHP = CharInfo.MaxHP;
-  s.MP = CharInfo.MP;
-  s.MaxMP = CharInfo.MaxMP;
+  SyncHeroFromRecords();
   ClearNumberedSounds();
   LocationRec& rec = DungeonMap ? DungeonRec : TownRec;
   rec.HeroIndex = HeroIndex;

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "anim/HumanAnm.h"
-#include "gfx/Cursor.h"
 #include "gfx/Draw.h"
 #include "gfx/Rle16.h"
 #include "map/Map.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Mouse.h"
 
 using namespace platform;
 

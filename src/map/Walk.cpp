@@ -4,9 +4,9 @@
 
 #include "anim/AStar.h"
 #include "anim/Movement.h"
-#include "gfx/Cursor.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
+#include "platform/Mouse.h"
 #include "platform/Random.h"
 #include "script/Runner.h"
 
