@@ -119,7 +119,6 @@ class AnmHandle {
   AnmData* operator->() const { return p_; }
   AnmData& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
-  bool operator==(const AnmHandle& other) const { return p_ == other.p_; }
 
  private:
   friend AnmHandle LoadAnm(const char* name);
