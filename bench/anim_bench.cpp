@@ -72,7 +72,7 @@ struct Fixture {
 
 void Decode(benchmark::State& state, const char* name) {
   Fixture fx;
-  AnmData* a = LoadAnm(name);
+  AnmHandle a = LoadAnm(name);
   auto sel = a->SelectRec(3, 0);
   std::unique_ptr<Texture> tex(Texture::Create(96, 128, D3DFMT_A4R4G4B4, nullptr));
   int f = 0;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "../tests/path/AStarReference.h"
 #include "RatioReporter.h"
 #include "anim/AStar.h"
+#include "path/AStarReference.h"
 
 namespace {
 

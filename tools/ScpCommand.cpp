@@ -78,7 +78,8 @@ int Distance(const std::string& a, const std::string& b) {
 }
 
 std::vector<std::string> Lines(const std::string& text) {
-  // Line numbers as an editor counts them: CR LF, LF or CR ends a line.
+  // Line numbers as an editor counts them: CR LF, LF or CR ends a line. (The game's own line
+  // walk folds blank lines away, so it cannot number lines for a report.)
   std::vector<std::string> out;
   std::string cur;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -95,19 +96,16 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
+// The tokens of one line, cut by the game's own script lexer, so the check sees what the game
+// sees.
 std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> t;
-  std::string cur;
-  for (char c : line) {
-    if (c == ' ' || c == ',' || c == '\t' || c == '[' || c == ']') {
-      if (!cur.empty()) t.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) t.push_back(cur);
-  return t;
+  std::vector<uint8_t> bytes(line.begin(), line.end());
+  bytes.push_back('\n');
+  Scramble(bytes);  // LoadBytes takes the text as stored
+  TScript s;
+  s.LoadBytes(std::move(bytes));
+  SplitLine(s);
+  return std::move(s.Tokens);
 }
 
 bool Digits(const std::string& s, size_t at_least) {

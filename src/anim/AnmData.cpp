@@ -1,6 +1,7 @@
 #include "anim/AnmData.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "gfx/Rle16.h"
@@ -219,27 +220,35 @@ bool AnmData::DecodeFrame(Texture* surface, const AnmBlock& block, int frame) co
   return true;
 }
 
-AnmData* LoadAnm(const char* name) {
-  if (!name) return nullptr;
+AnmHandle LoadAnm(const char* name) {
+  if (!name) return {};
   char cut[16];
   std::snprintf(cut, sizeof cut, "%s", name);
   const std::string key = FoldCase(cut);
   for (AnmData* a : AnmCache)
-    if (FoldCase(a->Name) == key) return a;
+    if (FoldCase(a->Name) == key) return AnmHandle(a);
   auto* a = new AnmData(name);
   AnmCache.push_back(a);
-  return a;
+  return AnmHandle(a);
 }
 
-void ReleaseAnm(AnmData* anm) {
-  if (!anm) return;
-  if (--anm->RefCount > 0) return;
-  auto it = std::find(AnmCache.begin(), AnmCache.end(), anm);
+void AnmHandle::Reset() {
+  AnmData* p = std::exchange(p_, nullptr);
+  if (!p || --p->ref_count_ > 0) return;
+  auto it = std::find(AnmCache.begin(), AnmCache.end(), p);
   if (it != AnmCache.end()) AnmCache.erase(it);
-  delete anm;
+  delete p;
 }
 
 void ClearAnmCache() {
-  for (AnmData* a : AnmCache) delete a;
-  AnmCache.clear();
+  if (AnmCache.empty()) return;
+  std::string names;
+  for (const AnmData* a : AnmCache)
+    names += std::string(names.empty() ? "" : ", ") + a->Name + " (" + std::to_string(a->Users()) +
+             " handles)";
+  std::fprintf(stderr, "anim: animation files still held while the cache is cleared: %s\n",
+               names.c_str());
+#ifndef NDEBUG
+  std::abort();
+#endif
 }

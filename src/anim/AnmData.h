@@ -1,14 +1,15 @@
 #pragma once
 // Animation files, Data\Anm\<name>.Anm: a 48-byte header, action records of 380 bytes, and per
 // action and direction a frame block (a length, a table of 32-byte frame records, the frame
-// images). One AnmData per file name is shared by every figure and effect that uses it; an
-// action's blocks are read on its first selection and kept.
+// images). One AnmData per file name is shared, through AnmHandle, by every figure and effect
+// that uses it; an action's blocks are read on its first selection and kept.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Texture.h"
@@ -84,9 +85,12 @@ class AnmData {
   char Name[16] = {};
   AnmHeader Header;
   std::vector<AnmRec> Recs;
-  int RefCount = 0;
+
+  // How many handles hold this object.
+  int Users() const { return ref_count_; }
 
  private:
+  friend class AnmHandle;
   Selection Select(int rec, int dir);
   void LoadRec(int rec);
   std::unique_ptr<AnmBlock> ReadBlock(uint32_t offset, int frames, const char* what, int dir);
@@ -94,14 +98,42 @@ class AnmData {
   std::FILE* file_ = nullptr;
   std::string path_;
   std::vector<std::array<std::unique_ptr<AnmBlock>, kAnmDirs>> body_, shadow_;
+  int ref_count_ = 0;
 };
 
-// Every live AnmData, in order of creation.
+// A counted reference to one cached AnmData. Copies share it; when the last handle lets go the
+// object leaves the cache and is deleted, so nothing that still draws with it can lose it.
+class AnmHandle {
+ public:
+  AnmHandle() = default;
+  AnmHandle(const AnmHandle& other) : AnmHandle(other.p_) {}
+  AnmHandle(AnmHandle&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+  AnmHandle& operator=(AnmHandle other) noexcept {
+    std::swap(p_, other.p_);
+    return *this;
+  }
+  ~AnmHandle() { Reset(); }
+
+  void Reset();
+  AnmData* get() const { return p_; }
+  AnmData* operator->() const { return p_; }
+  AnmData& operator*() const { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  friend AnmHandle LoadAnm(const char* name);
+  explicit AnmHandle(AnmData* p) : p_(p) {
+    if (p_) ++p_->ref_count_;
+  }
+  AnmData* p_ = nullptr;
+};
+
+// Every live AnmData, in order of creation (not owned: the handles own them).
 extern std::vector<AnmData*> AnmCache;
-// The shared object of that name (found without regard to case, else opened and added). The
-// caller increments RefCount.
-AnmData* LoadAnm(const char* name);
-// Decrements RefCount; at 0 the object leaves the cache and is deleted.
-void ReleaseAnm(AnmData* anm);
-// Every cached object destroyed (a new map is being loaded).
+// A handle to the shared object of that name (found without regard to case, else opened and
+// added); an empty handle for a null name.
+AnmHandle LoadAnm(const char* name);
+// For the moments when no figure may be left (tests, shutdown): every object must already be
+// gone with its last handle. A handle still alive here is a bug: debug builds stop with a
+// message naming the files; release builds report them and leave them to their handles.
 void ClearAnmCache();

@@ -8,7 +8,6 @@ using namespace platform;
 EFFECT_ANM::EFFECT_ANM(const char* name) {
   Anm = LoadAnm(name);
   if (Anm) {
-    ++Anm->RefCount;
     if (Anm->Header.BodyWidth && Anm->Header.BodyHeight)
       tex_.reset(
           Texture::Create(Anm->Header.BodyWidth, Anm->Header.BodyHeight, D3DFMT_A4R4G4B4, nullptr));
@@ -19,10 +18,7 @@ EFFECT_ANM::EFFECT_ANM(const char* name) {
   Obj.Texture = tex_.get();
 }
 
-EFFECT_ANM::~EFFECT_ANM() {
-  tex_.reset();
-  ReleaseAnm(Anm);
-}
+EFFECT_ANM::~EFFECT_ANM() = default;
 
 int EFFECT_ANM::FrameCount() const {
   return Frames ? static_cast<int>(Frames->Frames.size()) : 0;

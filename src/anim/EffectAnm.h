@@ -24,7 +24,7 @@ class EFFECT_ANM {
 
   int32_t Mode = 0;  // 0 (292, 311) loop, 1 play once and hold, 12 repeat
   int32_t Kind = 0;
-  AnmData* Anm = nullptr;
+  AnmHandle Anm;
   const AnmBlock* Frames = nullptr;
   TObj Obj;
   int32_t ActionCode = 0, RecIndex = 0, Dir = 0, CurFrame = 0;

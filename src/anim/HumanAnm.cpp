@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include "anim/ActionCode.h"
-#include "anim/BoxState.h"
 #include "audio/SoundBank.h"
+#include "data/BoxState.h"
+#include "data/Tables.h"
 #include "gfx/Draw.h"
 #include "platform/Clock.h"
 
 using namespace platform;
 
 HumanAnm* ViewMan = nullptr;
-float HeroRunSpeed = 0.25f;
-float HeroWalkSpeed = 0.1f;
 
 int TakeFaceTo(int x1, int y1, int x2, int y2) {
   const float pi = 3.14159265f;
@@ -46,7 +45,6 @@ HumanAnm::HumanAnm(const char* name)
     : DataPtr(std::make_unique<CombatStats>()), Jump(std::make_unique<Ballistic>()) {
   Anm = LoadAnm(name);
   if (Anm) {
-    ++Anm->RefCount;
     const AnmHeader& h = Anm->Header;
     if (h.BodyWidth && h.BodyHeight)
       body_tex_.reset(Texture::Create(h.BodyWidth, h.BodyHeight, D3DFMT_A4R4G4B4, nullptr));
@@ -58,12 +56,7 @@ HumanAnm::HumanAnm(const char* name)
   Speed = HeroWalkSpeed;
 }
 
-HumanAnm::~HumanAnm() {
-  Path.clear();
-  body_tex_.reset();
-  shadow_tex_.reset();
-  ReleaseAnm(Anm);
-}
+HumanAnm::~HumanAnm() = default;
 
 int HumanAnm::FrameCount() const {
   return BodyFrames ? static_cast<int>(BodyFrames->Frames.size()) : 0;

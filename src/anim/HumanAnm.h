@@ -10,12 +10,8 @@
 
 #include "anim/AnmData.h"
 #include "anim/Ballistic.h"
-#include "combat/CombatStats.h"
+#include "anim/CombatStats.h"
 #include "gfx/TObj.h"
-
-// The hero's speeds in pixels per ms; the new-game data sets them (0.25 and 0.1 until then).
-extern float HeroRunSpeed;
-extern float HeroWalkSpeed;
 
 class HumanAnm;
 // The hero: the figure the camera follows; also an element of the map's actor list.
@@ -60,7 +56,7 @@ class HumanAnm {
 
   int32_t ID = 0;
   int32_t AnmMode = 0;
-  AnmData* Anm = nullptr;
+  AnmHandle Anm;
   const AnmBlock* BodyFrames = nullptr;
   const AnmBlock* ShadowFrames = nullptr;
   TObj Body, Shadow, Spare;

@@ -8,6 +8,7 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "map/HeroSync.h"
 #include "map/Keyboard.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
@@ -159,7 +160,7 @@ void StartGame(int result) {
     InitPackBag();
     SetupMapMode("T01R01", 100, 100);
     TMapPtr->SaveOnExit = true;
-    LoadGame(HeroIndex);
+    if (LoadGame(HeroIndex)) SyncHeroFromRecords();
     RefreshWeaponSkill();
     const LocationRec town = TownRec;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);

@@ -9,6 +9,7 @@
 #include "data/CharPoints.h"
 #include "gfx/Cursor.h"
 #include "platform/Host.h"
+#include "platform/Mouse.h"
 
 class DXSHOW;
 class TTitle;

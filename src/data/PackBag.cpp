@@ -6,7 +6,6 @@
 #include <deque>
 #include <vector>
 
-#include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
 #include "data/Tables.h"
@@ -156,7 +155,6 @@ int ConsumeItem(int32_t item, int cell) {
 void UseItem(int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return;
-  if (rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
   if (rec->AtkBonus) CharInfo.AtkRate += rec->AtkBonus;
   if (rec->DefBonus) CharInfo.DefRate += rec->DefBonus;
   if (rec->HitBonus) CharInfo.HitRate += rec->HitBonus;
@@ -165,10 +163,6 @@ void UseItem(int32_t item) {
     PlayWave(GetNumberedSound(rec->UseSound, 0), 0);
   } else {
     PortalRequest = 0;
-  }
-  if (ViewMan) {
-    ViewMan->DataPtr->HP = CharInfo.HP;
-    ViewMan->DataPtr->MP = CharInfo.MP;
   }
 }
 

@@ -40,7 +40,8 @@ int FindRoom(int32_t item);
 int AddItem(int32_t item, int mode, int32_t amount, int shop);
 int RemoveItem(int32_t item);
 int ConsumeItem(int32_t item, int cell);
-// The rest of a used item's effect on the hero (after ConsumeItem returned 1).
+// The rest of a used item's effect on the hero's records (after ConsumeItem returned 1); the
+// figure's side (poison cure, points) is HeroUsesItem's.
 void UseItem(int32_t item);
 void AddQuest(int32_t message);
 void RemoveQuest(int32_t message);

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "anim/BoxState.h"
-#include "anim/HumanAnm.h"
+#include "data/BoxState.h"
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
@@ -93,12 +92,6 @@ bool LoadGame(int hero_index) {
   if (!bytes || !ParseSave(*bytes, &error)) {
     std::fprintf(stderr, "data: %s %s; not loaded\n", name.c_str(), error.c_str());
     return false;
-  }
-  if (ViewMan) {
-    ViewMan->DataPtr->HP = CharInfo.HP;
-    ViewMan->DataPtr->MaxHP = CharInfo.MaxHP;
-    ViewMan->DataPtr->MP = CharInfo.MP;
-    ViewMan->DataPtr->MaxMP = CharInfo.MaxMP;
   }
   SetPointLimits(CharInfo.Level);
   return true;

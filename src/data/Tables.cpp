@@ -1,9 +1,11 @@
 #include "data/Tables.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
-#include "anim/HumanAnm.h"
 #include "data/CharPoints.h"
 #include "data/Messages.h"
 #include "platform/Endian.h"
@@ -12,6 +14,8 @@
 using namespace platform;
 
 GameTables Data;
+float HeroRunSpeed = 0.25f;
+float HeroWalkSpeed = 0.1f;
 
 #define NUM(T, name, off, member)                                    \
   FieldDef<T> {                                                      \
@@ -169,29 +173,28 @@ const std::vector<FieldDef<FireSkillRec>>& FireSkillRec::Fields() {
   return f;
 }
 
+// An array member of numbers stored one after another from `offset`, described once: its
+// elements become the fields name1 … nameN, so tools and the demo's text tables still see each
+// by its own name.
+template <auto Member, class T, size_t... I>
+void AddNumbers(std::vector<FieldDef<T>>& fields, const char* name, uint32_t offset,
+                std::index_sequence<I...>) {
+  static const std::array<std::string, sizeof...(I)> names = {
+      (std::string(name) + std::to_string(I + 1))...};
+  (fields.push_back({names[I].c_str(), static_cast<uint32_t>(offset + 4 * I),
+                     [](T& r) -> int32_t& { return (r.*Member)[I]; }, nullptr, 4}),
+   ...);
+}
+#define NUMS(T, name, off, member, fields)  \
+  AddNumbers<&T::member>(fields, name, off, \
+                         std::make_index_sequence<std::extent_v<decltype(T::member)>>())
+
 const std::vector<FieldDef<ItemRec>>& ItemRec::Fields() {
   using T = ItemRec;
   static const std::vector<FieldDef<T>> f = [] {
     std::vector<FieldDef<T>> v = {NUM(T, "type_code", 0, TypeCode), NUM(T, "level", 20, Level),
                                   NUM(T, "quick_slot", 24, QuickSlot)};
-    // Twenty shop entries, each its own field.
-    static const char* names[20] = {"shop1",  "shop2",  "shop3",  "shop4",  "shop5",
-                                    "shop6",  "shop7",  "shop8",  "shop9",  "shop10",
-                                    "shop11", "shop12", "shop13", "shop14", "shop15",
-                                    "shop16", "shop17", "shop18", "shop19", "shop20"};
-    using Get = int32_t& (*)(T&);
-    static const Get shops[20] = {
-        [](T& r) -> int32_t& { return r.Shop[0]; },  [](T& r) -> int32_t& { return r.Shop[1]; },
-        [](T& r) -> int32_t& { return r.Shop[2]; },  [](T& r) -> int32_t& { return r.Shop[3]; },
-        [](T& r) -> int32_t& { return r.Shop[4]; },  [](T& r) -> int32_t& { return r.Shop[5]; },
-        [](T& r) -> int32_t& { return r.Shop[6]; },  [](T& r) -> int32_t& { return r.Shop[7]; },
-        [](T& r) -> int32_t& { return r.Shop[8]; },  [](T& r) -> int32_t& { return r.Shop[9]; },
-        [](T& r) -> int32_t& { return r.Shop[10]; }, [](T& r) -> int32_t& { return r.Shop[11]; },
-        [](T& r) -> int32_t& { return r.Shop[12]; }, [](T& r) -> int32_t& { return r.Shop[13]; },
-        [](T& r) -> int32_t& { return r.Shop[14]; }, [](T& r) -> int32_t& { return r.Shop[15]; },
-        [](T& r) -> int32_t& { return r.Shop[16]; }, [](T& r) -> int32_t& { return r.Shop[17]; },
-        [](T& r) -> int32_t& { return r.Shop[18]; }, [](T& r) -> int32_t& { return r.Shop[19]; }};
-    for (uint32_t i = 0; i < 20; ++i) v.push_back({names[i], 28 + 4 * i, shops[i], nullptr, 4});
+    NUMS(T, "shop", 28, Shop, v);
     for (const auto& x :
          {NUM(T, "buy_price", 108, BuyPrice), NUM(T, "sell_price", 112, SellPrice),
           NUM(T, "gold", 116, GoldValue), NUM(T, "life", 120, Life), NUM(T, "magic", 124, Magic),

@@ -3,9 +3,6 @@
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
 
-int MouseX = 0, MouseY = 0;
-int LButtonDown = 0, RButtonDown = 0;
-uint32_t MouseWheel = 0;
 int CursorShow = 1;
 int CursorCellX = 0;
 int CursorCellY = 0;

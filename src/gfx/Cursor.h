@@ -4,11 +4,6 @@
 // spot is their centre; all other cells have it at their top-left corner.
 #include <cstdint>
 
-// The mouse as the last mouse message left it, in screen pixels; every mode reads it.
-extern int MouseX, MouseY;
-extern int LButtonDown, RButtonDown;
-extern uint32_t MouseWheel;
-
 extern int CursorShow;
 extern int CursorCellX;
 extern int CursorCellY;

@@ -5,10 +5,12 @@
 #include "anim/ActionCode.h"
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
-#include "gfx/Cursor.h"
+#include "data/Tables.h"
+#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/GameFiles.h"
+#include "platform/Mouse.h"
 
 void TMAP::SetupHero() {
   auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
@@ -74,11 +76,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   // onto an event, say): a walk carried over would aim at a target of the old map.
   ViewMan->PlaceAt(static_cast<float>(x), static_cast<float>(y));
   SubState = SUB_FREE;
-  CombatStats& s = *ViewMan->DataPtr;
-  s.HP = CharInfo.HP;
-  s.MaxHP = CharInfo.MaxHP;
-  s.MP = CharInfo.MP;
-  s.MaxMP = CharInfo.MaxMP;
+  SyncHeroFromRecords();
   ClearNumberedSounds();
   LocationRec& rec = DungeonMap ? DungeonRec : TownRec;
   rec.HeroIndex = HeroIndex;

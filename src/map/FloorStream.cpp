@@ -7,6 +7,7 @@
 #include "gfx/Rle16.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Mouse.h"
 
 using namespace platform;
 

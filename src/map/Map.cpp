@@ -6,21 +6,23 @@
 #include "anim/AStar.h"
 #include "anim/ActionCode.h"
 #include "anim/AnmData.h"
-#include "anim/BoxState.h"
 #include "audio/SoundBank.h"
+#include "data/BoxState.h"
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
-#include "gfx/Cursor.h"
+#include "data/Tables.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
 #include "gfx/Font.h"
 #include "gfx/Rle16.h"
 #include "gfx/Texture.h"
+#include "map/HeroSync.h"
 #include "map/Keyboard.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
+#include "platform/Mouse.h"
 #include "platform/Random.h"
 
 using namespace platform;
@@ -53,7 +55,6 @@ TMAP::TMAP(const char* map_name) {
       Grid.assign(static_cast<size_t>(GridWidth) * GridHeight, 0);
     }
   }
-  ClearAnmCache();
   Mode = MAPMODE_GAME;
   WorldActive = 1;
   LoadTexture(&PanelTex[0], "Data\\Panel\\panel01.tga", D3DFMT_A4R4G4B4);
@@ -152,15 +153,13 @@ void TMAP::GameKeys() {
       case DIK_H:
         if (Keys.Ctrl && ViewMan) {
           PlayWave(SndWarning, 0);
-          CharInfo.HP = CharInfo.MaxHP;
-          ViewMan->DataPtr->HP = ViewMan->DataPtr->MaxHP;
+          RefillHero(true, false);
         }
         break;
       case DIK_M:
         if (Keys.Ctrl && ViewMan) {
           PlayWave(SndWarning, 0);
-          CharInfo.MP = CharInfo.MaxMP;
-          ViewMan->DataPtr->MP = ViewMan->DataPtr->MaxMP;
+          RefillHero(false, true);
         }
         break;
       case DIK_G:

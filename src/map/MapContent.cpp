@@ -1,7 +1,5 @@
 #include "map/MapContent.h"
 
-#include "anim/AnmData.h"
-
 void MapContent::Release() {
   Objects.clear();
   Textures.clear();
@@ -17,7 +15,6 @@ void MapContent::Release() {
   HitEffect2.reset();
   SelfEffect.reset();
   ScriptEffect.reset();
-  ClearAnmCache();
 }
 
 HumanAnm* MapContent::FindActor(int id) const {

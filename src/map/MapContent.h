@@ -36,9 +36,9 @@ struct MapContent {
   MapContent(const MapContent&) = delete;
   MapContent& operator=(const MapContent&) = delete;
 
-  // Every owner of animation data goes first (figures, effects, the effect a script waits for),
-  // then the shared animation cache, so nothing is released into freed memory. The hero pointer
-  // is cleared with the figures.
+  // Lets every figure, effect and item go, the effect a script waits for included; animation
+  // data goes with the last handle that holds it, so figures kept outside the map (panels,
+  // portraits) survive. The hero pointer is cleared with the figures.
   void Release();
   HumanAnm* FindActor(int id) const;
 

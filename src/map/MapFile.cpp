@@ -1,8 +1,10 @@
 #include "map/MapFile.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/D3DTypes.h"
 #include "platform/Endian.h"
@@ -10,10 +12,6 @@
 using namespace platform;
 
 namespace {
-
-float LoadF32(const uint8_t* p) {
-  return std::bit_cast<float>(LoadU32(p));
-}
 
 // Appends little-endian fields to a growing file.
 struct Writer {
@@ -23,11 +21,103 @@ struct Writer {
     StoreU32(b, v);
     out.insert(out.end(), b, b + 4);
   }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-  void Bytes(const char* p, size_t n) { out.insert(out.end(), p, p + n); }
-  void Zero(size_t n) { out.insert(out.end(), n, 0); }
 };
+
+// One field of a record as the file lays it out: `size` bytes at `at` in the record, held at
+// byte `member` of the record struct. Numbers are little-endian 32-bit words (int, unsigned or
+// float alike, `size` / 4 of them); a name is a 16-byte field whose last byte is cut when read,
+// so a name that fills its field is never read past. The reader and the writer of a record both
+// go by its one list, so neither can move a field the other does not.
+struct RecField {
+  uint32_t at;
+  size_t member;
+  uint32_t size;
+  bool name;
+};
+#define WORDS(T, m, at)                     \
+  RecField {                                \
+    at, offsetof(T, m), sizeof(T::m), false \
+  }
+#define NAME(T, m, at)                     \
+  RecField {                               \
+    at, offsetof(T, m), sizeof(T::m), true \
+  }
+
+constexpr std::array kHeaderFields = {NAME(MapHeader, MapName, 0), NAME(MapHeader, FloorName, 16)};
+constexpr std::array kTexFields = {WORDS(TexRec, Id, 0), WORDS(TexRec, Width, 4),
+                                   WORDS(TexRec, Height, 8), NAME(TexRec, Name, 12)};
+constexpr std::array kObjFields = {
+    WORDS(ObjRec, Id, 0),     WORDS(ObjRec, TexIndex, 4), WORDS(ObjRec, X, 8),
+    WORDS(ObjRec, Y, 12),     WORDS(ObjRec, Z, 16),       WORDS(ObjRec, Width, 20),
+    WORDS(ObjRec, High, 24),  WORDS(ObjRec, Left, 28),    WORDS(ObjRec, Top, 32),
+    WORDS(ObjRec, Right, 36), WORDS(ObjRec, Bottom, 40),  WORDS(ObjRec, Kind, 44),
+    WORDS(ObjRec, Line, 48),  WORDS(ObjRec, W, 64)};
+constexpr std::array kEffFields = {NAME(EffRec, Name, 8),     WORDS(EffRec, X, 24),
+                                   WORDS(EffRec, Y, 28),      WORDS(EffRec, Z, 32),
+                                   WORDS(EffRec, Action, 40), WORDS(EffRec, Dir, 44),
+                                   WORDS(EffRec, Speed, 48),  WORDS(EffRec, Type, 52)};
+constexpr std::array kNpcFields = {
+    WORDS(NpcRec, Id, 0), NAME(NpcRec, Name, 16),    WORDS(NpcRec, X, 32),  WORDS(NpcRec, Y, 36),
+    WORDS(NpcRec, Z, 40), WORDS(NpcRec, Action, 48), WORDS(NpcRec, Dir, 52)};
+#undef WORDS
+#undef NAME
+
+// Every field inside its record, words of 4 bytes, names of 16, and no two fields overlapping.
+template <size_t N>
+constexpr bool FieldsFit(const std::array<RecField, N>& fields, size_t rec_size) {
+  for (size_t i = 0; i < N; ++i) {
+    const RecField& f = fields[i];
+    if (f.at + f.size > rec_size || (f.name ? f.size != 16 : f.size % 4 != 0)) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (f.at < fields[j].at + fields[j].size && fields[j].at < f.at + f.size) return false;
+  }
+  return true;
+}
+static_assert(FieldsFit(kHeaderFields, kMapHeaderSize));
+static_assert(FieldsFit(kTexFields, kTexRecSize));
+static_assert(FieldsFit(kObjFields, kObjRecSize));
+static_assert(FieldsFit(kEffFields, kEffRecSize));
+static_assert(FieldsFit(kNpcFields, kNpcRecSize));
+
+template <class T, size_t N>
+T ReadRecord(const uint8_t* p, const std::array<RecField, N>& fields) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>);
+  T r;
+  auto* base = reinterpret_cast<unsigned char*>(&r);
+  for (const RecField& f : fields) {
+    if (f.name) {
+      std::memcpy(base + f.member, p + f.at, f.size);
+      base[f.member + f.size - 1] = 0;
+      continue;
+    }
+    for (uint32_t k = 0; k < f.size; k += 4) {
+      const uint32_t v = LoadU32(p + f.at + k);
+      std::memcpy(base + f.member + k, &v, 4);
+    }
+  }
+  return r;
+}
+
+// Appends one record of `rec_size` bytes; bytes no field describes are written as zero.
+template <class T, size_t N>
+void WriteRecord(Writer& w, const T& r, size_t rec_size, const std::array<RecField, N>& fields) {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>);
+  const size_t start = w.out.size();
+  w.out.resize(start + rec_size, 0);
+  uint8_t* p = w.out.data() + start;
+  const auto* base = reinterpret_cast<const unsigned char*>(&r);
+  for (const RecField& f : fields) {
+    if (f.name) {
+      std::memcpy(p + f.at, base + f.member, f.size);
+      continue;
+    }
+    for (uint32_t k = 0; k < f.size; k += 4) {
+      uint32_t v;
+      std::memcpy(&v, base + f.member + k, 4);
+      StoreU32(p + f.at + k, v);
+    }
+  }
+}
 
 // Reads a count and checks that the records it promises are there.
 bool TakeCount(std::span<const uint8_t> bytes, size_t& at, size_t rec_size, const char* what,
@@ -47,9 +137,24 @@ bool TakeCount(std::span<const uint8_t> bytes, size_t& at, size_t rec_size, cons
   return true;
 }
 
-void CopyName(char (&dst)[16], const uint8_t* src) {
-  std::memcpy(dst, src, 16);
-  dst[15] = 0;  // a name that fills its field is cut, never read past
+// A counted list of records: the count, then the records one after another.
+template <class T, size_t N>
+bool ReadList(std::span<const uint8_t> bytes, size_t& at, size_t rec_size,
+              const std::array<RecField, N>& fields, const char* what, std::vector<T>& out,
+              std::string* error) {
+  uint32_t n = 0;
+  if (!TakeCount(bytes, at, rec_size, what, n, error)) return false;
+  out.reserve(n);
+  for (uint32_t i = 0; i < n; ++i, at += rec_size)
+    out.push_back(ReadRecord<T>(bytes.data() + at, fields));
+  return true;
+}
+
+template <class T, size_t N>
+void WriteList(Writer& w, std::span<const T> recs, size_t rec_size,
+               const std::array<RecField, N>& fields) {
+  w.U32(static_cast<uint32_t>(recs.size()));
+  for (const T& r : recs) WriteRecord(w, r, rec_size, fields);
 }
 
 }  // namespace
@@ -80,141 +185,36 @@ std::optional<MapFileData> ParseMapFile(std::span<const uint8_t> bytes, std::str
     if (error) *error = "is shorter than its 32-byte header";
     return std::nullopt;
   }
-  CopyName(map.Header.MapName, bytes.data());
-  CopyName(map.Header.FloorName, bytes.data() + 16);
+  map.Header = ReadRecord<MapHeader>(bytes.data(), kHeaderFields);
   size_t at = kMapHeaderSize;
-  uint32_t n = 0;
-  if (!TakeCount(bytes, at, kTexRecSize, "textures", n, error)) return std::nullopt;
-  for (uint32_t i = 0; i < n; ++i, at += kTexRecSize) {
-    const uint8_t* p = bytes.data() + at;
-    TexRec t;
-    t.Id = LoadI32(p);
-    t.Width = LoadU32(p + 4);
-    t.Height = LoadU32(p + 8);
-    CopyName(t.Name, p + 12);
-    map.Textures.push_back(t);
-  }
-  if (!TakeCount(bytes, at, kObjRecSize, "objects", n, error)) return std::nullopt;
-  for (uint32_t i = 0; i < n; ++i, at += kObjRecSize) {
-    const uint8_t* p = bytes.data() + at;
-    ObjRec o;
-    o.Id = LoadI32(p);
-    o.TexIndex = LoadI32(p + 4);
-    o.X = LoadF32(p + 8);
-    o.Y = LoadF32(p + 12);
-    o.Z = LoadF32(p + 16);
-    o.Width = LoadI32(p + 20);
-    o.High = LoadI32(p + 24);
-    o.Left = LoadI32(p + 28);
-    o.Top = LoadI32(p + 32);
-    o.Right = LoadI32(p + 36);
-    o.Bottom = LoadI32(p + 40);
-    o.Kind = LoadI32(p + 44);
-    for (int k = 0; k < 4; ++k) o.Line[k] = LoadF32(p + 48 + 4 * k);
-    o.W = LoadF32(p + 64);
-    map.Objects.push_back(o);
-  }
-  if (!TakeCount(bytes, at, kEffRecSize, "effects", n, error)) return std::nullopt;
-  for (uint32_t i = 0; i < n; ++i, at += kEffRecSize) {
-    const uint8_t* p = bytes.data() + at;
-    EffRec e;
-    CopyName(e.Name, p + 8);
-    e.X = LoadF32(p + 24);
-    e.Y = LoadF32(p + 28);
-    e.Z = LoadF32(p + 32);
-    e.Action = LoadI32(p + 40);
-    e.Dir = LoadI32(p + 44);
-    e.Speed = LoadI32(p + 48);
-    e.Type = LoadI32(p + 52);
-    map.Effects.push_back(e);
-  }
+  if (!ReadList(bytes, at, kTexRecSize, kTexFields, "textures", map.Textures, error) ||
+      !ReadList(bytes, at, kObjRecSize, kObjFields, "objects", map.Objects, error) ||
+      !ReadList(bytes, at, kEffRecSize, kEffFields, "effects", map.Effects, error))
+    return std::nullopt;
   return map;
 }
 
 std::vector<uint8_t> BuildMapFile(const MapFileData& map) {
   Writer w;
-  w.Bytes(map.Header.MapName, 16);
-  w.Bytes(map.Header.FloorName, 16);
-  w.U32(static_cast<uint32_t>(map.Textures.size()));
-  for (const TexRec& t : map.Textures) {
-    w.I32(t.Id);
-    w.U32(t.Width);
-    w.U32(t.Height);
-    w.Bytes(t.Name, 16);
-    w.U32(0);
-  }
-  w.U32(static_cast<uint32_t>(map.Objects.size()));
-  for (const ObjRec& o : map.Objects) {
-    w.I32(o.Id);
-    w.I32(o.TexIndex);
-    w.F32(o.X);
-    w.F32(o.Y);
-    w.F32(o.Z);
-    w.I32(o.Width);
-    w.I32(o.High);
-    w.I32(o.Left);
-    w.I32(o.Top);
-    w.I32(o.Right);
-    w.I32(o.Bottom);
-    w.I32(o.Kind);
-    for (float v : o.Line) w.F32(v);
-    w.F32(o.W);
-    w.Zero(40);
-  }
-  w.U32(static_cast<uint32_t>(map.Effects.size()));
-  for (const EffRec& e : map.Effects) {
-    w.Zero(8);
-    w.Bytes(e.Name, 16);
-    w.F32(e.X);
-    w.F32(e.Y);
-    w.F32(e.Z);
-    w.Zero(4);
-    w.I32(e.Action);
-    w.I32(e.Dir);
-    w.I32(e.Speed);
-    w.I32(e.Type);
-    w.Zero(64);
-  }
+  WriteRecord(w, map.Header, kMapHeaderSize, kHeaderFields);
+  WriteList<TexRec>(w, map.Textures, kTexRecSize, kTexFields);
+  WriteList<ObjRec>(w, map.Objects, kObjRecSize, kObjFields);
+  WriteList<EffRec>(w, map.Effects, kEffRecSize, kEffFields);
   return std::move(w.out);
 }
 
 std::optional<std::vector<NpcRec>> ParseNpcFile(std::span<const uint8_t> bytes,
                                                 std::string* error) {
   size_t at = 0;
-  uint32_t n = 0;
-  if (!TakeCount(bytes, at, kNpcRecSize, "characters", n, error)) return std::nullopt;
   std::vector<NpcRec> people;
-  people.reserve(n);
-  for (uint32_t i = 0; i < n; ++i, at += kNpcRecSize) {
-    const uint8_t* p = bytes.data() + at;
-    NpcRec r;
-    r.Id = LoadI32(p);
-    CopyName(r.Name, p + 16);
-    r.X = LoadF32(p + 32);
-    r.Y = LoadF32(p + 36);
-    r.Z = LoadF32(p + 40);
-    r.Action = LoadI32(p + 48);
-    r.Dir = LoadI32(p + 52);
-    people.push_back(r);
-  }
+  if (!ReadList(bytes, at, kNpcRecSize, kNpcFields, "characters", people, error))
+    return std::nullopt;
   return people;
 }
 
 std::vector<uint8_t> BuildNpcFile(std::span<const NpcRec> people) {
   Writer w;
-  w.U32(static_cast<uint32_t>(people.size()));
-  for (const NpcRec& r : people) {
-    w.I32(r.Id);
-    w.Zero(12);
-    w.Bytes(r.Name, 16);
-    w.F32(r.X);
-    w.F32(r.Y);
-    w.F32(r.Z);
-    w.Zero(4);
-    w.I32(r.Action);
-    w.I32(r.Dir);
-    w.Zero(64);
-  }
+  WriteList(w, people, kNpcRecSize, kNpcFields);
   return std::move(w.out);
 }
 

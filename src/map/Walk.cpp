@@ -7,10 +7,10 @@
 #include "anim/ActionCode.h"
 #include "anim/Behaviour.h"
 #include "anim/Movement.h"
-#include "gfx/Cursor.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
+#include "platform/Mouse.h"
 #include "platform/Random.h"
 
 using namespace platform;

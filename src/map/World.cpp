@@ -1,8 +1,9 @@
 // The world draw: every sprite record on screen in one order (see DrawList), with the hover
 // target under the mouse chosen on the way.
-#include "anim/BoxState.h"
+#include "data/BoxState.h"
 #include "gfx/Cursor.h"
 #include "map/Map.h"
+#include "platform/Mouse.h"
 
 void TMAP::AddFigure(HumanAnm& a, bool hero, bool box) {
   a.Update(static_cast<float>(CameraX), static_cast<float>(CameraY));

@@ -11,6 +11,7 @@
 #include "anim/HumanAnm.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -51,33 +52,24 @@ AnmAction Action(int code, const char* name, int dirs, int frames) {
 class ActorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-actor-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(root_ / "Data" / "Anm");
     AnmFileSpec desc;
     desc.BodyWidth = desc.BodyHeight = desc.ShadowWidth = desc.ShadowHeight = 8;
     desc.Actions = {Action(3, "BSTAND", 8, 4), Action(1, "BWALK", 8, 6), Action(19, "BTURN", 1, 16),
                     Action(22, "JUMP", 8, 5), Action(501, "HIT001", 1, 5)};
     desc.Actions[0].Shadows.push_back({Frame(1), Frame(2), Frame(3), Frame(4)});
-    WriteFileAtomic(root_ / "Data" / "Anm" / "Fig.Anm", *BuildAnm(desc, nullptr));
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
+    ASSERT_TRUE(root_.Write("Data/Anm/Fig.Anm", *BuildAnm(desc, nullptr)));
     SetClock(&clock_);
   }
   void TearDown() override {
     SetClock(nullptr);
     ClearAnmCache();
-    GameRoot = nullptr;
-    fs::remove_all(root_);
   }
   // Advances the clock and updates the actor, on screen.
   void Tick(HumanAnm& a, uint32_t ms) {
     clock_.Advance(ms);
     a.Update(a.PosX - 400, a.PosY - 300);
   }
-  fs::path root_;
-  std::unique_ptr<GameFiles> files_;
+  test_support::TempGameRoot root_{"actor"};
   ManualClock clock_{10000};
 };
 
@@ -301,7 +293,7 @@ TEST_F(ActorTest, EffectRepeatsAndPlaysOnce) {
   EXPECT_EQ(once.Obj.DepthKey, -2);
   EXPECT_EQ(once.Obj.LayerKey, -2);
   EXPECT_EQ(AnmCache.size(), 1u);  // one shared file for all of them
-  EXPECT_EQ(AnmCache[0]->RefCount, 3);
+  EXPECT_EQ(AnmCache[0]->Users(), 3);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
 #include "platform/Texture.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -96,43 +97,46 @@ TEST(AnmFile, BuildAndReadGiveTheSamePictures) {
 class AnmDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-anm-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(root_ / "Data" / "Anm");
     auto bytes = BuildAnm(Figure(true), nullptr);
     ASSERT_TRUE(bytes);
     file_ = *bytes;
-    WriteFileAtomic(root_ / "Data" / "Anm" / "Hero.Anm", file_);
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
+    ASSERT_TRUE(root_.Write("Data/Anm/Hero.Anm", file_));
   }
-  void TearDown() override {
-    ClearAnmCache();
-    GameRoot = nullptr;
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  void TearDown() override { ClearAnmCache(); }
+  test_support::TempGameRoot root_{"anm"};
   std::vector<uint8_t> file_;
-  std::unique_ptr<GameFiles> files_;
 };
 
 TEST_F(AnmDataTest, SharedByNameWithReferenceCounts) {
-  AnmData* a = LoadAnm("Hero");
-  ++a->RefCount;
-  AnmData* b = LoadAnm("HERO");
-  ++b->RefCount;
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(a->RefCount, 2);
-  ReleaseAnm(a);
+  AnmHandle a = LoadAnm("Hero");
+  AnmHandle b = LoadAnm("HERO");
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(a->Users(), 2);
+  {
+    AnmHandle copy = a;
+    EXPECT_EQ(a->Users(), 3);
+  }
+  AnmHandle moved = std::move(a);
+  EXPECT_FALSE(a);
+  EXPECT_EQ(moved->Users(), 2);
+  moved = b;  // the same object: still two holders
+  EXPECT_EQ(b->Users(), 2);
+  moved.Reset();
   ASSERT_EQ(AnmCache.size(), 1u);
-  ReleaseAnm(b);
+  b.Reset();
   EXPECT_TRUE(AnmCache.empty());
+  EXPECT_FALSE(LoadAnm(nullptr));
 }
 
+#ifndef NDEBUG
+TEST_F(AnmDataTest, ClearingTheCacheWhileAHandleLivesStopsADebugBuild) {
+  AnmHandle held = LoadAnm("Hero");
+  EXPECT_DEATH(ClearAnmCache(), "still held.*Hero \\(1 handles\\)");
+}
+#endif
+
 TEST_F(AnmDataTest, SelectionsFallBackAndFramesDecode) {
-  AnmData* a = LoadAnm("Hero");
-  ++a->RefCount;
+  AnmHandle a = LoadAnm("Hero");
   ASSERT_EQ(a->Recs.size(), 2u);
   auto s = a->SelectRec(3, 2);
   EXPECT_EQ(s.Rec, 1);
@@ -155,7 +159,6 @@ TEST_F(AnmDataTest, SelectionsFallBackAndFramesDecode) {
   EXPECT_FALSE(a->DecodeFrame(tex.get(), *s.Body, 2));  // no such frame
   std::unique_ptr<Texture> small(Texture::Create(8, 8, D3DFMT_A4R4G4B4, nullptr));
   EXPECT_FALSE(a->DecodeFrame(small.get(), *s.Body, 0));  // would not fit
-  ReleaseAnm(a);
 }
 
 TEST_F(AnmDataTest, DamagedAndMissingFilesDrawNothing) {
@@ -163,24 +166,23 @@ TEST_F(AnmDataTest, DamagedAndMissingFilesDrawNothing) {
   std::vector<uint8_t> bad = file_;
   const size_t rec1 = kAnmHeaderSize + kAnmRecSize;
   std::memset(bad.data() + rec1 + 60 + 4, 0x7F, 4);
-  WriteFileAtomic(root_ / "Data" / "Anm" / "Bad.Anm", bad);
+  ASSERT_TRUE(root_.Write("Data/Anm/Bad.Anm", bad));
   // A header claiming more records than the file holds.
   std::vector<uint8_t> shortfile(file_.begin(), file_.begin() + kAnmHeaderSize + 100);
-  WriteFileAtomic(root_ / "Data" / "Anm" / "Short.Anm", shortfile);
-  files_->Invalidate();
+  ASSERT_TRUE(root_.Write("Data/Anm/Short.Anm", shortfile));
   testing::internal::CaptureStderr();
-  AnmData* a = LoadAnm("Bad");
+  AnmHandle a = LoadAnm("Bad");
   auto s = a->SelectRec(3, 1);
   EXPECT_EQ(s.Body, nullptr);
   EXPECT_NE(a->SelectRec(3, 0).Body, nullptr);  // the other directions still load
-  AnmData* sh = LoadAnm("Short");
+  AnmHandle sh = LoadAnm("Short");
   EXPECT_TRUE(sh->Recs.empty());
   EXPECT_EQ(sh->SelectRec(3, 0).Result, 0);
-  AnmData* none = LoadAnm("Nobody");
+  AnmHandle none = LoadAnm("Nobody");
   EXPECT_TRUE(none->Recs.empty());
-  AnmData* climb = LoadAnm("..\\..\\etc\\passwd");
+  AnmHandle climb = LoadAnm("..\\..\\etc\\passwd");
   EXPECT_TRUE(climb->Recs.empty());
-  AnmData* longname = LoadAnm("AVeryLongNameOverFifteen");
+  AnmHandle longname = LoadAnm("AVeryLongNameOverFifteen");
   EXPECT_EQ(std::strlen(longname->Name), 15u);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("past the end"), std::string::npos) << err;

@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
+#include "platform/Mouse.h"
+#include "support/TempGameRoot.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -50,12 +52,6 @@ class FakeMedia final : public DXSHOW {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("meridian-shell-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(root_);
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
     SetClock(&clock_);
     ghWnd = &host_;
     GameMode = 0;
@@ -70,14 +66,11 @@ class ShellTest : public ::testing::Test {
     ShutdownAll();
     ghWnd = nullptr;
     SetClock(nullptr);
-    GameRoot = nullptr;
-    std::filesystem::remove_all(root_);
   }
   uint32_t Px(int x, int y) const { return pd3dDevice->Framebuffer()[y * 800 + x]; }
   void Send(uint32_t msg, int x, int y) { WindowProc(&host_, msg, 0, MakeLParam(x, y)); }
 
-  std::filesystem::path root_;
-  std::unique_ptr<GameFiles> files_;
+  test_support::TempGameRoot root_{"shell"};
   ManualClock clock_{1000};
   HeadlessHost host_;
   FakeMedia* media_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/HeadlessHost.h"
 #include "platform/Media.h"
 #include "platform/RunControl.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -42,18 +43,7 @@ TEST(MoviePlacement, ScaledOrNativeSizeCentred) {
 
 class MediaTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-media-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(root_ / "Data" / "MP3");
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
-  }
-  void TearDown() override {
-    GameRoot = nullptr;
-    fs::remove_all(root_);
-  }
+  void SetUp() override { fs::create_directories(root_ / "Data" / "MP3"); }
   // A two-second 64 × 48 clip at 25 frames a second whose frame i is grey level 5·i, with a
   // tone as its sound.
   void MakeClip(const std::string& name) {
@@ -73,8 +63,7 @@ class MediaTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(demo::EncodeMovie(desc, (root_ / "Data" / name).string(), &error)) << error;
   }
-  fs::path root_;
-  std::unique_ptr<GameFiles> files_;
+  test_support::TempGameRoot root_{"media"};
 };
 
 TEST_F(MediaTest, EncodedClipDecodesFrameForFrame) {
@@ -159,7 +148,7 @@ TEST_F(MediaTest, MusicRepeatsAndBrokenFilesCountAsFinished) {
   // Broken and missing movies are reported, left closed, and never crash.
   std::vector<uint8_t> junk(5000, 0x47);
   WriteFileAtomic(root_ / "Data" / "Broken.avi", junk);
-  files_->Invalidate();  // written behind the game's back
+  root_.Files().Invalidate();  // written behind the game's back
   testing::internal::CaptureStderr();
   EXPECT_FALSE(show->OpenMovieClip("Data\\Broken.avi", 1, 800, 600));
   EXPECT_EQ(show->MovieState(), MEDIA_CLOSED);

@@ -9,6 +9,7 @@
 #include "audio/Wave.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -135,24 +136,13 @@ TEST(Mixer, RestartLoopVolumeAndClipping) {
 class BankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-bank-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(root_ / "Data" / "Wave" / "ItemDown");
     const auto wav = EncodeWave(Pcm(2000, 100));
     for (const char* f : {"Data/Wave/5.wav", "Data/Wave/99999.wav", "Data/Wave/ItemDown/12.wav"})
-      WriteFileAtomic(root_ / f, wav);
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
+      ASSERT_TRUE(root_.Write(f, wav));
     InitMusic(&host_);
   }
-  void TearDown() override {
-    ReleaseMusic();
-    GameRoot = nullptr;
-    fs::remove_all(root_);
-  }
-  fs::path root_;
-  std::unique_ptr<GameFiles> files_;
+  void TearDown() override { ReleaseMusic(); }
+  test_support::TempGameRoot root_{"bank"};
   HeadlessHost host_;
 };
 

@@ -2,13 +2,13 @@
 // the skill step functions, the inventory's rules, and save games written and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
-#include "anim/BoxState.h"
-#include "anim/HumanAnm.h"
+#include "data/BoxState.h"
 #include "data/CharPoints.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
@@ -16,6 +16,7 @@
 #include "data/Tables.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -25,13 +26,7 @@ namespace {
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-data-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "Data");
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
     HeroIndex = 0;
     Data = {};
     CharInfo = {};
@@ -42,13 +37,9 @@ class DataTest : public ::testing::Test {
   void TearDown() override {
     Message.Close();
     SkillLvMsg.Close();
-    GameRoot = nullptr;
-    fs::remove_all(root_);
   }
   void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
-    fs::create_directories((root_ / rel).parent_path());
-    ASSERT_TRUE(WriteFileAtomic(root_ / rel, bytes, nullptr));
-    files_->Invalidate();
+    ASSERT_TRUE(root_.Write(rel, bytes));
   }
   // Items: 1×1 potions, a 2×2, a 2×3, a 1×2, money, the letter 1015 and a "not restored" one.
   void Items() {
@@ -62,8 +53,7 @@ class DataTest : public ::testing::Test {
     Data.Items = items;
   }
 
-  fs::path root_;
-  std::unique_ptr<GameFiles> files_;
+  test_support::TempGameRoot root_{"data"};
 };
 
 TEST_F(DataTest, TablesReadWholeRecordsUpToTheirCapacity) {
@@ -93,6 +83,25 @@ TEST_F(DataTest, TablesReadWholeRecordsUpToTheirCapacity) {
   EXPECT_EQ(FindItemIndex(1001), 0);
   EXPECT_EQ(FindItemIndex(9999), -1);
   EXPECT_EQ(ItemAt(200), nullptr);
+}
+
+TEST(TableFields, ShopEntriesAreTwentyWordsEachByItsOwnName) {
+  ItemRec item;
+  for (int i = 0; i < 20; ++i) item.Shop[i] = 3000 + i;
+  item.BuyPrice = 77;
+  const auto bytes = BuildTable<ItemRec>(std::span<const ItemRec>(&item, 1));
+  ASSERT_EQ(bytes.size(), ItemRec::kSize);
+  for (uint32_t i = 0; i < 20; ++i) EXPECT_EQ(LoadI32(bytes.data() + 28 + 4 * i), 3000 + int(i));
+  EXPECT_EQ(LoadI32(bytes.data() + 108), 77);  // the field after them is where it was
+  const auto back = ParseTable<ItemRec>(bytes, 1);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_TRUE(std::equal(std::begin(item.Shop), std::end(item.Shop), std::begin(back[0].Shop)));
+  std::vector<std::string> names;
+  for (const auto& f : ItemRec::Fields())
+    if (std::string(f.name).rfind("shop", 0) == 0) names.push_back(f.name);
+  ASSERT_EQ(names.size(), 20u);
+  EXPECT_EQ(names.front(), "shop1");
+  EXPECT_EQ(names.back(), "shop20");
 }
 
 TEST_F(DataTest, MessagesFromAnOutOfOrderIndex) {
@@ -262,12 +271,12 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   manci[3999] = 5;
   BoxCI[1999] = -1;
   ASSERT_TRUE(SaveGame());
-  auto bytes = files_->ReadAll("Save\\Panda.SAV");
+  auto bytes = root_.Files().ReadAll("Save\\Panda.SAV");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kSaveSize);
-  EXPECT_TRUE(files_->Exists("Save\\CPSave01.dat"));
-  EXPECT_TRUE(files_->Exists("Save\\SPSave01.dat"));
-  EXPECT_TRUE(files_->Exists("Save\\CharInfo01.dat"));
+  EXPECT_TRUE(root_.Files().Exists("Save\\CPSave01.dat"));
+  EXPECT_TRUE(root_.Files().Exists("Save\\SPSave01.dat"));
+  EXPECT_TRUE(root_.Files().Exists("Save\\CharInfo01.dat"));
   // Changed in memory, then read back.
   CharInfo = {};
   Bag.Gold = 0;
@@ -288,7 +297,7 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   fs::create_directories(root_ / "Save" / "Panda.SAV.tmp~");
   Bag.Gold = 1;
   EXPECT_FALSE(SaveGame());
-  EXPECT_EQ(files_->ReadAll("Save\\Panda.SAV"), bytes);
+  EXPECT_EQ(root_.Files().ReadAll("Save\\Panda.SAV"), bytes);
   // Short and oversized saves are refused and change nothing.
   for (size_t size : {size_t{100}, kSaveSize + 1}) {
     Write("Save/Falcon.SAV", std::vector<uint8_t>(size, 0x11));
@@ -303,7 +312,7 @@ TEST_F(DataTest, GroundItemFiles) {
   Items();
   std::vector<GroundItem> items = {{10, 20, 0}, {30, 40, 6}, {50, 60, 77}};
   ASSERT_TRUE(SaveGroundItems("D01R01", items));
-  auto bytes = files_->ReadAll("Save\\Panda\\D01R01.ITM");
+  auto bytes = root_.Files().ReadAll("Save\\Panda\\D01R01.ITM");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), 4u + 3 * 12);
   std::vector<GroundItem> back;
@@ -312,13 +321,13 @@ TEST_F(DataTest, GroundItemFiles) {
   EXPECT_EQ(back[0].X, 10);
   EXPECT_EQ(back[0].Slot, -1);
   ASSERT_TRUE(SaveGroundItems("D01R02", {}));
-  EXPECT_EQ(files_->ReadAll("Save\\Panda\\D01R02.ITM")->size(), 4u);
+  EXPECT_EQ(root_.Files().ReadAll("Save\\Panda\\D01R02.ITM")->size(), 4u);
   Write("Save/Panda/D01R03.ITM", {5, 0, 0, 0, 1, 2});  // promises more than it holds
   LoadGroundItems("D01R03", back);
   EXPECT_EQ(back.size(), 1u);
   DeleteGroundItems(0);
-  files_->Invalidate();
-  EXPECT_FALSE(files_->Exists("Save\\Panda\\D01R01.ITM"));
+  root_.Files().Invalidate();
+  EXPECT_FALSE(root_.Files().Exists("Save\\Panda\\D01R01.ITM"));
   EXPECT_TRUE(fs::is_directory(root_ / "Save" / "Panda"));
 }
 

@@ -7,7 +7,7 @@
 
 #include "anim/AnmFile.h"
 #include "anim/Movement.h"
-#include "gfx/Cursor.h"
+#include "data/Tables.h"
 #include "gfx/Device.h"
 #include "gfx/Rle16.h"
 #include "map/Keyboard.h"
@@ -15,7 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
-#include "platform/SdlHost.h"
+#include "platform/Mouse.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -25,14 +26,8 @@ namespace {
 class MapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-map-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "Data" / "Map" / "Obj");
     fs::create_directories(root_ / "Data" / "Anm");
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
     SetClock(&clock_);
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
@@ -58,14 +53,10 @@ class MapTest : public ::testing::Test {
     ReleaseRenderDevice();
     ghWnd = nullptr;
     SetClock(nullptr);
-    GameRoot = nullptr;
-    fs::remove_all(root_);
   }
 
   void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
-    fs::create_directories((root_ / rel).parent_path());
-    ASSERT_TRUE(WriteFileAtomic(root_ / rel, bytes, nullptr));
-    files_->Invalidate();
+    ASSERT_TRUE(root_.Write(rel, bytes));
   }
   // A floor whose every tile is filled with its own index, so a slot tells which tile it holds.
   void Floor(const std::string& name, int cols, int rows, int map_w, int map_h, int tile = 128) {
@@ -109,8 +100,7 @@ class MapTest : public ::testing::Test {
     return v;
   }
 
-  fs::path root_;
-  std::unique_ptr<GameFiles> files_;
+  test_support::TempGameRoot root_{"map"};
   ManualClock clock_{1000};
   HeadlessHost host_;
   std::unique_ptr<TMAP> map_;
@@ -142,10 +132,10 @@ TEST_F(MapTest, LowerCaseHeaderNamesADungeonAndItsFiles) {
 
   // Saving writes the upper-cased name into the new header and files.
   ASSERT_TRUE(map_->WriteMap());
-  auto saved = files_->ReadAll("Data\\Map\\D01.Map");
+  auto saved = root_.Files().ReadAll("Data\\Map\\D01.Map");
   ASSERT_TRUE(saved);
   EXPECT_EQ(FieldText(ParseMapFile(*saved, nullptr)->Header.MapName), "D01");
-  EXPECT_TRUE(files_->Exists("Data\\Map\\D01.NPC"));
+  EXPECT_TRUE(root_.Files().Exists("Data\\Map\\D01.NPC"));
 
   // A .Mif of another size leaves the grid all zero.
   Write("Data/Map/D01.Mif", std::vector<uint8_t>(2600, 0xFF));
@@ -398,18 +388,6 @@ TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
   EXPECT_GE(SquaredDistance(left->PosX, left->PosY, right->PosX, right->PosY), 1800);
   EXPECT_EQ(left->FreeType, 3);
   EXPECT_EQ(right->FreeType, 3);
-}
-
-TEST(KeyCodes, GameKeysMapToDirectInputCodes) {
-  struct Case {
-    int scancode;
-    int dik;
-  } cases[] = {{30 /*1*/, 2},    {33 /*4*/, 5},      {20 /*Q*/, 16},  {26 /*W*/, 17},
-               {8 /*E*/, 18},    {21 /*R*/, 19},     {23 /*T*/, 20},  {10 /*G*/, 34},
-               {11 /*H*/, 35},   {16 /*M*/, 50},     {224, 29},       {228, 157},
-               {225, 42},        {229, 54},          {58 /*F1*/, 59}, {65 /*F8*/, 66},
-               {82 /*up*/, 200}, {80 /*left*/, 203}, {79, 205},       {81 /*down*/, 208}};
-  for (const auto& c : cases) EXPECT_EQ(DirectInputCode(c.scancode), c.dik) << c.scancode;
 }
 
 }  // namespace

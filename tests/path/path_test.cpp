@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "AStarReference.h"
 #include "anim/AStar.h"
 #include "anim/Movement.h"
+#include "path/AStarReference.h"
 #include "platform/Clock.h"
 
 using namespace platform;

@@ -13,6 +13,7 @@
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/ImageIO.h"
+#include "support/ScopedGlobal.h"
 
 using namespace platform;
 
@@ -20,7 +21,7 @@ namespace {
 
 TEST(DemoFigures, EveryFigureStandsWalksAndAttacksInEightDirections) {
   GameFiles files(MERIDIAN_DEMO_ROOT);
-  GameRoot = &files;
+  test_support::ScopedGlobal<GameFiles*> root(GameRoot, &files);
   ManualClock clock(1000);
   SetClock(&clock);
   HeadlessHost host;
@@ -74,7 +75,6 @@ TEST(DemoFigures, EveryFigureStandsWalksAndAttacksInEightDirections) {
   ReleaseRenderDevice();
   ghWnd = nullptr;
   SetClock(nullptr);
-  GameRoot = nullptr;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/ImageIO.h"
+#include "support/ScopedGlobal.h"
 
 using namespace platform;
 
@@ -20,7 +21,6 @@ namespace {
 class TownScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameRoot = &files_;
     SetClock(&clock_);
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
@@ -34,7 +34,6 @@ class TownScene : public ::testing::Test {
     ReleaseRenderDevice();
     ghWnd = nullptr;
     SetClock(nullptr);
-    GameRoot = nullptr;
   }
   std::vector<uint32_t> Frame() {
     clock_.Advance(16);
@@ -63,6 +62,7 @@ class TownScene : public ::testing::Test {
   }
 
   GameFiles files_{MERIDIAN_DEMO_ROOT};
+  test_support::ScopedGlobal<GameFiles*> root_{GameRoot, &files_};
   ManualClock clock_{1000};
   HeadlessHost host_;
   std::unique_ptr<TMAP> map_;

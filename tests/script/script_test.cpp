@@ -13,6 +13,7 @@
 #include "platform/GameFiles.h"
 #include "script/Formula.h"
 #include "script/Script.h"
+#include "support/TempGameRoot.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -119,13 +120,7 @@ TEST(Formula, TheGameTableAndHardCases) {
 class ScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("meridian-script-" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "Script");
-    files_ = std::make_unique<GameFiles>(root_);
-    GameRoot = files_.get();
     SetClock(&clock_);
     map_ = std::make_unique<TMAP>("T01R01");
     SetField(map_->Header.MapName, "T01R01");
@@ -136,12 +131,9 @@ class ScriptRun : public ::testing::Test {
   void TearDown() override {
     map_.reset();
     SetClock(nullptr);
-    GameRoot = nullptr;
-    fs::remove_all(root_);
   }
   void Script(const std::string& name, const std::string& text) {
-    ASSERT_TRUE(WriteFileAtomic(root_ / "Script" / name, Stored(text), nullptr));
-    files_->Invalidate();
+    ASSERT_TRUE(root_.Write("Script/" + name, Stored(text)));
   }
   void Frame() {
     clock_.Advance(16);
@@ -155,8 +147,7 @@ class ScriptRun : public ::testing::Test {
     return frames;
   }
 
-  fs::path root_;
-  std::unique_ptr<GameFiles> files_;
+  test_support::TempGameRoot root_{"script"};
   ManualClock clock_{1000};
   std::unique_ptr<TMAP> map_;
 };
@@ -260,7 +251,7 @@ TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
   EXPECT_EQ(map_->WorldActive, 1);
   // No start script at all: the world turns on again.
   fs::remove(root_ / "Script" / "Start.SCP");
-  files_->Invalidate();
+  root_.Files().Invalidate();
   InitStartScript(*map_);
   RunToEnd();
   EXPECT_EQ(map_->WorldActive, 1);
@@ -273,7 +264,7 @@ TEST_F(ScriptRun, TheStartScriptReadsThePeopleWhenTheirTableIsEmpty) {
   fs::create_directories(root_ / "Data");
   ASSERT_TRUE(
       WriteFileAtomic(root_ / "Data" / "Name_ID.Dat", BuildTable<NameIdRec>(people), nullptr));
-  files_->Invalidate();
+  root_.Files().Invalidate();
   Data.NameId.clear();
   InitStartScript(*map_);
   ASSERT_NE(FindNameId(101), nullptr);

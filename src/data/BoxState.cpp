@@ -1,3 +1,3 @@
-#include "anim/BoxState.h"
+#include "data/BoxState.h"
 
 int32_t BoxCI[kBoxSlots] = {};
