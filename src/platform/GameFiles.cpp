@@ -20,14 +20,26 @@ bool IsBig5Lead(unsigned char c) {
 }
 
 std::string Quote(std::string_view name) {
-  std::string out;
-  out.reserve(name.size() + 2);
-  out += '"';
-  out += name;
-  out += '"';
-  return out;
+  return '"' + PrintableName(name) + '"';
 }
 }  // namespace
+
+std::string PrintableName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F) {
+      out += ch;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::optional<std::vector<std::string>> SplitGameName(std::string_view name, std::string* why) {
   auto refuse = [&](const char* reason) -> std::optional<std::vector<std::string>> {
@@ -250,6 +262,37 @@ bool GameFiles::WriteAll(std::string_view name, std::span<const uint8_t> bytes,
   const bool ok = WriteFileAtomic(*path, bytes, error);
   Forget(path->parent_path());
   return ok;
+}
+
+bool GameFiles::Rename(std::string_view from, std::string_view to, std::string* error) {
+  auto source = Resolve(from, error);
+  if (!source) return false;
+  auto target = ResolveForWrite(to, error);
+  if (!target) return false;
+  const int failed = ::rename(source->c_str(), target->c_str());
+  const int saved = errno;
+  Forget(source->parent_path());
+  Forget(target->parent_path());
+  if (failed != 0) {
+    if (error)
+      *error = Quote(from) + ": cannot rename to " + Quote(to) + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
+bool GameFiles::SyncFolder(std::string_view name, std::string* error) {
+  auto path = Resolve(name, error);
+  if (!path) return false;
+  const int fd = ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = Quote(name) + ": cannot flush folder: " + std::strerror(saved);
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 bool GameFiles::MakeDirs(std::string_view name, std::string* error) {
