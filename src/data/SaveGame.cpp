@@ -186,13 +186,14 @@ void RecoverSaveSet() {
         }
       if (!whole) return;  // the journal stays for the next start
       GameRoot->SyncFolder("Save", &error);
-      std::fprintf(stderr, "data: %s: an interrupted save of %zu files was completed\n", kJournal,
-                   names->size());
+      std::fprintf(stderr, "data: %s: an interrupted save was completed (%zu file%s)\n", kJournal,
+                   names->size(), names->size() == 1 ? "" : "s");
     }
     GameRoot->Remove(kJournal);
   }
   if (const int n = RemoveTemporaries())
-    std::fprintf(stderr, "data: %d temporary files of an interrupted save were removed\n", n);
+    std::fprintf(stderr, "data: %d temporary file%s of an interrupted save removed\n", n,
+                 n == 1 ? "" : "s");
 }
 
 bool LoadGame(int hero_index) {
