@@ -1,5 +1,6 @@
 // anm info | export | build: animation files for modders, through PNG pictures and a small
 // text manifest.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,15 @@ const char kHelp[] =
     "draws one action (by name) in all its directions, a row each, frames left to right, each\n"
     "frame over its shadow on a ground colour, as the game places them.\n";
 
+// An action name as part of a file name: only letters, digits, '_' and '-' are kept, so a
+// damaged name can neither leave the folder nor hide in it.
+std::string FileNamePart(const std::string& name) {
+  std::string out;
+  for (const char c : name)
+    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-') ? c : '_';
+  return out;
+}
+
 // The pictures of a file, with a line on stderr for each damaged part; `clean` tells whether
 // there was none.
 std::optional<AnmFileSpec> Load(const std::string& path, bool* clean) {
@@ -43,8 +53,10 @@ std::optional<AnmFileSpec> Load(const std::string& path, bool* clean) {
   }
   std::vector<std::string> problems;
   auto desc = ReadAnm(*bytes, &problems);
+  // Problems quote action names from the file: damaged ones are escaped, not printed raw.
   for (const auto& p : problems)
-    std::fprintf(stderr, "meridian-tool: %s: %s\n", path.c_str(), p.c_str());
+    std::fprintf(stderr, "meridian-tool: %s: %s\n", path.c_str(),
+                 platform::PrintableName(p).c_str());
   if (clean) *clean = problems.empty();
   return desc;
 }
@@ -57,7 +69,8 @@ int Info(const std::string& path) {
               desc->Actions.size(), desc->BodyWidth, desc->BodyHeight, desc->ShadowWidth,
               desc->ShadowHeight, desc->Rle16 ? "RLE16" : "image-file");
   for (const auto& a : desc->Actions) {
-    std::printf("%5d %-15s %zu directions, frames", a.Code, a.Name.c_str(), a.Dirs.size());
+    std::printf("%5d %-15s %zu directions, frames", a.Code, platform::PrintableName(a.Name).c_str(),
+                a.Dirs.size());
     for (const auto& d : a.Dirs) std::printf(" %zu", d.size());
     if (!a.Shadows.empty()) std::printf(", shadows in %zu", a.Shadows.size());
     int w = 0, h = 0;
@@ -89,8 +102,8 @@ int Export(const std::string& path, const fs::path& dir) {
         for (size_t f = 0; f < dirs[d].size(); ++f) {
           const auto& img = dirs[d][f];
           char name[96];
-          std::snprintf(name, sizeof name, "a%02zu-%s-%s-d%02zu-f%03zu.png", a, act.Name.c_str(),
-                        kind, d, f);
+          std::snprintf(name, sizeof name, "a%02zu-%s-%s-d%02zu-f%03zu.png", a,
+                        FileNamePart(act.Name).c_str(), kind, d, f);
           if (!platform::WritePng(dir / name, img.Argb.data(), img.Width, img.Height, img.Width,
                                   false, &error)) {
             Fail(kBadInput, error);

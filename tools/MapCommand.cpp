@@ -57,7 +57,7 @@ std::optional<Loaded> Load(platform::GameFiles& files, const std::string& name, 
     if (auto people = ParseNpcFile(*npc, &error)) {
       l.people = std::move(*people);
     } else {
-      Fail(kBadInput, l.upper + ".NPC " + error);
+      Fail(kBadInput, platform::PrintableName(l.upper) + ".NPC " + error);
       *clean = false;
     }
   }
@@ -66,11 +66,11 @@ std::optional<Loaded> Load(platform::GameFiles& files, const std::string& name, 
     l.floor_bytes = std::move(*fb);
     l.floor = ParseM16Directory(l.floor_bytes, l.floor_bytes.size(), &error);
     if (!l.floor) {
-      Fail(kBadInput, floor_path + " " + error);
+      Fail(kBadInput, platform::PrintableName(floor_path) + " " + error);
       *clean = false;
     }
   } else {
-    Fail(kBadInput, floor_path + ": not found");
+    Fail(kBadInput, platform::PrintableName(floor_path) + ": not found");
     *clean = false;
   }
   if (l.floor) {
@@ -82,7 +82,8 @@ std::optional<Loaded> Load(platform::GameFiles& files, const std::string& name, 
         l.grid = std::move(*g);
         l.grid_read = true;
       } else {
-        Fail(kBadInput, l.upper + ".Mif holds " + std::to_string(mif->size()) + " bytes, not " +
+        Fail(kBadInput, platform::PrintableName(l.upper) + ".Mif holds " +
+                            std::to_string(mif->size()) + " bytes, not " +
                             std::to_string(cells * 4) + "; the game ignores it");
         *clean = false;
       }
@@ -172,7 +173,7 @@ int Render(platform::GameFiles& files, const std::string& name, const std::strin
     auto img = bytes ? ParseT16(*bytes, &error) : std::nullopt;
     if (!img) {
       // Dropped, as the game drops it: later textures move up.
-      std::fprintf(stderr, "meridian-tool: %s %s\n", path.c_str(),
+      std::fprintf(stderr, "meridian-tool: %s %s\n", platform::PrintableName(path).c_str(),
                    bytes ? error.c_str() : "is missing");
       clean = false;
       continue;

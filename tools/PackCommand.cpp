@@ -37,7 +37,8 @@ std::optional<std::vector<PackEntry>> Directory(const fs::path& archive,
   std::vector<std::string> problems;
   auto entries = ParsePackDirectory(*data, data->size(), &problems);
   for (const auto& p : problems)
-    std::fprintf(stderr, "meridian-tool: %s: %s\n", archive.c_str(), p.c_str());
+    std::fprintf(stderr, "meridian-tool: %s: %s\n", archive.c_str(),
+                 platform::PrintableName(p).c_str());
   if (!entries) return std::nullopt;
   if (bytes) *bytes = std::move(*data);
   return entries;
@@ -72,7 +73,8 @@ int PackCommand(const std::vector<std::string>& args) {
       auto parts = platform::SplitGameName(e.name, &error);
       if (!parts) {
         ++failures;
-        Fail(kBadInput, "\"" + e.name + "\": " + error + ", not extracted");
+        Fail(kBadInput,
+             "\"" + platform::PrintableName(e.name) + "\": " + error + ", not extracted");
         continue;
       }
       fs::path path = out;

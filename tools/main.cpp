@@ -1,5 +1,6 @@
 // meridian-tool: the modders' command line. Exit codes: 0 done, 1 bad input (the message says
 // what and where), 2 bad usage.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,20 +38,36 @@ const char kUsage[] =
     "  scp encode IN OUT [--utf8]      plain text (Big5, or UTF-8) as a stored script\n"
     "  scp lint FILE.SCP... [--root DIR]  headers, commands, ifs, ends, talk and choices\n"
     "  eval FORMULA [--mapci N] [--manci I=V]... [--seed N]  a formula's value\n"
-    "Commands that name things inside a game root use --root DIR, else the current folder\n"
-    "when it holds Data/, else the demo game the build made.\n"
+    "Commands that name things inside a game root use --root DIR, before or after the\n"
+    "command, else the current folder when it holds Data/, else the demo game the build made.\n"
     "Run 'meridian-tool COMMAND --help' for one command.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // "--root DIR" may come before the command too; the commands take it from their own
+  // arguments, so it moves behind the command.
+  std::vector<std::string> root;
+  while (args.size() >= 1 && args[0] == "--root") {
+    if (args.size() < 2) {
+      std::fprintf(stderr, "meridian-tool: --root needs a folder\n");
+      return 2;
+    }
+    root = {args[0], args[1]};
+    args.erase(args.begin(), args.begin() + 2);
+  }
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     std::fputs(kUsage, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
   const std::string cmd = args[0];
   args.erase(args.begin());
+  // "--help" anywhere after the command asks for that command's usage, never for a file.
+  if (std::find(args.begin(), args.end(), "--help") != args.end())
+    args = {"--help"};
+  else
+    args.insert(args.end(), root.begin(), root.end());
   if (cmd == "pack") return tools::PackCommand(args);
   if (cmd == "t16") return tools::T16Command(args);
   if (cmd == "wav") return tools::WavCommand(args);

@@ -27,7 +27,8 @@ bool Approaching(HumanAnm& a, const HumanAnm& b) {
   if (now >= a.DataPtr->R2 + b.DataPtr->R2) return false;
   const int before =
       SquaredDistance(static_cast<float>(a.PrevX), static_cast<float>(a.PrevY), b.PosX, b.PosY);
-  if (now < before) {
+  // Keeping the same distance is not parting: only a step that gains distance may go on.
+  if (now <= before) {
     a.PosX = static_cast<float>(a.PrevX);
     a.PosY = static_cast<float>(a.PrevY);
     return true;

@@ -8,6 +8,7 @@
 #include "app/Launch.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
+#include "data/SaveGame.h"
 #include "gfx/Device.h"
 #include "gfx/ResourcePack.h"
 #include "platform/Clock.h"
@@ -54,6 +55,8 @@ int WinMain(const LaunchOptions& options) {
   }
   GameFiles files(root);
   GameRoot = &files;
+  // A save cut short by a crash is completed (or dropped) before anything reads the saves.
+  RecoverSaveSet();
 
   std::unique_ptr<RunControl> run;
   std::vector<InputEvent> input;

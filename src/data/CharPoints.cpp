@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "data/PackBag.h"
+#include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "platform/GameFiles.h"
 
@@ -18,6 +20,15 @@ SkillRec SkillList[kSkillCount];
 int32_t WeaponSkillLv = 0;
 
 namespace {
+
+// Sums and products of record values are taken in 64 bits and kept to what a record holds.
+int32_t Fit(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+bool Fits(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
 
 const ChaRec* LevelRow(int level) {
   const auto& table = Data.Cha[HeroIndex == 1 ? 1 : 0];
@@ -60,7 +71,39 @@ bool ReadExact(const std::string& name, void* out, size_t size, size_t offset, b
   return true;
 }
 
+// The ten groups just read from `file`: a count or worth past any the game gives is read as
+// 0 (so a damaged byte hands out nothing), a cap past the bounds is cut to them.
+void CheckGroups(const std::string& file) {
+  std::vector<FieldCheck> checks;
+  for (int g = 0; g < 10; ++g) {
+    PointGroup& p = CharPoints.Groups[g];
+    const std::string at = "point group " + std::to_string(g) + "'s ";
+    checks.push_back({at + "worth of a point", &p.PerPoint, -kPointLimit, kPointLimit, false});
+    checks.push_back({at + "point count", &p.PointCount, -kPointLimit, kPointLimit, false});
+    checks.push_back({at + "highest value", &p.MaxAttr, 0, kValueLimit, true});
+    checks.push_back({at + "highest point count", &p.MaxPoints, 0, kPointLimit, false});
+  }
+  CheckFields(file, checks);
+}
+
 }  // namespace
+
+bool CheckFields(const std::string& file, std::span<const FieldCheck> checks) {
+  int bad = 0;
+  std::string first;
+  for (const FieldCheck& c : checks) {
+    const int32_t v = *c.Field;
+    if (v >= c.Low && v <= c.High) continue;
+    *c.Field = c.Clamp ? std::clamp(v, c.Low, c.High) : 0;
+    if (bad++ == 0)
+      first = c.What + " " + std::to_string(v) + " is outside " + std::to_string(c.Low) + ".." +
+              std::to_string(c.High) + "; read as " + std::to_string(*c.Field);
+  }
+  if (bad == 0) return true;
+  std::fprintf(stderr, "data: %s is damaged: %s%s\n", file.c_str(), first.c_str(),
+               bad > 1 ? (" (and " + std::to_string(bad - 1) + " more)").c_str() : "");
+  return false;
+}
 
 void SetLevel(int level) {
   CharInfo.Level = level;
@@ -87,21 +130,21 @@ void SetPointLimits(int level) {
 bool LevelUpCheck() {
   bool gained = false;
   while (CharInfo.Exp >= CharInfo.NextExp && CharInfo.Level < 99) {
-    CharInfo.Exp -= CharInfo.NextExp;
+    CharInfo.Exp = Fit(int64_t{CharInfo.Exp} - CharInfo.NextExp);
     ++CharInfo.Level;
     gained = true;
     const ChaRec* r = LevelRow(CharInfo.Level);
     const ChaRec zero;
     if (!r) r = &zero;
-    CharInfo.MaxHP += r->HP;
+    CharInfo.MaxHP = Fit(int64_t{CharInfo.MaxHP} + r->HP);
     CharInfo.HP = CharInfo.MaxHP;
-    CharInfo.MaxMP += r->MP;
+    CharInfo.MaxMP = Fit(int64_t{CharInfo.MaxMP} + r->MP);
     CharInfo.MP = CharInfo.MaxMP;
     CharInfo.NextExp = r->NextExp;
-    CharInfo.AtkRate += r->AtkRate;
-    CharInfo.DefRate += r->DefRate;
-    CharInfo.HitRate += r->HitRate;
-    Bag.SkillPoints += r->SkillPts;
+    CharInfo.AtkRate = Fit(int64_t{CharInfo.AtkRate} + r->AtkRate);
+    CharInfo.DefRate = Fit(int64_t{CharInfo.DefRate} + r->DefRate);
+    CharInfo.HitRate = Fit(int64_t{CharInfo.HitRate} + r->HitRate);
+    Bag.SkillPoints = Fit(int64_t{Bag.SkillPoints} + r->SkillPts);
     SetPointLimits(CharInfo.Level);
     ApplyPoints(true);
   }
@@ -111,10 +154,12 @@ bool LevelUpCheck() {
 bool SpendPoints(int g, int32_t n) {
   if (g < 0 || g > 4 || CharPoints.HeroNumber == 0 || Bag.SkillPoints < n) return false;
   PointGroup& p = CharPoints.Groups[g];
-  const int32_t d = p.PointCount + n;
-  if (d > p.MaxPoints || p.MaxAttr < Attribute(g) + d * p.PerPoint) return false;
-  p.PointCount = d;
-  Bag.SkillPoints -= n;
+  // A count or pool that would not fit its record is past every limit: refused.
+  const int64_t d = int64_t{p.PointCount} + n, left = int64_t{Bag.SkillPoints} - n;
+  if (!Fits(d) || !Fits(left) || d > p.MaxPoints || p.MaxAttr < Attribute(g) + d * p.PerPoint)
+    return false;
+  p.PointCount = static_cast<int32_t>(d);
+  Bag.SkillPoints = static_cast<int32_t>(left);
   ApplyPoints(true);
   return true;
 }
@@ -122,18 +167,20 @@ bool SpendPoints(int g, int32_t n) {
 bool GivePoints(int g, int32_t n) {
   if (g < 5 || g > 9 || CharPoints.HeroNumber == 0) return false;
   PointGroup& p = CharPoints.Groups[g];
-  if (p.MaxAttr < Attribute(g - 5) + (p.PointCount + n) * p.PerPoint) return false;
-  p.PointCount += n;
+  const int64_t d = int64_t{p.PointCount} + n;
+  if (!Fits(d) || p.MaxAttr < Attribute(g - 5) + d * p.PerPoint) return false;
+  p.PointCount = static_cast<int32_t>(d);
   ApplyPoints(true);
   return true;
 }
 
 void ApplyPoints(bool remove) {
   for (int k = 0; k < 5; ++k) {
-    if (remove) Attribute(k) -= CharPoints.Bonus[k];
+    if (remove) Attribute(k) = Fit(int64_t{Attribute(k)} - CharPoints.Bonus[k]);
     const PointGroup &a = CharPoints.Groups[k], &b = CharPoints.Groups[k + 5];
-    CharPoints.Bonus[k] = a.PointCount * a.PerPoint + b.PointCount * b.PerPoint;
-    Attribute(k) += CharPoints.Bonus[k];
+    CharPoints.Bonus[k] = Fit(int64_t{Fit(int64_t{a.PointCount} * a.PerPoint)} +
+                              Fit(int64_t{b.PointCount} * b.PerPoint));
+    Attribute(k) = Fit(int64_t{Attribute(k)} + CharPoints.Bonus[k]);
   }
   for (int k = 0; k < 5; ++k) {
     const int32_t cap = CharPoints.Groups[k].MaxAttr;
@@ -196,7 +243,7 @@ void AddSkillLevel(int id, int32_t m) {
   const int i = FindSkill(id);
   if (i < 0) return;
   SkillRec& s = SkillList[i];
-  s.SkillLevel += m;
+  s.SkillLevel = Fit(int64_t{s.SkillLevel} + m);
   if (s.SkillLevel == 0) s.SkillLevel = 1;
   const int k = s.SkillKind;
   if (k == 1) {
@@ -220,11 +267,10 @@ void AddSkillLevel(int id, int32_t m) {
 void LoadPoints(int hero_number, bool from_save) {
   CharPoints = {};
   CharPoints.HeroNumber = hero_number;
-  if (from_save)
-    ReadExact(SaveName("CPSave", hero_number), CharPoints.Groups, kPointBytes, 0, true);
-  else
-    ReadExact("Data\\CharPoint.dat", CharPoints.Groups, kPointBytes,
-              hero_number == 2 ? kPointBytes : 0, false);
+  const std::string points = from_save ? SaveName("CPSave", hero_number) : "Data\\CharPoint.dat";
+  if (ReadExact(points, CharPoints.Groups, kPointBytes,
+                from_save || hero_number != 2 ? 0 : kPointBytes, from_save))
+    CheckGroups(points);
   ApplyPoints(true);
   for (auto& s : SkillList) s = {};
   if (from_save) {
@@ -235,18 +281,17 @@ void LoadPoints(int hero_number, bool from_save) {
   RefreshWeaponSkill();
 }
 
-bool SavePoints() {
-  if (!GameRoot) return false;
+std::vector<SaveFileImage> PointFileImages() {
   const int hero = HeroIndex + 1;
-  std::string error;
   auto bytes = [](const void* p, size_t n) {
-    return std::span<const uint8_t>(static_cast<const uint8_t*>(p), n);
+    const auto* b = static_cast<const uint8_t*>(p);
+    return std::vector<uint8_t>(b, b + n);
   };
-  GameRoot->MakeDirs("Save", &error);
-  const bool ok =
-      GameRoot->WriteAll(SaveName("CPSave", hero), bytes(CharPoints.Groups, kPointBytes), &error) &&
-      GameRoot->WriteAll(SaveName("SPSave", hero), bytes(SkillList, kSkillBytes), &error) &&
-      GameRoot->WriteAll(SaveName("CharInfo", hero), bytes(&CharInfo, sizeof CharInfo), &error);
-  if (!ok) std::fprintf(stderr, "data: the hero's points were not saved: %s\n", error.c_str());
-  return ok;
+  return {{SaveName("CPSave", hero), bytes(CharPoints.Groups, kPointBytes)},
+          {SaveName("SPSave", hero), bytes(SkillList, kSkillBytes)},
+          {SaveName("CharInfo", hero), bytes(&CharInfo, sizeof CharInfo)}};
+}
+
+bool SavePoints() {
+  return WriteSaveSet(PointFileImages());
 }

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the records are file images");
 
@@ -68,3 +71,28 @@ bool SavePoints();
 // The ten point groups of one hero as stored (200 bytes), and the skill list (4428 bytes).
 constexpr size_t kPointBytes = 200;
 constexpr size_t kSkillBytes = sizeof(SkillRec) * kSkillCount;
+
+// Values read from data files and saves enter the hero's arithmetic only within these bounds,
+// so a damaged byte can neither overflow a sum nor hand out thousands of points.
+constexpr int32_t kValueLimit = 10'000'000;  // attributes, experience, gold
+constexpr int32_t kPointLimit = 100'000;     // point counts and the worth of one point
+
+// One field of a record just read from `file`. Outside [Low, High] it is cut to the bound
+// (Clamp) or read as 0.
+struct FieldCheck {
+  std::string What;
+  int32_t* Field;
+  int32_t Low, High;
+  bool Clamp;
+};
+// Repairs the fields outside their bounds, with one line on stderr naming the file and the
+// first of them; true when every field was inside.
+bool CheckFields(const std::string& file, std::span<const FieldCheck> checks);
+
+// A file of the save set with the bytes it is to hold.
+struct SaveFileImage {
+  std::string Name;
+  std::vector<uint8_t> Bytes;
+};
+// CPSave, SPSave and CharInfo of the current hero as SavePoints writes them.
+std::vector<SaveFileImage> PointFileImages();

@@ -58,14 +58,41 @@ void MessageFile::Open(const std::string& base) {
   Close();
   name_ = base;
   if (!GameRoot) return;
-  if (auto idx = GameRoot->ReadAll(base + ".idx")) index_ = ParseMessageIndex(*idx);
+  auto idx = GameRoot->ReadAll(base + ".idx");
+  if (idx) index_ = ParseMessageIndex(*idx);
   if (auto path = GameRoot->Resolve(base + ".dat")) {
     data_ = std::fopen(path->c_str(), "rb");
-    if (data_) {
-      std::fseek(data_, 0, SEEK_END);
-      data_size_ = static_cast<uint64_t>(std::ftell(data_));
+    if (data_ && std::fseek(data_, 0, SEEK_END) == 0) {
+      const long size = std::ftell(data_);
+      data_size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     }
   }
+  if (!idx) return;
+  // A damaged index is told once, here, not at each text it cannot give.
+  std::string problems;
+  auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+  if (idx->size() % 8 != 0)
+    add(std::to_string(idx->size() % 8) + " bytes after its last whole entry are ignored");
+  if (!data_) {
+    if (!index_.empty())
+      add("its data file " + base + ".dat cannot be opened; every text is empty");
+  } else {
+    const uint64_t records = data_size_ / kMessageRecordSize;
+    size_t outside = 0;
+    const MessageIndexEntry* first = nullptr;
+    for (const MessageIndexEntry& e : index_)
+      if (e.Record < 0 || static_cast<uint64_t>(e.Record) >= records) {
+        if (!first) first = &e;
+        ++outside;
+      }
+    if (outside)
+      add(std::to_string(outside) + " of its " + std::to_string(index_.size()) +
+          " entries point outside the " + std::to_string(records) + " records of " + base +
+          ".dat (message " + std::to_string(first->Number) + " to record " +
+          std::to_string(first->Record) + "); their texts are empty");
+  }
+  if (!problems.empty())
+    std::fprintf(stderr, "data: %s.idx is damaged: %s\n", base.c_str(), problems.c_str());
 }
 
 const char* MessageFile::Get(int32_t number) {
@@ -76,12 +103,13 @@ const char* MessageFile::Get(int32_t number) {
   if (at < 0 || !data_) return cached_;
   const int32_t record = index_[static_cast<size_t>(at)].Record;
   const uint64_t offset = static_cast<uint64_t>(static_cast<uint32_t>(record)) * kMessageRecordSize;
+  // Records outside the data file were reported when the index was opened.
+  if (record < 0 || offset + kMessageRecordSize > data_size_) return cached_;
   uint8_t rec[kMessageRecordSize];
-  if (record < 0 || offset + kMessageRecordSize > data_size_ ||
-      std::fseek(data_, static_cast<long>(offset), SEEK_SET) != 0 ||
+  if (std::fseek(data_, static_cast<long>(offset), SEEK_SET) != 0 ||
       std::fread(rec, 1, sizeof rec, data_) != sizeof rec) {
-    std::fprintf(stderr, "data: %s.idx: message %d points to record %d, past the end of %s.dat\n",
-                 name_.c_str(), number, record, name_.c_str());
+    std::fprintf(stderr, "data: %s.dat: record %d of message %d cannot be read\n", name_.c_str(),
+                 record, number);
     return cached_;
   }
   std::memcpy(cached_, rec + 4, 256);

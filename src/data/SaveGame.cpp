@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "data/BoxState.h"
 #include "data/CharPoints.h"
@@ -16,12 +17,56 @@ LocationRec TownRec, DungeonRec, ReturnRec;
 int32_t mapci = 0;
 int32_t manci[kManciCount] = {};
 
+std::function<bool(const std::string& step)> SaveStepHook;
+
 namespace {
 constexpr size_t kManciAt = 1424, kBoxAt = 17424, kMonstersAt = 25424;
 static_assert(kMonstersAt + kMonsterRows * 164 == kSaveSize);
 
+constexpr char kJournal[] = "Save\\SaveSet.jnl";
+constexpr char kJournalHead[] = "meridian save set";
+// A file's new content waits beside it under this suffix until the set is replaced.
+constexpr char kNewSuffix[] = ".new~";
+
 std::string HeroFolder(int hero_index) {
   return hero_index == 1 ? "Save\\Falcon" : "Save\\Panda";
+}
+
+bool Stop(const std::string& step) {
+  return SaveStepHook && SaveStepHook(step);
+}
+
+// The names a journal lists, or nullopt when it is not one of ours: every name is a file
+// directly in Save\, so a damaged journal can never replace anything else.
+std::optional<std::vector<std::string>> ParseJournal(std::span<const uint8_t> bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (uint8_t c : bytes) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (!line.empty() || lines.size() < 2 || lines.front() != kJournalHead || lines.back() != "end")
+    return std::nullopt;
+  std::vector<std::string> names(lines.begin() + 1, lines.end() - 1);
+  for (const std::string& n : names)
+    if (n.size() <= 5 || n.compare(0, 5, "Save\\") != 0 ||
+        n.find_first_of("\\/", 5) != std::string::npos || n.find("..") != std::string::npos)
+      return std::nullopt;
+  return names;
+}
+
+// Temporary files left in the save folders by an interrupted write; their number.
+int RemoveTemporaries() {
+  int removed = 0;
+  for (const char* folder : {"Save", "Save\\Panda", "Save\\Falcon"})
+    for (const char* mask : {"*.tmp~", "*.new~"})
+      for (const std::string& f : GameRoot->List(std::string(folder) + "\\" + mask))
+        if (GameRoot->Remove(std::string(folder) + "\\" + f)) ++removed;
+  return removed;
 }
 }  // namespace
 
@@ -74,13 +119,80 @@ bool SaveGame() {
   std::string error;
   GameRoot->MakeDirs("Save\\Panda", &error);
   GameRoot->MakeDirs("Save\\Falcon", &error);
-  const auto bytes = BuildSave();
-  if (!GameRoot->WriteAll(SaveFileName(HeroIndex), bytes, &error)) {
-    std::fprintf(stderr, "data: %s was not saved: %s\n", SaveFileName(HeroIndex).c_str(),
-                 error.c_str());
+  std::vector<SaveFileImage> set = {{SaveFileName(HeroIndex), BuildSave()}};
+  for (SaveFileImage& f : PointFileImages()) set.push_back(std::move(f));
+  return WriteSaveSet(set);
+}
+
+bool WriteSaveSet(std::span<const SaveFileImage> files) {
+  if (!GameRoot || files.empty()) return false;
+  std::string error;
+  GameRoot->MakeDirs("Save", &error);
+  auto fail = [&](const std::string& what) {
+    std::fprintf(stderr, "data: %s was not saved: %s\n", files.front().Name.c_str(), what.c_str());
     return false;
+  };
+  static const std::string kFinish = "; the next start completes the save";
+  // 1. Every new content complete and on disk beside its file; the old set is untouched.
+  std::string journal = std::string(kJournalHead) + "\n";
+  for (const SaveFileImage& f : files) {
+    if (!GameRoot->WriteAll(f.Name + kNewSuffix, f.Bytes, &error)) {
+      for (const SaveFileImage& g : files) GameRoot->Remove(g.Name + kNewSuffix);
+      return fail(error);
+    }
+    if (Stop("temporary " + f.Name)) return false;
+    journal += f.Name + "\n";
   }
-  return SavePoints();
+  journal += "end\n";
+  // 2. The journal: from the moment it is on disk, the new set is the one that counts.
+  const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(journal.data()),
+                                      journal.size());
+  if (!GameRoot->WriteAll(kJournal, text, &error)) {
+    for (const SaveFileImage& g : files) GameRoot->Remove(g.Name + kNewSuffix);
+    return fail(error);
+  }
+  if (Stop("journal")) return false;
+  if (!GameRoot->SyncFolder("Save", &error)) return fail(error + kFinish);
+  if (Stop("journal flushed")) return false;
+  // 3. Each file replaced, the folder flushed, the journal removed.
+  for (const SaveFileImage& f : files) {
+    if (!GameRoot->Rename(f.Name + kNewSuffix, f.Name, &error)) return fail(error + kFinish);
+    if (Stop("replaced " + f.Name)) return false;
+  }
+  if (!GameRoot->SyncFolder("Save", &error)) return fail(error + kFinish);
+  if (Stop("folder flushed")) return false;
+  if (!GameRoot->Remove(kJournal, &error)) return fail(error + kFinish);
+  return !Stop("journal removed");
+}
+
+void RecoverSaveSet() {
+  if (!GameRoot) return;
+  GameRoot->Invalidate();
+  if (GameRoot->Exists(kJournal)) {
+    std::string error;
+    auto bytes = GameRoot->ReadAll(kJournal, &error);
+    auto names = bytes ? ParseJournal(*bytes) : std::nullopt;
+    if (!names) {
+      std::fprintf(stderr, "data: %s is damaged; the interrupted save it names is dropped\n",
+                   kJournal);
+    } else {
+      // A temporary file still there was not yet put in place; one gone already was.
+      bool whole = true;
+      for (const std::string& n : *names)
+        if (GameRoot->Exists(n + kNewSuffix) && !GameRoot->Rename(n + kNewSuffix, n, &error)) {
+          std::fprintf(stderr, "data: %s: %s\n", kJournal, error.c_str());
+          whole = false;
+        }
+      if (!whole) return;  // the journal stays for the next start
+      GameRoot->SyncFolder("Save", &error);
+      std::fprintf(stderr, "data: %s: an interrupted save was completed (%zu file%s)\n", kJournal,
+                   names->size(), names->size() == 1 ? "" : "s");
+    }
+    GameRoot->Remove(kJournal);
+  }
+  if (const int n = RemoveTemporaries())
+    std::fprintf(stderr, "data: %d temporary file%s of an interrupted save removed\n", n,
+                 n == 1 ? "" : "s");
 }
 
 bool LoadGame(int hero_index) {
@@ -93,6 +205,22 @@ bool LoadGame(int hero_index) {
     std::fprintf(stderr, "data: %s %s; not loaded\n", name.c_str(), error.c_str());
     return false;
   }
+  // The numbers the hero's arithmetic starts from stay within what a game can reach.
+  const FieldCheck checks[] = {
+      {"the level", &CharInfo.Level, 1, 99, true},
+      {"the experience for the next level", &CharInfo.NextExp, 0, kValueLimit, true},
+      {"the experience", &CharInfo.Exp, 0, kValueLimit, true},
+      {"the highest HP", &CharInfo.MaxHP, 0, kValueLimit, true},
+      {"the highest MP", &CharInfo.MaxMP, 0, kValueLimit, true},
+      {"the HP", &CharInfo.HP, 0, kValueLimit, true},
+      {"the MP", &CharInfo.MP, 0, kValueLimit, true},
+      {"the attack rate", &CharInfo.AtkRate, -kValueLimit, kValueLimit, true},
+      {"the defence rate", &CharInfo.DefRate, -kValueLimit, kValueLimit, true},
+      {"the hit rate", &CharInfo.HitRate, -kValueLimit, kValueLimit, true},
+      {"the gold", &Bag.Gold, 0, kValueLimit, true},
+      {"the skill points", &Bag.SkillPoints, 0, kValueLimit, true},
+  };
+  CheckFields(name, checks);
   SetPointLimits(CharInfo.Level);
   return true;
 }
@@ -160,7 +288,7 @@ void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items
     if (!r || r->NotRestored) continue;  // unknown items are dropped too
     g.Slot = -1;
     g.Box = -1;
-    g.Sound = r->FallSound;
+    g.Sound = kDefaultPickSound;  // the file keeps no sound; the item's fall sound is another
     items.push_back(g);
   }
 }

@@ -1,12 +1,15 @@
 #pragma once
 // The save game of each hero (one fixed-layout file), and the items left on dungeon floors
-// (one small file per map). Saves are written to a temporary file that replaces the old one
-// only once complete, so an interrupted save never leaves a broken one.
+// (one small file per map). The save game and the three point files are one set, replaced all
+// together or not at all, so an interrupted save never leaves a set torn between two saves.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "data/CharPoints.h"
 
 // Where a change of map put the hero: the last town, the last dungeon, the portal's way back.
 struct LocationRec {
@@ -22,12 +25,15 @@ constexpr int kManciCount = 4000;
 extern int32_t mapci;
 extern int32_t manci[kManciCount];
 
+// The sound of picking up an item that names none of its own.
+constexpr int32_t kDefaultPickSound = 1010;
+
 // An item lying on a map's floor.
 struct GroundItem {
   int32_t X = 0, Y = 0;  // top-left point on the map
   int32_t Item = -1;     // item index
   int32_t Slot = -1;
-  int32_t Sound = 0;
+  int32_t Sound = 0;  // pick-up sound
   int32_t Box = -1;
 };
 
@@ -44,6 +50,18 @@ bool ParseSave(std::span<const uint8_t> bytes, std::string* error);
 
 // Writes the current hero's save game and point files; HP 0 is saved as full.
 bool SaveGame();
+
+// Replaces files of Save\ as one set: every new content is written and flushed beside its
+// file first, then a journal names the set, then each file is replaced, then the journal goes.
+// False, with a message, when the old set is still the whole of what is on disk or when the
+// journal is left for RecoverSaveSet to finish.
+bool WriteSaveSet(std::span<const SaveFileImage> files);
+// At start-up: a journal left by an interrupted save completes its set; without one, the
+// temporary files of a save that never reached its journal are removed.
+void RecoverSaveSet();
+// Tests stop the save writer between two steps as a crash would: called after each step with
+// its name; true leaves everything as it is at that moment.
+extern std::function<bool(const std::string& step)> SaveStepHook;
 // Reads a hero's save game; a missing or damaged one leaves every record as it was.
 bool LoadGame(int hero_index);
 

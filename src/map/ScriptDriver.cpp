@@ -196,7 +196,7 @@ void ReportUnknownLine(const TScript& s) {
   const std::string key = s.Path + ":" + std::to_string(s.LineNumber);
   if (reported.size() < 4096 && reported.insert(key).second)
     std::fprintf(stderr, "script: %s line %d: \"%s\" is no command; the line is skipped\n",
-                 s.Path.c_str(), s.LineNumber, EscapeForMessage(first).c_str());
+                 s.Path.c_str(), s.LineNumber, PrintableName(first).c_str());
 }
 
 void ReportUnhandled(Cmd code) {
@@ -234,7 +234,7 @@ bool SafeScriptName(const std::string& name, const char* command) {
     static std::set<std::string> reported;
     if (reported.size() < 256 && reported.insert(name).second)
       std::fprintf(stderr, "script: %s \"%s\": a name that leaves the game root is refused\n",
-                   command, EscapeForMessage(name).c_str());
+                   command, PrintableName(name).c_str());
   }
   return safe;
 }

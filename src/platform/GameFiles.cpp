@@ -20,14 +20,26 @@ bool IsBig5Lead(unsigned char c) {
 }
 
 std::string Quote(std::string_view name) {
-  std::string out;
-  out.reserve(name.size() + 2);
-  out += '"';
-  out += name;
-  out += '"';
-  return out;
+  return '"' + PrintableName(name) + '"';
 }
 }  // namespace
+
+std::string PrintableName(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F) {
+      out += ch;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
 
 std::optional<std::vector<std::string>> SplitGameName(std::string_view name, std::string* why) {
   auto refuse = [&](const char* reason) -> std::optional<std::vector<std::string>> {
@@ -252,6 +264,37 @@ bool GameFiles::WriteAll(std::string_view name, std::span<const uint8_t> bytes,
   return ok;
 }
 
+bool GameFiles::Rename(std::string_view from, std::string_view to, std::string* error) {
+  auto source = Resolve(from, error);
+  if (!source) return false;
+  auto target = ResolveForWrite(to, error);
+  if (!target) return false;
+  const int failed = ::rename(source->c_str(), target->c_str());
+  const int saved = errno;
+  Forget(source->parent_path());
+  Forget(target->parent_path());
+  if (failed != 0) {
+    if (error)
+      *error = Quote(from) + ": cannot rename to " + Quote(to) + ": " + std::strerror(saved);
+    return false;
+  }
+  return true;
+}
+
+bool GameFiles::SyncFolder(std::string_view name, std::string* error) {
+  auto path = Resolve(name, error);
+  if (!path) return false;
+  const int fd = ::open(path->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int saved = errno;
+    if (fd >= 0) ::close(fd);
+    if (error) *error = Quote(name) + ": cannot flush folder: " + std::strerror(saved);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 bool GameFiles::MakeDirs(std::string_view name, std::string* error) {
   auto path = ResolveForWrite(name, error);
   if (!path) return false;
@@ -302,27 +345,4 @@ std::vector<std::string> GameFiles::List(std::string_view pattern) {
   return out;  // by_folded is ordered by the folded name
 }
 
-}  // namespace platform
-
-namespace platform {
-std::string EscapeForMessage(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool lead = c >= 0x81 && c <= 0xFE && i + 1 < text.size();
-    const auto next = lead ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (lead && ((next >= 0x40 && next <= 0x7E) || (next >= 0xA1 && next <= 0xFE))) {
-      out += text.substr(i, 2);
-      ++i;
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 }  // namespace platform

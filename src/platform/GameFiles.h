@@ -23,6 +23,10 @@ std::optional<std::vector<std::string>> SplitGameName(std::string_view name, std
 // trail bytes may look like letters.
 std::string FoldCase(std::string_view name);
 
+// A name or text from a file as it may appear in a message: bytes outside printable ASCII
+// become \xNN, so damaged data can neither hide in nor steer the terminal.
+std::string PrintableName(std::string_view name);
+
 // Wildcard match of a file name with '*' and '?', without regard to case, Big5-aware.
 bool MatchPattern(std::string_view pattern, std::string_view name);
 
@@ -49,6 +53,11 @@ class GameFiles {
   // whole content is on disk: a crash or a full disk never leaves a half-written file.
   bool WriteAll(std::string_view name, std::span<const uint8_t> bytes,
                 std::string* error = nullptr);
+
+  // Renames a file over another (replacing it) in one step.
+  bool Rename(std::string_view from, std::string_view to, std::string* error = nullptr);
+  // Flushes a folder's entries (names created, renamed or removed in it) to disk.
+  bool SyncFolder(std::string_view name, std::string* error = nullptr);
 
   // Creates the folder and its parents when missing.
   bool MakeDirs(std::string_view name, std::string* error = nullptr);
@@ -85,9 +94,3 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& p
 
 // The game root of this run (the folder holding Data\, Script\ and Save\); set by the shell.
 extern platform::GameFiles* GameRoot;
-
-namespace platform {
-// Text from a file quoted in a message: printable ASCII and Big5 pairs stay, any other byte
-// becomes \xNN, so a damaged name cannot garble the terminal.
-std::string EscapeForMessage(std::string_view text);
-}  // namespace platform

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "anim/AnmData.h"
 #include "anim/AnmFile.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
@@ -173,6 +174,67 @@ TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
   EXPECT_EQ(Run("anm build " + (dir_ / "bad.txt").string() + " " + (dir_ / "b.Anm").string(), &out),
             1);
   EXPECT_NE(out.find("bad.txt:2: frame before any body or shadow line"), std::string::npos) << out;
+}
+
+// Action names from a damaged file reach messages, listings and file names escaped.
+TEST_F(Tool, DamagedNamesAreEscapedAndStayInTheirFolder) {
+  AnmFileSpec desc;
+  desc.BodyWidth = desc.BodyHeight = desc.ShadowWidth = desc.ShadowHeight = 8;
+  AnmAction a;
+  a.Code = 3;
+  a.Name = "../\x1b[2Jx";
+  AnmImage img;
+  img.OffsetX = 396;
+  img.OffsetY = 346;
+  img.Width = img.Height = 4;
+  img.Argb.assign(16, 0xFF204060u);
+  a.Dirs.push_back({img});
+  desc.Actions.push_back(a);
+  auto bytes = BuildAnm(desc, nullptr);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "Whole.Anm", *bytes));
+  std::vector<uint8_t> cut(bytes->begin(), bytes->begin() + kAnmHeaderSize + kAnmRecSize);
+  ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "Cut.Anm", cut));  // its blocks are gone
+  std::string out;
+  for (const char* file : {"Whole.Anm", "Cut.Anm"}) {
+    Run("anm info " + (dir_ / file).string(), &out);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << file;
+    EXPECT_NE(out.find("../\\x1B[2Jx"), std::string::npos) << file << "\n" << out;
+  }
+  ASSERT_EQ(Run("anm export " + (dir_ / "Whole.Anm").string() + " " + (dir_ / "x").string(), &out),
+            0)
+      << out;
+  int pictures = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir_))
+    if (e.path().extension() == ".png") {
+      EXPECT_EQ(e.path().parent_path(), dir_ / "x") << e.path();
+      EXPECT_EQ(e.path().filename().string().find('\x1b'), std::string::npos) << e.path();
+      ++pictures;
+    }
+  EXPECT_EQ(pictures, 1);
+}
+
+// Every command explains itself, and --root may come before the command.
+TEST_F(Tool, HelpForEveryCommandAndRootBeforeTheCommand) {
+  for (const char* args :
+       {"pack list --help", "t16 decode --help", "wav info --help", "anm info --help",
+        "anm export x.Anm --help", "map info --help", "path --help", "save info --help",
+        "msg get --help", "table dump --help", "scp lint --help", "eval --help",
+        "--root /nowhere map info T01R01 --help"}) {
+    std::string out;
+    EXPECT_EQ(Run(args, &out), 0) << args << "\n" << out;
+    EXPECT_NE(out.find("usage: meridian-tool"), std::string::npos) << args << "\n" << out;
+  }
+  std::vector<uint8_t> points(400, 0);
+  points[4] = 7;  // hero 1, group 0: 7 a point
+  ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "root" / "Data" / "CharPoint.dat", points));
+  const std::string root = (dir_ / "root").string();
+  std::string before, after;
+  EXPECT_EQ(Run("--root " + root + " table dump CharPoint", &before), 0) << before;
+  EXPECT_EQ(Run("table dump CharPoint --root " + root, &after), 0) << after;
+  EXPECT_NE(before.find("\"per_point\": 7"), std::string::npos) << before;
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(Run("--root", &before), 2);
 }
 
 }  // namespace

@@ -121,6 +121,41 @@ TEST_F(DataTest, MessagesFromAnOutOfOrderIndex) {
   EXPECT_STREQ(SkillLvMsg.Get(1), "");  // no file: empty texts
 }
 
+TEST_F(DataTest, ADamagedMessageIndexIsToldOnceWhenOpened) {
+  struct Case {
+    const char* what;
+    int32_t record;    // for message 40, the last entry
+    size_t extra;      // bytes after the last whole entry
+    const char* told;  // nullptr: nothing to tell
+  } cases[] = {
+      {"sound", 3, 0, nullptr},
+      {"past the data file", 99, 0, "1 of its 4 entries point outside the 4 records"},
+      {"before the data file", -1, 0, "(message 40 to record -1)"},
+      {"a partial entry", 3, 5, "5 bytes after its last whole entry"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> index;
+    auto data =
+        BuildMessageFiles({{30, "thirty"}, {10, "ten"}, {20, "twenty"}, {40, "forty"}}, &index);
+    StoreU32(index.data() + 3 * 8 + 4, static_cast<uint32_t>(c.record));
+    index.resize(index.size() + c.extra, 0x55);
+    Write("Data/Message.idx", index);
+    Write("Data/Message.dat", data);
+    ::testing::internal::CaptureStderr();
+    Message.Open("Data\\Message");
+    EXPECT_STREQ(Message.Get(20), "twenty") << c.what;
+    EXPECT_STREQ(Message.Get(40), c.record == 3 ? "forty" : "") << c.what;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    if (!c.told) {
+      EXPECT_EQ(told, "") << c.what;
+      continue;
+    }
+    EXPECT_EQ(told.rfind("data: Data\\Message.idx is damaged: ", 0), 0u) << c.what << ": " << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.what << ": " << told;  // one line
+  }
+}
+
 TEST_F(DataTest, LevelUpsConsumeExperienceAndStopAt99) {
   std::vector<ChaRec> rows(99);
   for (auto& r : rows) {
@@ -163,6 +198,111 @@ TEST_F(DataTest, PointsAreSpentWithinTheirLimitsOnly) {
   EXPECT_EQ(CharInfo.MaxHP, 130);
   CharPoints.HeroNumber = 0;
   EXPECT_FALSE(GivePoints(5, 1));
+}
+
+// One byte changed at offset 111 (the top byte of group 5's point count) makes 452984832
+// points: the damaged count gives nothing, from the data file and from a save alike.
+TEST_F(DataTest, DamagedPointFilesHandOutNothing) {
+  std::vector<uint8_t> points(400, 0);
+  for (int g = 0; g < 10; ++g) {
+    StoreU32(points.data() + 20 * g + 4, 10);     // 10 a point
+    StoreU32(points.data() + 20 * g + 12, 9999);  // attributes up to 9999
+  }
+  points[111] = 0x1B;
+  struct Case {
+    const char* file;
+    bool from_save;
+  } cases[] = {{"Data/CharPoint.dat", false}, {"Save/CPSave01.dat", true}};
+  for (const auto& c : cases) {
+    Write(c.file,
+          c.from_save ? std::vector<uint8_t>(points.begin(), points.begin() + 200) : points);
+    CharInfo = {};
+    CharInfo.MaxHP = CharInfo.HP = 100;
+    ::testing::internal::CaptureStderr();
+    LoadPoints(1, c.from_save);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(CharPoints.Groups[5].PointCount, 0) << c.file;
+    EXPECT_EQ(CharInfo.MaxHP, 100) << c.file;
+    EXPECT_NE(told.find("452984832"), std::string::npos) << c.file << ": " << told;
+    std::string name = c.file;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    EXPECT_NE(told.find(name), std::string::npos) << c.file << ": " << told;
+  }
+  // Values from scripts and saves meet in sums that must not overflow: refused or cut.
+  CharPoints.Groups[5].PointCount = 0;
+  EXPECT_FALSE(GivePoints(5, 2147483647));
+  EXPECT_EQ(CharPoints.Groups[5].PointCount, 0);
+  CharPoints.Groups[0] = {0, 1 << 20, 1 << 20, 2147483647, 2147483647};
+  CharPoints.Bonus[0] = 0;
+  CharInfo.MaxHP = 100;
+  ApplyPoints(true);
+  EXPECT_EQ(CharInfo.MaxHP, 2147483647);
+  CharInfo.Level = 1;
+  CharInfo.NextExp = -2147483647;
+  CharInfo.Exp = 5;
+  LevelUpCheck();
+  EXPECT_EQ(CharInfo.Exp, 2147483647);
+  EXPECT_EQ(CharInfo.Level, 99);
+}
+
+// The save game and its three point files are one set: a save stopped between any two of its
+// steps, then a start, leaves the whole old set or the whole new one, and no temporary file.
+TEST_F(DataTest, ASaveStoppedBetweenAnyTwoStepsLeavesAWholeSet) {
+  const char* set[] = {"Save\\Panda.SAV", "Save\\CPSave01.dat", "Save\\SPSave01.dat",
+                       "Save\\CharInfo01.dat"};
+  auto state = [&](int n) {
+    Bag.Gold = n;
+    CharPoints.Groups[0].PerPoint = n;
+    SkillList[0].SkillValue = n;
+    CharInfo.Level = n;
+    CharInfo.HP = CharInfo.MaxHP = 10 * n;
+  };
+  auto on_disk = [&] {
+    std::vector<std::vector<uint8_t>> out;
+    for (const char* f : set) out.push_back(root_.Files().ReadAll(f).value_or(std::vector<uint8_t>{}));
+    return out;
+  };
+  state(2);
+  ASSERT_TRUE(SaveGame());
+  const auto fresh = on_disk();
+  state(1);
+  ASSERT_TRUE(SaveGame());
+  const auto old = on_disk();
+  ASSERT_NE(old, fresh);
+  std::vector<std::string> steps;
+  SaveStepHook = [&](const std::string& step) {
+    steps.push_back(step);
+    return false;
+  };
+  ASSERT_TRUE(SaveGame());
+  ASSERT_GE(steps.size(), 10u);  // 4 temporaries, the journal, 4 replacements, ...
+  const std::vector<std::string> all = steps;
+  int olds = 0, news = 0;
+  for (size_t stop = 0; stop < all.size(); ++stop) {
+    SaveStepHook = nullptr;
+    state(1);
+    ASSERT_TRUE(SaveGame());
+    state(2);
+    size_t calls = 0;
+    SaveStepHook = [&](const std::string&) { return calls++ == stop; };
+    SaveGame();
+    SaveStepHook = nullptr;
+    root_.Files().Invalidate();
+    ::testing::internal::CaptureStderr();
+    RecoverSaveSet();
+    ::testing::internal::GetCapturedStderr();
+    const auto now = on_disk();
+    EXPECT_TRUE(now == old || now == fresh) << "stopped after " << all[stop];
+    olds += now == old;
+    news += now == fresh;
+    for (const auto& e : fs::recursive_directory_iterator(root_ / "Save")) {
+      const std::string n = e.path().filename().string();
+      EXPECT_TRUE(n.find('~') == std::string::npos && n.find(".jnl") == std::string::npos)
+          << n << " left after a stop after " << all[stop];
+    }
+  }
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
 }
 
 TEST_F(DataTest, SkillTablesAreStepFunctionsAndStylesAreChosenOnce) {
@@ -294,7 +434,7 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   EXPECT_EQ(Data.MonsterBytes[164 * 7], 42);
   EXPECT_EQ(Data.Monsters.size(), 512u);
   // A save that cannot be completed leaves the old one as it was.
-  fs::create_directories(root_ / "Save" / "Panda.SAV.tmp~");
+  fs::create_directories(root_ / "Save" / "Panda.SAV.new~");
   Bag.Gold = 1;
   EXPECT_FALSE(SaveGame());
   EXPECT_EQ(root_.Files().ReadAll("Save\\Panda.SAV"), bytes);
@@ -310,6 +450,7 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
 
 TEST_F(DataTest, GroundItemFiles) {
   Items();
+  Data.Items[0].FallSound = 1003;
   std::vector<GroundItem> items = {{10, 20, 0}, {30, 40, 6}, {50, 60, 77}};
   ASSERT_TRUE(SaveGroundItems("D01R01", items));
   auto bytes = root_.Files().ReadAll("Save\\Panda\\D01R01.ITM");
@@ -320,6 +461,7 @@ TEST_F(DataTest, GroundItemFiles) {
   ASSERT_EQ(back.size(), 1u);  // the not-restored item and the unknown one stay away
   EXPECT_EQ(back[0].X, 10);
   EXPECT_EQ(back[0].Slot, -1);
+  EXPECT_EQ(back[0].Sound, 1010);  // the default pick-up sound, not the item's fall sound
   ASSERT_TRUE(SaveGroundItems("D01R02", {}));
   EXPECT_EQ(root_.Files().ReadAll("Save\\Panda\\D01R02.ITM")->size(), 4u);
   Write("Save/Panda/D01R03.ITM", {5, 0, 0, 0, 1, 2});  // promises more than it holds
