@@ -9,9 +9,11 @@
 #include "anim/Movement.h"
 #include "data/Tables.h"
 #include "gfx/Device.h"
+#include "gfx/ResourcePack.h"
 #include "gfx/Rle16.h"
 #include "map/Keyboard.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
@@ -388,6 +390,137 @@ TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
   EXPECT_GE(SquaredDistance(left->PosX, left->PosY, right->PosX, right->PosY), 1800);
   EXPECT_EQ(left->FreeType, 3);
   EXPECT_EQ(right->FreeType, 3);
+}
+
+// Faults seen in map changes and cells; each case is one way the map used to lose its state.
+TEST_F(MapTest, MapChangesAndDoorsKeepTheMapWhole) {
+  Floor("F", 4, 4, 512, 512);
+  Map("m", "M", "F");
+  Map("n", "N", "F");
+  Map("bad", "BAD", "NoSuchFloor");
+  std::vector<uint32_t> grid(16 * 16, 0);
+  grid[5 + 3 * 16] = MakeCell(false, 0, 40, 0, 0);  // a door number past the 32 of the table
+  Write("Data/Map/M.Mif", BuildMif(grid));
+  map_ = std::make_unique<TMAP>("m");
+  ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
+
+  // A door number past the table is no door: the hero steps on (said once per map).
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(map_->StepOntoCell(5 * 32 + 4, 3 * 32 + 4));
+  EXPECT_TRUE(map_->StepOntoCell(5 * 32 + 4, 3 * 32 + 4));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("door 40"), std::string::npos);
+  EXPECT_EQ(said.find("door 40"), said.rfind("door 40"));
+  EXPECT_EQ(map_->LastDoor, 0);
+  EXPECT_EQ(map_->Door(40), nullptr);
+
+  // A change to a map whose floor is missing keeps the doors of the map that stays.
+  SetField(map_->DoorTable[3].MapName, "N");
+  map_->DoorTable[3].Kind = 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(map_->ChangeMap("bad", 50, 50));
+  EXPECT_FALSE(map_->ChangeMap("nothere", 50, 50));
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(map_->MapName(), "M");
+  EXPECT_EQ(FieldText(map_->DoorTable[3].MapName), "N");
+  EXPECT_EQ(map_->DoorTable[3].Kind, 1);
+
+  // A change while the hero walks leaves it standing at its new place, aiming nowhere else.
+  ViewMan->SetTargetPoint(400, 400);
+  ViewMan->StartMove();
+  map_->SubState = SUB_WALK;
+  ASSERT_TRUE(map_->ChangeMap("n", 200, 260));
+  EXPECT_EQ(map_->SubState, SUB_FREE);
+  EXPECT_FLOAT_EQ(ViewMan->TargetX, 200);
+  EXPECT_FLOAT_EQ(ViewMan->TargetY, 260);
+  EXPECT_EQ(ViewMan->PrevX, 200);
+  EXPECT_EQ(ViewMan->PrevY, 260);
+  for (int i = 0; i < 30; ++i) {
+    clock_.Advance(16);
+    map_->HeroFrame();
+  }
+  EXPECT_FLOAT_EQ(ViewMan->PosX, 200);
+  EXPECT_FLOAT_EQ(ViewMan->PosY, 260);
+}
+
+TEST_F(MapTest, PicturesOnlyInTheArchiveKeepTheirPlaces) {
+  Floor("F", 4, 4, 512, 512);
+  Texture("OnDisk");
+  std::vector<uint16_t> px(16, 0xFFFF);
+  auto packed = BuildPack({{"Data\\Map\\Obj\\Packed.T16",
+                            BuildT16(4, 4, D3DFMT_A1R5G5B5, EncodeRLE16(px.data(), 4, 4, 4))}},
+                          nullptr);
+  ASSERT_TRUE(packed);
+  Write("Data/GameData.Dat", *packed);
+  ASSERT_TRUE(GamePack.Open(root_ / "Data" / "GameData.Dat"));
+  ObjRec a, b;
+  a.TexIndex = 0;
+  b.TexIndex = 1;
+  a.Width = a.High = b.Width = b.High = 4;
+  Map("m", "M", "F", {a, b}, {"Packed", "OnDisk"});
+  map_ = std::make_unique<TMAP>("m");
+  const bool loaded = map_->LoadProject("m.Map");
+  GamePack.Close();
+  ASSERT_TRUE(loaded);
+  // Both pictures are found, so the second object still shows the second picture.
+  ASSERT_EQ(map_->Content.Textures.size(), 2u);
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.Texture, map_->Content.Textures[1].Tex.get());
+  EXPECT_NE(map_->Content.Objects[0]->Obj.Texture, nullptr);
+}
+
+TEST_F(MapTest, ANewMapObjectStartsWithNoScriptAndReleasesAWaitedEffect) {
+  Floor("F", 4, 4, 512, 512);
+  Map("m", "M", "F");
+  // A run left over from the map mode before (lines after ending) does not go on.
+  ScriptState = SCRIPT_RUNNING;
+  map_ = std::make_unique<TMAP>("m");
+  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
+  // An effect a script waits for, sharing its animation with a figure, is let go with the map
+  // in one safe order (the sanitizer build checks the memory).
+  map_->Content.ScriptEffect = std::make_unique<EFFECT_ANM>("Char001");
+  map_->Content.ScriptEffect->SetCurAnm(15, 0);
+  map_.reset();
+  EXPECT_EQ(ViewMan, nullptr);
+  map_ = std::make_unique<TMAP>("m");
+  ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
+  map_->Content.ScriptEffect = std::make_unique<EFFECT_ANM>("Char001");
+  map_->ClearMap();
+  EXPECT_EQ(map_->Content.ScriptEffect, nullptr);
+}
+
+// The parts of the map object on their own.
+TEST(MapParts, HeldKeysAndTheCamera) {
+  HeldKeys k;
+  struct Case {
+    uint8_t code;
+    bool down;
+    int HeldKeys::*flag;
+  } cases[] = {{29, true, &HeldKeys::Ctrl},      {157, false, &HeldKeys::Ctrl},
+               {42, true, &HeldKeys::LeftShift}, {54, true, &HeldKeys::RightShift},
+               {200, true, &HeldKeys::KeyUp},    {208, true, &HeldKeys::KeyDown},
+               {203, true, &HeldKeys::KeyLeft},  {205, true, &HeldKeys::KeyRight},
+               {42, false, &HeldKeys::LeftShift}};
+  for (const auto& c : cases) {
+    platform::KeyEvent e{c.code, static_cast<uint8_t>(c.down ? 0x80 : 0)};
+    EXPECT_TRUE(k.Apply(e)) << int(c.code);
+    EXPECT_EQ(k.*c.flag, c.down ? 1 : 0) << int(c.code);
+  }
+  EXPECT_FALSE(k.Apply({17, 0x80}));  // W is a pressed key, not a held one
+  EXPECT_TRUE(k.Shift());
+
+  struct CameraCase {
+    float x, y;
+    int w, h, cx, cy;
+  } cams[] = {{100, 100, 2000, 2000, 0, 0},
+              {1000, 1000, 2000, 2000, 600, 650},
+              {1990, 1990, 2000, 2000, 1196, 1396},
+              {400, 350, 800, 600, -4, -4}};
+  for (const auto& c : cams) {
+    const CameraPos p = CameraOnHero(c.x, c.y, c.w, c.h);
+    EXPECT_EQ(p.X, c.cx) << c.x;
+    EXPECT_EQ(p.Y, c.cy) << c.y;
+  }
 }
 
 }  // namespace

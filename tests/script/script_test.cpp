@@ -11,6 +11,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
+#include "platform/Random.h"
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "support/TempGameRoot.h"
@@ -294,6 +295,148 @@ TEST(ScriptLine, TokensAndArguments) {
   EXPECT_EQ(CommandCode("WALKTO"), 3);
   EXPECT_EQ(CommandCode("delani"), 37);
   EXPECT_EQ(CommandCode("nope"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts at their edges: each case is a start script and what the story variables hold when
+// its run has ended.
+TEST_F(ScriptRun, ScriptsAtTheirEdges) {
+  std::string deep_false, deep_else;
+  deep_false += "if mapci 1\r\n";  // false: everything inside is skipped, however deep
+  for (int i = 0; i < 40; ++i) deep_false += "if mapci 0\r\n";
+  deep_false += "setmanci 2 7\r\n";
+  for (int i = 0; i < 41; ++i) deep_false += "endif\r\n";
+  deep_false += "end\r\n";
+  for (int i = 0; i < 33; ++i) deep_else += "if mapci 0\r\n";  // the 33rd is past the stack
+  deep_else += "setmanci 2 7\r\nelse\r\nsetmanci 3 1\r\nendif\r\n";
+  for (int i = 0; i < 32; ++i) deep_else += "endif\r\n";
+  deep_else += "setmanci 4 1\r\nend\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t mapci_after, manci2, manci3, manci4;
+  } cases[] = {
+      {"a last line without a break is not read, nor the one before it twice",
+       "setmapci 0\r\naddmapci 1\r\nend", 1, 0, 0, 0},
+      {"an if nested past the stack inside a false branch stays skipped", deep_false, 0, 0, 0, 0},
+      {"an if past the stack is false and its else runs", deep_else, 0, 0, 1, 1},
+      {"a negative delay waits no time", "delay -5\r\nsetmapci 3\r\nend\r\n", 3, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    mapci = 0;
+    std::fill(std::begin(manci), std::end(manci), 0);
+    Script("Start.SCP", c.text);
+    InitStartScript(*map_);
+    const int frames = RunToEnd(400);
+    EXPECT_EQ(ScriptState, SCRIPT_IDLE) << c.what;
+    EXPECT_LT(frames, 200) << c.what;
+    EXPECT_EQ(mapci, c.mapci_after) << c.what;
+    EXPECT_EQ(manci[2], c.manci2) << c.what;
+    EXPECT_EQ(manci[3], c.manci3) << c.what;
+    EXPECT_EQ(manci[4], c.manci4) << c.what;
+  }
+}
+
+TEST_F(ScriptRun, AMissingSectionLetsTheFrozenPersonGo) {
+  SetField(map_->Header.MapName, "T01R01");
+  Script("T01_MAN.SCP", "[MAN 007 001]\r\nend\r\n");
+  Script("Sub.SCP", "[OTHER]\r\nend\r\n");
+  auto person = std::make_unique<HumanAnm>("Nobody");
+  person->ID = 7;
+  person->FreeType = 5;
+  HumanAnm& p = *person;
+  map_->Content.Actors.push_back(std::move(person));
+  // Talking to someone whose counter has no section ends the run at once, and lets them go.
+  TalkNow(*map_, 7);
+  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  EXPECT_GT(p.FreeType, 0);
+  // A synchronous run whose header is missing ends as end would: a frozen person is let go.
+  p.FreeType = -5;
+  RunScriptSection(*map_, "Script\\Sub.SCP", "[NOT THERE]");
+  EXPECT_EQ(p.FreeType, 3);
+}
+
+TEST(Formula, RandomAlwaysRollsAndDeepGroupsStayLinear) {
+  // A negative bound rolls like its magnitude and moves the generator on, as every roll does.
+  for (int32_t n : {5, -5, 0, 1, -1}) {
+    SeedRandom(77);
+    const int32_t v = EvalFormula("random " + std::to_string(n));
+    const uint32_t after = RandomState();
+    SeedRandom(77);
+    const uint32_t roll = platform::Random();
+    EXPECT_EQ(RandomState(), after) << n;
+    const int32_t want = n == 0 ? 0 : static_cast<int32_t>(roll) % n;
+    EXPECT_EQ(v, want) << n;
+  }
+  // 40,000 nested groups: each group is evaluated once.
+  const int depth = 40000;
+  std::string deep(depth, '(');
+  deep += "2 + 3";
+  deep.append(depth, ')');
+  EXPECT_EQ(EvalFormula(deep + " * 2"), 10);
+  EXPECT_EQ(EvalFormula("3 ) + 1"), 4);  // a ")" with no "(" belongs to its token
+  EXPECT_EQ(EvalFormula("( 3 + 1"), 4);  // a "(" never closed only separates
+}
+
+TEST(CommandTable, CodesFollowTheRowsNotTheirPlaces) {
+  // Every command is found under its own code, the second of two rows with one name excepted.
+  for (int c = 0; c < CommandCount(); ++c) {
+    const int found = CommandCode(CommandName(c));
+    if (c == ToInt(Cmd::DelAniAgain))
+      EXPECT_EQ(found, ToInt(Cmd::DelAni));
+    else
+      EXPECT_EQ(found, c) << CommandName(c);
+  }
+  EXPECT_EQ(ToInt(Cmd::If), 46);
+  EXPECT_EQ(ToInt(Cmd::ElseIf), 105);
+  EXPECT_EQ(CommandCode("WALKTO"), ToInt(Cmd::WalkTo));
+  // A row added between two others takes a code of its own; the others keep theirs.
+  const CommandRow before[] = {{Cmd::End, "end", ""}, {Cmd::Map, "map", "name x y dir"}};
+  const CommandRow after[] = {{Cmd::End, "end", ""},
+                              {static_cast<Cmd>(kCommandCount), "newone", ""},
+                              {Cmd::Map, "map", "name x y dir"}};
+  EXPECT_EQ(FindCommandRow(before, "map"), FindCommandRow(after, "map"));
+  EXPECT_EQ(FindCommandRow(after, "newone"), kCommandCount);
+}
+
+int g_lock_calls = 0;
+void CountLock(TMAP&, TScript& s) {
+  g_lock_calls += s.Args[0];
+}
+
+TEST_F(ScriptRun, CommandsGoToTheHandlerOfTheirCode) {
+  ASSERT_EQ(GetCommandHandler(Cmd::Lock), nullptr);
+  Script("Start.SCP", "lock 2\r\nlock 3\r\nsetmapci 5\r\nend\r\n");
+  // A command with no action yet is read and said once.
+  ::testing::internal::CaptureStderr();
+  InitStartScript(*map_);
+  RunToEnd();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(mapci, 5);
+  EXPECT_EQ(said.find("\"lock\""), said.rfind("\"lock\""));
+  // Once a subsystem installs it, the same lines reach it.
+  SetCommandHandler(Cmd::Lock, CountLock);
+  InitStartScript(*map_);
+  RunToEnd();
+  SetCommandHandler(Cmd::Lock, nullptr);
+  EXPECT_EQ(g_lock_calls, 5);
+}
+
+TEST_F(ScriptRun, DamagedLinesAndRefusedNamesAreSaid) {
+  Script("Start.SCP", "// a note\r\n[HEAD]\r\nbogus 1\r\nsubscript ../x\r\nsetmapci 1\r\nend\r\n");
+  ::testing::internal::CaptureStderr();
+  InitStartScript(*map_);
+  RunToEnd();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(mapci, 1);
+  EXPECT_NE(said.find("Script\\Start.SCP line 3: \"bogus\" is no command"), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("subscript \"../x\""), std::string::npos) << said;
+  EXPECT_EQ(said.find("note"), std::string::npos);
+  EXPECT_EQ(said.find("HEAD"), std::string::npos);
 }
 
 }  // namespace
