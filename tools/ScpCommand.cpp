@@ -231,21 +231,26 @@ int Lint(const std::vector<std::string>& files, const fs::path& root) {
         }
         continue;
       }
-      if (code == 46) ++sec.depth;
-      if (code == 48) --sec.depth;
-      if ((code == 47 || code == 105) && sec.depth <= 0)
+      const Cmd cmd = static_cast<Cmd>(code);
+      if (cmd == Cmd::If && ++sec.depth == kIfLevels + 1)
+        report(file, n,
+               "if nested " + std::to_string(sec.depth) + " deep: past " +
+                   std::to_string(kIfLevels) + " levels an if is always false");
+      if (cmd == Cmd::EndIf) --sec.depth;
+      if ((cmd == Cmd::Else || cmd == Cmd::ElseIf) && sec.depth <= 0)
         report(file, n, std::string(CommandName(code)) + " without an open if");
-      if (code == 48 && sec.depth < 0) {
+      if (cmd == Cmd::EndIf && sec.depth < 0) {
         report(file, n, "endif without an open if");
         sec.depth = 0;
       }
-      if ((code == 46 || code == 105) && (tokens.size() < 2 || ConditionCode(tokens[1]) < 0))
+      if ((cmd == Cmd::If || cmd == Cmd::ElseIf) &&
+          (tokens.size() < 2 || ConditionCode(tokens[1]) < 0))
         report(file, n,
                "unknown condition" +
                    (tokens.size() > 1 ? " \"" + tokens[1] + "\"" : std::string()) +
                    ": it is always false");
-      if (code == 0) sec.has_end = true;
-      if ((code == 23 || code == 50) && tokens.size() >= 3) {
+      if (cmd == Cmd::End) sec.has_end = true;
+      if ((cmd == Cmd::Talk || cmd == Cmd::ScrollTalk) && tokens.size() >= 3) {
         const int32_t entry = ParseNumber(tokens[2]);
         if (!have_talk || TalkText.empty()) {
           TalkText = talk;
@@ -254,7 +259,7 @@ int Lint(const std::vector<std::string>& files, const fs::path& root) {
         if (!have_talk || TalkEntry(entry).empty())
           report(file, n, "talk entry " + std::to_string(entry) + " is not in the map's _Talk.SCP");
       }
-      if (code == 78 || code == 51) {
+      if (cmd == Cmd::Choose || cmd == Cmd::ScrollChoose) {
         for (size_t k = 3; k < tokens.size() && k < 7; ++k) {
           const int32_t m = ParseNumber(tokens[k]);
           if (m != 0 && FindMessageEntry(messages, m) < 0)
@@ -267,7 +272,8 @@ int Lint(const std::vector<std::string>& files, const fs::path& root) {
         if (layout[k] == '[') break;
         if (layout[k] != ' ' && (k == 0 || layout[k - 1] == ' ')) needed = ++words;
       }
-      const bool reset_steps = code == 106 && tokens.size() == 2 && ParseNumber(tokens[1]) == -1;
+      const bool reset_steps =
+          cmd == Cmd::StepSnd && tokens.size() == 2 && ParseNumber(tokens[1]) == -1;
       if (code != 46 && code != 105 && !reset_steps && tokens.size() - 1 < needed)
         report(file, n,
                std::string(CommandName(code)) + " takes " + layout + "; this line gives " +

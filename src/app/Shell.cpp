@@ -11,9 +11,9 @@
 #include "map/HeroSync.h"
 #include "map/Keyboard.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "map/ScriptDriver.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -193,7 +193,7 @@ void RenderFrame() {
   CursorCellY = 0;
 
   if (GameMode == MODE_MAP && TMapPtr) {
-    if (TMapPtr->SubState == -3) {
+    if (TMapPtr->SubState == SUB_ENDING) {
       if (DXShow) {
         DXShow->StopSoundClip();
         DXShow->CloseSoundClip();
@@ -207,7 +207,7 @@ void RenderFrame() {
                           0);
       return;
     }
-    if (TMapPtr->SubState == -1 || TMapPtr->SubState == -2) {
+    if (TMapPtr->SubState == SUB_TO_TITLE || TMapPtr->SubState == SUB_TO_TITLE2) {
       delete TMapPtr;
       TMapPtr = nullptr;
       SetupTitleMode();

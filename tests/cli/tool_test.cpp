@@ -245,7 +245,10 @@ TEST_F(Tool, ScriptsEncodeDecodeAndLint) {
                  back = dir_ / "back.txt";
   std::ofstream(src) << "[MAN 101 000]\r\nsetmanci 101 1\r\nend\r\n"
                      << "[MAN 7 0]\r\n\t[DEAD 012]\r\nwalkot 1 2 3\r\nif mapci 1\r\nsetmapci 2\r\n"
-                     << "[BOX 0001]\r\ntalk 0 9\r\nend\r\n";
+                     << "[BOX 0001]\r\ntalk 0 9\r\nend\r\n[MAN 102 000]\r\n";
+  for (int i = 0; i < 33; ++i) std::ofstream(src, std::ios::app) << "if mapci 0\r\n";
+  for (int i = 0; i < 33; ++i) std::ofstream(src, std::ios::app) << "endif\r\n";
+  std::ofstream(src, std::ios::app) << "end\r\n";
   std::ofstream(dir_ / "talk.txt") << "1=hello\r\n";
   ASSERT_EQ(Run("scp encode " + src.string() + " " + dst.string()), 0);
   ASSERT_EQ(Run("scp encode " + (dir_ / "talk.txt").string() + " " +
@@ -260,7 +263,7 @@ TEST_F(Tool, ScriptsEncodeDecodeAndLint) {
   EXPECT_EQ(Run("scp lint " + dst.string() + " --root " + (dir_ / "root").string(), &out), 1);
   for (const char* want : {":4: a person's header", ":5: a tab in a header", "did you mean walkto",
                            "if and endif out of balance", "runs off its end without end",
-                           "talk entry 9 is not in the map's _Talk.SCP"})
+                           "talk entry 9 is not in the map's _Talk.SCP", "if nested 33 deep"})
     EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   EXPECT_EQ(out.find(":2:"), std::string::npos) << out;  // the first section is clean
 }
