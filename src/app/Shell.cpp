@@ -1,5 +1,7 @@
 #include "app/Shell.h"
 
+#include "app/Trace.h"
+
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
 #include "data/PackBag.h"
@@ -184,6 +186,20 @@ void StartGame(int result) {
   InitStartScript(*TMapPtr);
   DungeonRec = {};
   ReturnRec = {};
+}
+
+void TakeTitleResult() {
+  if (!TitlePtr) return;
+  const int result = TitlePtr->Result();
+  if (result == 0) return;
+  const int hero = TitlePtr->SelectedHero();
+  if (result == 1 || result == 2) {
+    if (hero != 1 && hero != 2) return;  // no hero chosen: nothing to start
+    HeroIndex = hero - 1;
+  }
+  TraceEvent("title", ", \"result\": " + std::to_string(result) +
+                          ", \"hero\": " + std::to_string(result == 3 ? -1 : HeroIndex));
+  StartGame(result);
 }
 
 void RenderFrame() {

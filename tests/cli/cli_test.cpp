@@ -45,9 +45,12 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
-  ASSERT_EQ(Run("--headless --start title --frames 3 --shot 2:" + shot.string() + " --state " +
-                state.string()),
-            0);
+  // A root without art: the title has nothing to draw.
+  fs::create_directories(dir_ / "bare");
+  ASSERT_EQ(
+      Run("--headless --root " + (dir_ / "bare").string() +
+          " --start title --frames 3 --shot 2:" + shot.string() + " --state " + state.string()),
+      0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
