@@ -188,16 +188,23 @@ void PaintLand(Canvas& c) {
     for (int x = 0; x < 800; ++x) {
       const float fx = static_cast<float>(x);
       const float top = Ridge(fx, L.base, L.amp, L.cell, L.seed);
+      auto smooth = [&](float at) {
+        return L.base - L.amp * (Fbm(at, 0.5f, L.cell, 2, L.seed) * 1.6f - 0.3f);
+      };
+      const float smooth_top = smooth(fx), smooth_right = smooth(fx + 4);
       for (int y = std::max(0, static_cast<int>(top) - 1); y < 506; ++y) {
         const float fy = static_cast<float>(y);
         const float cover = std::clamp(fy + 1 - top, 0.0f, 1.0f);
-        const float depth = Step01(0, 120, fy - top);
+        // Depth below a smoothed ridge, so the ridge's jagged edge does not streak downwards.
+        const float depth = Step01(0, 120, fy - smooth_top);
         Rgba k = Mix(L.far, L.near, depth);
-        // Moonlight on the slopes that face it, and rock texture.
-        const float slope = Ridge(fx + 2, L.base, L.amp, L.cell, L.seed) - top;
-        k = Add(k, Hex(0xFFC8A0), std::clamp(slope * 0.08f, 0.0f, 0.12f) * (1 - depth));
-        k = Scale(k, 0.9f + 0.2f * Fbm(fx, fy * 1.6f, 24, 3, L.seed + 5));
+        // Moonlight on the slopes that face it (the moon is to the right, high).
+        const float slope = smooth_right - smooth_top;
+        k = Add(k, Hex(0xFFC8A0),
+                std::clamp(slope * 0.05f, 0.0f, 0.14f) * (1 - Step01(0, 90, fy - smooth_top)));
+        k = Scale(k, 0.92f + 0.16f * Fbm(fx + fy * 0.6f, fy, 28, 3, L.seed + 5));  // rock
         k = Mix(k, horizon, L.haze * (1 - depth) * 0.6f);
+        k = Add(k, Hex(0xFFD8B8), 0.12f * std::exp(-(fy - top) / 2.5f));  // the lit ridge line
         c.Blend(x, y, k, cover);
       }
     }
@@ -221,6 +228,18 @@ void PaintPagoda(Canvas& c) {
   const float ground = Ridge(cx, 372, 85, 150, 23) + 6;
   const Rgba dark = Hex(0x120E24);
   const Rgba rim = Hex(0x5A3E6A);
+  // The crag it stands on.
+  Paint(c, static_cast<int>(cx - 80), static_cast<int>(ground - 14), static_cast<int>(cx + 81),
+        static_cast<int>(ground + 70), [&](float px, float py) {
+          const float u = (px - cx) / 78;
+          const float top =
+              ground - 6 + 80 * std::pow(std::fabs(u), 1.4f) + 10 * Fbm(px, 0, 10, 3, 5);
+          if (py < top - 1) return Rgba{};
+          Rgba k = Mix(Hex(0x231B3E), Hex(0x3A2C58), Step01(0, 60, py - top) * 0.6f);
+          k = Add(k, Hex(0xFFC8A0), 0.1f * std::exp(-(py - top) / 4) * Step01(0.2f, -0.4f, u));
+          k.a = std::clamp(py - top + 1, 0.0f, 1.0f) * (1 - Step01(40, 70, py - ground));
+          return k;
+        });
   float y = ground;
   const int tiers = 5;
   for (int t = 0; t < tiers; ++t) {

@@ -71,6 +71,10 @@ void SetupTitleMode() {
 
 void SetupMapMode(const char* map_name, int x, int y) {
   ClearScreen();
+  // The title lives only in title mode; its figures share the animation cache the new map
+  // empties, so it goes first.
+  delete TitlePtr;
+  TitlePtr = nullptr;
   delete TMapPtr;
   TMapPtr = new TMAP(map_name);
   GameMode = MODE_MAP;

@@ -1,5 +1,7 @@
 #include "ui/Title.h"
 
+#include <iterator>
+
 #include "anim/ActionCode.h"
 #include "anim/HumanAnm.h"
 #include "audio/DXShow.h"
@@ -27,8 +29,8 @@ constexpr int kConfirmX[2] = {240, 474};
 constexpr int kNameX[2] = {238, 474};
 constexpr int kSummaryX[2] = {65, 570};
 
-constexpr int kTextNumbers[] = {10010, 10011, 10012, 10020, 10021, 10013,
-                                10014, 10022, 10023, 10015, 10016};
+constexpr int kMessageNumbers[] = {10010, 10011, 10012, 10020, 10021, 10013,
+                                   10014, 10022, 10023, 10015, 10016};
 
 // The art's cells are given by their corners, both included.
 RECT Cell(int left, int top, int right, int bottom) {
@@ -50,11 +52,16 @@ TTitle::TTitle() {
     Figures[i] = std::make_unique<HumanAnm>(i == 0 ? "SelCha001" : "SelCha002");
     Figures[i]->Stand(1, 0);
   }
-  for (int i = 0; i < kTextCount; ++i) Texts[i] = WholeBig5(Message.Get(kTextNumbers[i]));
+  static_assert(std::size(kMessageNumbers) == kTextCount);
+  for (int i = 0; i < kTextCount; ++i) Texts[i] = WholeBig5(Message.Get(kMessageNumbers[i]));
   for (int n = 1; n <= 2; ++n) {
     Slots[n - 1] = ReadHeroSlot(n);
     Menu.CanContinue[n - 1] = Slots[n - 1].can_continue;
     Menu.HasFiles[n - 1] = Slots[n - 1].has_files;
+    // The last line's feed would count as one more, empty line when the box centres the text.
+    std::string& shown = SummaryShown[n - 1];
+    shown = Slots[n - 1].summary;
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
   }
   if (DXShow) {
     DXShow->OpenSoundClip("Data\\MP3\\00.Mp3");
@@ -123,7 +130,7 @@ void TTitle::DrawMainButtons() {
     const RECT src = pressed ? Cell(1, 642, 175, 669) : Cell(1, 603, 179, 633);
     DrawSprite(static_cast<float>(x + shift), static_cast<float>(kMainButtonY + shift), ArtA, &src,
                0xFFFFFFFFu);
-    Label(LargeFont, Texts[kContinueLabel + i - 1],
+    Label(LargeFont, Texts[kTextContinueLabel + i - 1],
           RECT{x + shift, kMainButtonY + shift, x + 184 + shift, 563 + shift},
           DT_CENTER | DT_VCENTER | DT_SINGLELINE, kGold);
   }
@@ -135,13 +142,13 @@ void TTitle::DrawWindow(const WindowView& view) {
   const RECT window = Cell(1, 1, 473, view.bottom);
   DrawSprite(kWindowX, static_cast<float>(a), ArtB, &window, 0xFFFFFFFFu);
   const int mode = Menu.Mode == kContinue || Menu.Mode == kNewGame ? Menu.Mode : kContinue;
-  Label(LargeFont, Texts[kContinueTitle + mode - 1], RECT{260, a + 18, 532, a + 48},
+  Label(LargeFont, Texts[kTextContinueTitle + mode - 1], RECT{260, a + 18, 532, a + 48},
         DT_CENTER | DT_VCENTER | DT_SINGLELINE, kGold);
 
   for (int i = 0; i < 2; ++i) {
     const int hero = i + 1;
     const uint32_t colour = Menu.Selected == hero ? kGold : kDimGold;
-    Label(LargeFont, Texts[kHero1Name + i], RECT{kNameX[i], a + 65, kNameX[i] + 90, a + 93},
+    Label(LargeFont, Texts[kTextHero1Name + i], RECT{kNameX[i], a + 65, kNameX[i] + 90, a + 93},
           DT_CENTER | DT_VCENTER | DT_SINGLELINE, colour);
     // The confirm button looks pressed only while the mouse is still on it.
     const bool pressed = Menu.Pressed == (hero == 1 ? kConfirm1 : kConfirm2) &&
@@ -150,7 +157,7 @@ void TTitle::DrawWindow(const WindowView& view) {
     const int bx = kConfirmX[i], by = a + 308;
     DrawSprite(static_cast<float>(bx), static_cast<float>(by), ArtB, &src, 0xFFFFFFFFu);
     const int down = pressed ? 2 : 0;
-    Label(LargeFont, Texts[kConfirmLabel], RECT{bx, by + down, bx + 87, by + 29 + down},
+    Label(LargeFont, Texts[kTextConfirmLabel], RECT{bx, by + down, bx + 87, by + 29 + down},
           DT_CENTER | DT_VCENTER | DT_SINGLELINE, colour);
 
     HumanAnm& figure = *Figures[i];
@@ -177,7 +184,7 @@ void TTitle::DrawDialog() {
     button(337, tick, Cell(337, 653, 386, 694), kYes, kYesBox);
     button(418, cross, Cell(418, 607, 467, 648), kNo, kNoBox);
   }
-  const Text text = Menu.Dialog == kNoSaveNotice ? kNoSaveNotice : kOverwriteQuestion;
+  const Text text = Menu.Dialog == kNoSaveNotice ? kTextNoSaveNotice : kTextOverwriteQuestion;
   Label(SmallFont, Texts[text], RECT{235, 285, 560, 326}, DT_CENTER | DT_VCENTER | DT_WORDBREAK,
         kYellow);
 }
@@ -187,7 +194,7 @@ void TTitle::DrawSummary() {
     if (!kHeroBox[i].Contains(MouseX, MouseY)) continue;
     const int x = kSummaryX[i];
     DrawColourBox(static_cast<float>(x), 260, 160, 122, kSummaryBack);
-    Label(SmallFont, Slots[i].summary, RECT{x + 10, 267, x + 160, 375},
+    Label(SmallFont, SummaryShown[i], RECT{x + 10, 267, x + 160, 375},
           DT_LEFT | DT_VCENTER | DT_WORDBREAK, kYellow);
   }
 }

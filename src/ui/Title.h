@@ -36,17 +36,17 @@ class TTitle {
  private:
   // Text slots, in the order the screen reads them.
   enum Text {
-    kContinueLabel,
-    kNewGameLabel,
-    kQuitLabel,
-    kHero1Name,
-    kHero2Name,
-    kConfirmLabel,
-    kCancelLabel,
-    kNoSaveNotice,
-    kOverwriteQuestion,
-    kContinueTitle,
-    kNewGameTitle,
+    kTextContinueLabel,
+    kTextNewGameLabel,
+    kTextQuitLabel,
+    kTextHero1Name,
+    kTextHero2Name,
+    kTextConfirmLabel,
+    kTextCancelLabel,
+    kTextNoSaveNotice,
+    kTextOverwriteQuestion,
+    kTextContinueTitle,
+    kTextNewGameTitle,
     kTextCount
   };
 
@@ -62,4 +62,5 @@ class TTitle {
   platform::Font* LargeFont = nullptr;
   std::unique_ptr<HumanAnm> Figures[2];
   std::string Texts[kTextCount];
+  std::string SummaryShown[2];
 };

@@ -45,8 +45,10 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
-  // A root without art: the title has nothing to draw.
-  fs::create_directories(dir_ / "bare");
+  // A root with the cursor as its only picture: the title has nothing to draw.
+  fs::create_directories(dir_ / "bare" / "Data" / "Panel");
+  fs::copy_file(fs::path(MERIDIAN_DEMO_ROOT) / "Data" / "Panel" / "Cursor.TGA",
+                dir_ / "bare" / "Data" / "Panel" / "Cursor.TGA");
   ASSERT_EQ(
       Run("--headless --root " + (dir_ / "bare").string() +
           " --start title --frames 3 --shot 2:" + shot.string() + " --state " + state.string()),

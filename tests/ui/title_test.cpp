@@ -140,7 +140,7 @@ TEST(TitleMenu, ClicksLeadToTheirScreensAndResults) {
        kNewGameWindow,
        kNewGame,
        1,
-       0,
+       kOverwriteQuestion,
        kNewGame},
       {"files a new game would replace are asked about even when damaged",
        {false, false},
