@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "art/TitleArt.h"
 #include "audio/Wave.h"
 #include "figures/Figures.h"
 #include "gfx/ResourcePack.h"
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
   const auto cursor_tga =
       platform::EncodeTga(cursor_argb.data(), cursor.Width(), cursor.Height(), false, true);
   ok = WriteIfChanged(root / "Data" / "Panel" / "Cursor.TGA", cursor_tga) && ok;
+  for (const auto& picture : demo::DrawTitleArt())
+    ok = WriteIfChanged(
+             root / "Data" / "Panel" / picture.name,
+             platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true)) &&
+         ok;
   std::string error;
   auto pack = BuildPack({{"Data\\Panel\\Cursor.TGA", cursor_tga}}, &error);
   if (!pack) {

@@ -17,9 +17,6 @@ There is no display to open the game window on. Two other ways to run it:
 MSG
   exit 1
 fi
-# The title screen is not built yet, so with no options the game starts a new game with the
-# first hero (the opening script, then the town); "--start title" shows the movies and title.
-if [ "$#" -eq 0 ]; then
-  set -- --start new:0
-fi
+# With no options the game opens as a player meets it: the opening movies (a click skips
+# each one), then the title screen.
 exec "$game" "$@"

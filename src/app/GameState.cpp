@@ -73,7 +73,16 @@ std::string GameStateJson() {
   j << "  \"panel\": -1,\n";
   j << "  \"talk\": 0,\n";
   j << "  \"hero_index\": " << HeroIndex << ",\n";
-  j << "  \"title_result\": " << (TitlePtr ? TitlePtr->Result : 0) << ",\n";
+  j << "  \"title_result\": " << (TitlePtr ? TitlePtr->Result() : 0) << ",\n";
+  if (TitlePtr) {
+    const title::TitleMenu& t = TitlePtr->Menu;
+    j << "  \"title\": {\"screen\": " << t.Screen << ", \"selected\": " << t.Selected
+      << ", \"dialog\": " << t.Dialog << ", \"mode\": " << t.Mode << ", \"slide\": " << t.Slide
+      << ", \"pressed\": " << t.Pressed << ", \"can_continue\": [" << t.CanContinue[0] << ", "
+      << t.CanContinue[1] << "]},\n";
+  } else {
+    j << "  \"title\": null,\n";
+  }
   j << "  \"mouse\": [" << MouseX << ", " << MouseY << "]\n";
   j << "}\n";
   return j.str();

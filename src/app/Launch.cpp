@@ -30,6 +30,7 @@ const char* UsageText() {
          "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
+         "  --trace FILE          write every game event as it happens, one JSON object a line\n"
          "  --help                this text\n";
 }
 
@@ -84,6 +85,9 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     } else if (a == "--state") {
       if (!value(v) || v.empty()) return fail("--state needs a file");
       o.state_file = v;
+    } else if (a == "--trace") {
+      if (!value(v) || v.empty()) return fail("--trace needs a file");
+      o.trace_file = v;
     } else if (a == "--start") {
       if (!value(v)) return fail("--start needs title, new:H, continue:H or editor");
       if (v == "title") {

@@ -20,6 +20,7 @@ struct LaunchOptions {
   std::filesystem::path input;
   std::vector<std::pair<uint32_t, std::filesystem::path>> shots;
   std::filesystem::path state_file;
+  std::filesystem::path trace_file;
   Start start = Start::kMovies;
   int start_hero = 0;
   // --start map:NAME:X:Y (development): a map and the hero's point on it.

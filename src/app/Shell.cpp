@@ -1,5 +1,7 @@
 #include "app/Shell.h"
 
+#include "app/Trace.h"
+
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
 #include "data/PackBag.h"
@@ -70,6 +72,10 @@ void SetupTitleMode() {
 
 void SetupMapMode(const char* map_name, int x, int y) {
   ClearScreen();
+  // The title lives only in title mode; its figures share the animation cache the new map
+  // empties, so it goes first.
+  delete TitlePtr;
+  TitlePtr = nullptr;
   delete TMapPtr;
   TMapPtr = new TMAP(map_name);
   GameMode = MODE_MAP;
@@ -185,6 +191,20 @@ void StartGame(int result) {
   InitStartScript(*TMapPtr);
   DungeonRec = {};
   ReturnRec = {};
+}
+
+void TakeTitleResult() {
+  if (!TitlePtr) return;
+  const int result = TitlePtr->Result();
+  if (result == 0) return;
+  const int hero = TitlePtr->SelectedHero();
+  if (result == 1 || result == 2) {
+    if (hero != 1 && hero != 2) return;  // no hero chosen: nothing to start
+    HeroIndex = hero - 1;
+  }
+  TraceEvent("title", ", \"result\": " + std::to_string(result) +
+                          ", \"hero\": " + std::to_string(result == 3 ? -1 : HeroIndex));
+  StartGame(result);
 }
 
 void RenderFrame() {

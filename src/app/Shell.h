@@ -37,6 +37,9 @@ void MovieIdle();
 
 // Starts a game as the title screen's result asks (1 continue, 2 new game, 3 quit).
 void StartGame(int result);
+// After a left button release in title mode: the chosen hero becomes HeroIndex and the title's
+// result, if any, starts the game or ends the program.
+void TakeTitleResult();
 
 // The window procedure: every message the loop takes goes through here.
 uint32_t WindowProc(platform::Host* window, uint32_t message, uint32_t wParam, uint32_t lParam);

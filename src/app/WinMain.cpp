@@ -7,6 +7,7 @@
 #include "app/GameState.h"
 #include "app/Launch.h"
 #include "app/Shell.h"
+#include "app/Trace.h"
 #include "audio/DXShow.h"
 #include "data/SaveGame.h"
 #include "gfx/Device.h"
@@ -107,6 +108,17 @@ int WinMain(const LaunchOptions& options) {
   }
   ghWnd = window.get();
 
+  if (!options.trace_file.empty()) {
+    std::string error;
+    if (!OpenTrace(options.trace_file, &error)) {
+      Complain(error);
+      ghWnd = nullptr;
+      GameRoot = nullptr;
+      SetClock(nullptr);
+      return 2;
+    }
+  }
+
   // 4. The resource archive; without one every file comes from the disk.
   if (auto pack = files.Resolve("Data\\GameData.Dat")) GamePack.Open(*pack);
 
@@ -160,6 +172,7 @@ int WinMain(const LaunchOptions& options) {
 
   // 9. Everything released, in order.
   ShutdownAll();
+  CloseTrace();
   GamePack.Close();
   ghWnd = nullptr;
   window.reset();

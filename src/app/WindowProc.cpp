@@ -39,7 +39,7 @@ uint32_t WindowProc(Host* window, uint32_t message, uint32_t wParam, uint32_t lP
       LButtonDown = 0;
       if (GameMode == MODE_TITLE && TitlePtr) {
         TitlePtr->LButtonUp(MouseX, MouseY);
-        StartGame(TitlePtr->Result);
+        TakeTitleResult();
       } else if (map_mode) {
         TMapPtr->LButtonUp(MouseX, MouseY);
       } else if (GameMode == MODE_MOVIE && MovieStep < 5) {

@@ -1,7 +1,18 @@
 #pragma once
-// The title screen object: alive only in title mode. It records the player's choice in
-// `Result` (0 none yet, 1 continue, 2 new game, 3 quit) and the chosen hero; the shell reads
-// them after each left button release.
+// The title screen object: alive only in title mode. It shows the title picture with its
+// three buttons (continue, new game, quit), slides in the window where a hero is chosen, and
+// records the player's choice in `Result` (0 none yet, 1 continue, 2 new game, 3 quit) and the
+// chosen hero; the shell reads them after each left button release.
+#include <memory>
+#include <string>
+
+#include "platform/Font.h"
+#include "platform/Texture.h"
+#include "ui/HeroSlot.h"
+#include "ui/TitleMenu.h"
+
+class HumanAnm;
+
 class TTitle {
  public:
   TTitle();
@@ -16,6 +27,40 @@ class TTitle {
   void OnLostDevice();
   void OnResetDevice();
 
-  int Result = 0;
-  int SelectedHero = 0;  // 1 or 2 once chosen
+  int Result() const { return Menu.Result; }
+  int SelectedHero() const { return Menu.Selected; }  // 1 or 2 once chosen
+
+  title::TitleMenu Menu;
+  HeroSlot Slots[2];
+
+ private:
+  // Text slots, in the order the screen reads them.
+  enum Text {
+    kTextContinueLabel,
+    kTextNewGameLabel,
+    kTextQuitLabel,
+    kTextHero1Name,
+    kTextHero2Name,
+    kTextConfirmLabel,
+    kTextCancelLabel,
+    kTextNoSaveNotice,
+    kTextOverwriteQuestion,
+    kTextContinueTitle,
+    kTextNewGameTitle,
+    kTextCount
+  };
+
+  void React(const title::Reaction& r);
+  void DrawMainButtons();
+  void DrawWindow(const title::WindowView& view);
+  void DrawDialog();
+  void DrawSummary();
+
+  platform::Texture* ArtA = nullptr;  // the title picture, its bottom bar and button cells
+  platform::Texture* ArtB = nullptr;  // the selection window, its buttons and the dialog
+  platform::Font* SmallFont = nullptr;
+  platform::Font* LargeFont = nullptr;
+  std::unique_ptr<HumanAnm> Figures[2];
+  std::string Texts[kTextCount];
+  std::string SummaryShown[2];
 };

@@ -45,9 +45,14 @@ class Cli : public ::testing::Test {
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
-  ASSERT_EQ(Run("--headless --start title --frames 3 --shot 2:" + shot.string() + " --state " +
-                state.string()),
-            0);
+  // A root with the cursor as its only picture: the title has nothing to draw.
+  fs::create_directories(dir_ / "bare" / "Data" / "Panel");
+  fs::copy_file(fs::path(MERIDIAN_DEMO_ROOT) / "Data" / "Panel" / "Cursor.TGA",
+                dir_ / "bare" / "Data" / "Panel" / "Cursor.TGA");
+  ASSERT_EQ(
+      Run("--headless --root " + (dir_ / "bare").string() +
+          " --start title --frames 3 --shot 2:" + shot.string() + " --state " + state.string()),
+      0);
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);

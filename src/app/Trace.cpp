@@ -1,0 +1,36 @@
+#include "app/Trace.h"
+
+#include <cstdio>
+
+#include "platform/Clock.h"
+#include "platform/Host.h"
+#include "platform/RunControl.h"
+
+namespace {
+std::FILE* TraceFile = nullptr;
+}
+
+bool OpenTrace(const std::filesystem::path& path, std::string* error) {
+  CloseTrace();
+  TraceFile = std::fopen(path.c_str(), "w");
+  if (!TraceFile && error) *error = "cannot write the trace to " + path.string();
+  return TraceFile != nullptr;
+}
+
+void CloseTrace() {
+  if (TraceFile) std::fclose(TraceFile);
+  TraceFile = nullptr;
+}
+
+bool TraceOpen() {
+  return TraceFile != nullptr;
+}
+
+void TraceEvent(const char* event, const std::string& fields) {
+  if (!TraceFile) return;
+  const platform::RunControl* run = ghWnd ? ghWnd->Run() : nullptr;
+  std::fprintf(TraceFile, "{\"frame\": %u, \"ms\": %u, \"event\": \"%s\"%s}\n",
+               run ? run->Frame() : 0u, GetTickCount(), event, fields.c_str());
+  // A run that ends in a crash still leaves every event before it.
+  std::fflush(TraceFile);
+}
