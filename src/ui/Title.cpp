@@ -12,6 +12,7 @@
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
 #include "platform/Clock.h"
+#include "platform/Mouse.h"
 
 using namespace platform;
 using namespace title;
