@@ -15,16 +15,15 @@ int Sheet::Column(const std::string& name) const {
 bool Sheet::Columns(const std::vector<std::string>& names, std::vector<size_t>& at,
                     std::vector<std::string>& errors) const {
   at.clear();
-  bool ok = true;
+  std::string missing;
   for (const auto& name : names) {
     const int c = Column(name);
-    if (c < 0) {
-      errors.push_back(file + ": no column \"" + name + "\" in the header");
-      ok = false;
-    }
+    if (c < 0) missing += (missing.empty() ? "" : ", ") + name;
     at.push_back(static_cast<size_t>(c));
   }
-  return ok;
+  if (missing.empty()) return true;
+  errors.push_back(file + ": the header lacks " + missing);
+  return false;
 }
 
 bool Sheet::Fields(size_t r, const std::vector<size_t>& at, std::vector<std::string>& fields,

@@ -19,8 +19,8 @@ struct Sheet {
   std::string Where(size_t r) const { return file + ":" + std::to_string(lines[r]); }
   // The column named `name`, or -1.
   int Column(const std::string& name) const;
-  // The columns named `names`, in that order; false with "File.txt: no column X" in `errors`
-  // when one is missing.
+  // The columns named `names`, in that order; false with "File.txt: the header lacks X, Y" in
+  // `errors` when some are missing.
   bool Columns(const std::vector<std::string>& names, std::vector<size_t>& at,
                std::vector<std::string>& errors) const;
   // Row r's fields in the order of `at`; false with "File.txt:LINE: ..." in `errors` when the row

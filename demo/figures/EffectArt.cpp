@@ -133,31 +133,46 @@ AnmImage ChestShadow() {
 
 }  // namespace
 
-bool DrawEffect(const EffectLine& e, AnmAction& out, std::string* why) {
-  const auto& args = e.args;
-  const Colour c = e.colour;
-  auto need = [&](size_t lo, size_t hi, const char* what) {
-    if (args.size() >= lo && args.size() <= hi) return true;
-    *why = e.draw + " takes " + what;
-    return false;
+bool CheckEffect(const EffectLine& e, std::string* why) {
+  struct Takes {
+    const char* draw;
+    size_t lo, hi;
+    const char* what;
   };
+  static const Takes takes[] = {
+      {"burst", 1, 1, "the number of rays"},
+      {"glow", 0, 0, "no numbers"},
+      {"rune", 0, 0, "no numbers"},
+      {"comet", 0, 0, "no numbers"},
+      {"flame", 0, 0, "no numbers"},
+      {"chest", 1, 2, "the lid's opening (0 to 1), or where it starts and ends"},
+  };
+  for (const Takes& t : takes) {
+    if (e.draw != t.draw) continue;
+    if (e.args.size() >= t.lo && e.args.size() <= t.hi) return true;
+    *why = e.draw + " takes " + t.what;
+    return false;
+  }
+  *why = "no effect drawing named \"" + e.draw + "\"";
+  return false;
+}
+
+AnmAction DrawEffect(const EffectLine& e) {
+  const Colour c = e.colour;
   if (e.draw == "burst") {
-    if (!need(1, 1, "the number of rays")) return false;
-    const int rays = static_cast<int>(args[0]);
-    out = EffectAction(e, [&](int, float t) { return Burst(t, c, rays); });
-  } else if (e.draw == "glow" || e.draw == "rune" || e.draw == "comet" || e.draw == "flame") {
-    if (!need(0, 0, "no numbers")) return false;
-    if (e.draw == "glow") out = EffectAction(e, [&](int, float t) { return Glow(t, c); });
-    if (e.draw == "rune") out = EffectAction(e, [&](int, float t) { return Rune(t, c); });
-    if (e.draw == "comet") out = EffectAction(e, [&](int d, float t) { return Comet(d, t, c); });
-    if (e.draw == "flame") out = EffectAction(e, [](int d, float t) { return Flame(d, t); });
-  } else if (e.draw == "chest") {
+    const int rays = static_cast<int>(e.args.at(0));
+    return EffectAction(e, [&](int, float t) { return Burst(t, c, rays); });
+  }
+  if (e.draw == "glow") return EffectAction(e, [&](int, float t) { return Glow(t, c); });
+  if (e.draw == "rune") return EffectAction(e, [&](int, float t) { return Rune(t, c); });
+  if (e.draw == "comet") return EffectAction(e, [&](int d, float t) { return Comet(d, t, c); });
+  if (e.draw == "flame") return EffectAction(e, [](int d, float t) { return Flame(d, t); });
+  AnmAction out;
+  out.Code = e.code;
+  out.Name = e.name;
+  if (e.draw == "chest") {
     // The lid moves from the first number to the second over the frames, last frame included.
-    if (!need(1, 2, "the lid's opening (0 to 1), or where it starts and ends")) return false;
-    const float from = args[0], to = args.size() > 1 ? args[1] : args[0];
-    out = AnmAction{};
-    out.Code = e.code;
-    out.Name = e.name;
+    const float from = e.args.at(0), to = e.args.size() > 1 ? e.args[1] : from;
     out.Dirs.resize(static_cast<size_t>(e.dirs));
     out.Shadows.resize(static_cast<size_t>(e.dirs));
     for (int d = 0; d < e.dirs; ++d)
@@ -167,11 +182,8 @@ bool DrawEffect(const EffectLine& e, AnmAction& out, std::string* why) {
         out.Dirs[static_cast<size_t>(d)].push_back(Chest(lid));
         out.Shadows[static_cast<size_t>(d)].push_back(ChestShadow());
       }
-  } else {
-    *why = "no effect drawing named \"" + e.draw + "\"";
-    return false;
   }
-  return true;
+  return out;
 }
 
 }  // namespace demo

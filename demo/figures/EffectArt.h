@@ -19,8 +19,9 @@ struct EffectLine {
   std::vector<float> args;  // what the drawing takes beyond the colour
 };
 
-// The action's frames; false with the reason when the drawing is unknown or its numbers do not
-// fit it.
-bool DrawEffect(const EffectLine& e, AnmAction& out, std::string* why);
+// False with the reason when the drawing is unknown or its numbers do not fit it.
+bool CheckEffect(const EffectLine& e, std::string* why);
+// The action's frames, for a line CheckEffect accepts.
+AnmAction DrawEffect(const EffectLine& e);
 
 }  // namespace demo

@@ -122,8 +122,7 @@ bool ReadLook(const Sheet& s, size_t r, const std::vector<std::string>& f, Look&
   return true;
 }
 
-bool ReadFigures(const std::filesystem::path& dir,
-                 std::vector<std::pair<std::string, AnmFileSpec>>& out,
+bool ReadFigures(const std::filesystem::path& dir, std::vector<FigureJob>& out,
                  std::vector<std::string>& errors) {
   std::map<std::string, std::vector<ActionLine>> groups;
   bool ok = ReadActions(dir / "Actions.txt", groups, errors);
@@ -145,7 +144,7 @@ bool ReadFigures(const std::filesystem::path& dir,
       ok = false;
       continue;
     }
-    AnmFileSpec desc = SizedFor(look);
+    std::vector<ActionLine> actions;
     std::istringstream names(f[1]);
     std::string group;
     bool good = true;
@@ -156,21 +155,24 @@ bool ReadFigures(const std::filesystem::path& dir,
         good = false;
         continue;
       }
-      for (const ActionLine& a : it->second)
-        desc.Actions.push_back(
-            RenderAction(look, a.code, a.name, a.frames, a.dirs, PoseOf(a), a.pose == "turn"));
+      actions.insert(actions.end(), it->second.begin(), it->second.end());
     }
     if (!good) {
       ok = false;
       continue;
     }
-    out.emplace_back(f[0], std::move(desc));
+    out.push_back({f[0], [look, actions] {
+                     AnmFileSpec desc = SizedFor(look);
+                     for (const ActionLine& a : actions)
+                       desc.Actions.push_back(RenderAction(look, a.code, a.name, a.frames, a.dirs,
+                                                           PoseOf(a), a.pose == "turn"));
+                     return desc;
+                   }});
   }
   return ok;
 }
 
-bool ReadEffects(const std::filesystem::path& path,
-                 std::vector<std::pair<std::string, AnmFileSpec>>& out,
+bool ReadEffects(const std::filesystem::path& path, std::vector<FigureJob>& out,
                  std::vector<std::string>& errors) {
   Sheet s;
   std::vector<size_t> at;
@@ -180,8 +182,13 @@ bool ReadEffects(const std::filesystem::path& path,
     return false;
   bool ok = true;
   std::vector<std::string> f;
+  struct EffectFile {
+    std::string name;
+    AnmFileSpec sized;
+    std::vector<EffectLine> lines;
+  };
   std::map<std::string, size_t> files;  // name -> index in `made`
-  std::vector<std::pair<std::string, AnmFileSpec>> made;
+  std::vector<EffectFile> made;
   for (size_t r = 0; r < s.rows.size(); ++r) {
     if (!s.Fields(r, at, f, errors)) {
       ok = false;
@@ -209,9 +216,8 @@ bool ReadEffects(const std::filesystem::path& path,
     e.code = code;
     e.dirs = dirs;
     e.frames = frames;
-    AnmAction action;
     std::string why;
-    if (!DrawEffect(e, action, &why)) {
+    if (!CheckEffect(e, &why)) {
       errors.push_back(s.Where(r) + ": " + why);
       ok = false;
       continue;
@@ -222,24 +228,28 @@ bool ReadEffects(const std::filesystem::path& path,
     sized.ShadowWidth = static_cast<uint32_t>(shadow[0]);
     sized.ShadowHeight = static_cast<uint32_t>(shadow[1]);
     auto [it, fresh] = files.emplace(f[0], made.size());
-    if (fresh) made.emplace_back(f[0], sized);
-    AnmFileSpec& desc = made[it->second].second;
+    if (fresh) made.push_back({f[0], sized, {}});
+    const AnmFileSpec& desc = made[it->second].sized;
     if (desc.BodyWidth != sized.BodyWidth || desc.BodyHeight != sized.BodyHeight ||
         desc.ShadowWidth != sized.ShadowWidth || desc.ShadowHeight != sized.ShadowHeight) {
       errors.push_back(s.Where(r) + ": SIZE or SHADOW differs from the first line of " + f[0]);
       ok = false;
       continue;
     }
-    desc.Actions.push_back(std::move(action));
+    made[it->second].lines.push_back(std::move(e));
   }
-  for (auto& m : made) out.push_back(std::move(m));
+  for (auto& m : made)
+    out.push_back({m.name, [m] {
+                     AnmFileSpec desc = m.sized;
+                     for (const EffectLine& e : m.lines) desc.Actions.push_back(DrawEffect(e));
+                     return desc;
+                   }});
   return ok;
 }
 
 }  // namespace
 
-bool DemoFigures(const std::filesystem::path& dir,
-                 std::vector<std::pair<std::string, AnmFileSpec>>& out,
+bool DemoFigures(const std::filesystem::path& dir, std::vector<FigureJob>& out,
                  std::vector<std::string>& errors) {
   const bool figures = ReadFigures(dir, out, errors);
   const bool effects = ReadEffects(dir / "Effects.txt", out, errors);
