@@ -6,9 +6,9 @@
 
 int main(int argc, char** argv) {
   return demo::RunStep(argc, argv, "media", [](demo::StepOutput& out) {
-    for (const auto& [name, pcm] : demo::DemoTunes())
-      out.WriteVia("Data/MP3/" + name, [&pcm](const std::string& file, std::string* why) {
-        return demo::EncodeMp3(file, pcm, why);
+    for (const auto& tune : demo::DemoTunes())
+      out.WriteVia("Data/MP3/" + tune.first, [&tune](const std::string& file, std::string* why) {
+        return demo::EncodeMp3(file, tune.second, why);
       });
     for (const auto& movie : demo::DemoMovies())
       out.WriteVia("Data/" + movie.path, [&movie](const std::string& file, std::string* why) {
