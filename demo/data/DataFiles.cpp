@@ -1,66 +1,17 @@
 #include "data/DataFiles.h"
 
-#include <charconv>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "data/CharPoints.h"
 #include "data/Messages.h"
+#include "data/Sheet.h"
 #include "data/Tables.h"
 #include "platform/Big5.h"
 #include "platform/Endian.h"
 
 namespace demo {
 namespace {
-
-struct Sheet {
-  std::string file;
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-  std::vector<int> lines;
-};
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> out;
-  size_t at = 0;
-  for (;;) {
-    const size_t tab = line.find('\t', at);
-    out.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) break;
-    at = tab + 1;
-  }
-  return out;
-}
-
-bool ReadSheet(const std::filesystem::path& path, Sheet& s, std::vector<std::string>& errors) {
-  std::ifstream in(path);
-  s.file = path.filename().string();
-  if (!in) {
-    errors.push_back(s.file + ": cannot be read");
-    return false;
-  }
-  std::string line;
-  int n = 0;
-  while (std::getline(in, line)) {
-    ++n;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    if (s.header.empty()) {
-      s.header = SplitTabs(line);
-      continue;
-    }
-    s.rows.push_back(SplitTabs(line));
-    s.lines.push_back(n);
-  }
-  return true;
-}
-
-bool Number(const std::string& text, int32_t& v) {
-  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return ec == std::errc() && p == text.data() + text.size();
-}
 
 std::string Unescape(const std::string& s) {
   std::string out;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "maps/Maps.h"
+#include "steps/Step.h"
 
 namespace demo {
 bool BuildDemoData(const std::filesystem::path& dir, std::vector<BuiltFile>& out,

@@ -3,7 +3,10 @@
 // seen at the same slant as the figures, walls rising straight up the screen. Each picture
 // knows where its footprint lies, so the map builder can block the right cells, bake the right
 // shadow into the floor and give the object the draw keys that put figures behind or in front.
+// Which objects exist, and with what sizes, colours and seeds, is the catalogue's
+// (demo/catalogue/Props.txt); how each kind is drawn is TownProps.cpp's and DungeonProps.cpp's.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,10 @@ struct PropArt {
   float shadow_cx = 0, shadow_cy = 0, shadow_rx = 0, shadow_ry = 0, shadow = 0;
 };
 
-// Every object picture the demo maps use, keyed by name.
-const std::vector<PropArt>& DemoProps();
-const PropArt* FindProp(const std::string& name);
+// Draws every object the catalogue file `path` names. False, with "Props.txt:LINE: reason"
+// messages in `errors`, when a line is wrong; the sound lines are still drawn.
+bool LoadProps(const std::filesystem::path& path, std::vector<PropArt>& out,
+               std::vector<std::string>& errors);
+const PropArt* FindProp(const std::vector<PropArt>& props, const std::string& name);
 
 }  // namespace demo

@@ -1,0 +1,38 @@
+// Panel art: loose files for modders to open, and the archive the engine reads first.
+// A new picture is one more entry in `art`: its name in the game and its TGA bytes.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "art/CursorSheet.h"
+#include "art/TitleArt.h"
+#include "gfx/ResourcePack.h"
+#include "platform/ImageIO.h"
+#include "steps/Step.h"
+
+namespace {
+
+std::vector<uint8_t> Tga(const demo::Canvas& c) {
+  const auto argb = c.Argb();
+  return platform::EncodeTga(argb.data(), c.Width(), c.Height(), false, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return demo::RunStep(argc, argv, "art", [](demo::StepOutput& out) {
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> art = {
+        {"Data\\Panel\\Cursor.TGA", Tga(demo::DrawCursorSheet())},
+    };
+    for (const auto& [name, bytes] : art) out.Write(name, bytes);
+    // The title's pictures are large: loose files only, 16-bit as the engine loads them.
+    for (const auto& picture : demo::DrawTitleArt())
+      out.Write("Data\\Panel\\" + picture.name,
+                platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
+    std::string error;
+    if (auto pack = BuildPack(art, &error))
+      out.Write("Data/GameData.Dat", *pack);
+    else
+      out.Fail("GameData.Dat: " + error);
+  });
+}
