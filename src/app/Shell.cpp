@@ -1,6 +1,6 @@
 #include "app/Shell.h"
 
-#include "app/Trace.h"
+#include "platform/Trace.h"
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"

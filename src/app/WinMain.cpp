@@ -7,7 +7,7 @@
 #include "app/GameState.h"
 #include "app/Launch.h"
 #include "app/Shell.h"
-#include "app/Trace.h"
+#include "platform/Trace.h"
 #include "audio/DXShow.h"
 #include "data/SaveGame.h"
 #include "gfx/Device.h"

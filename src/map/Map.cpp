@@ -113,13 +113,24 @@ void TMAP::GameShow() {
   GameKeys();
   ScriptFrame(*this);
   if (!WorldActive) return;
+  // The steps of a frame in their order; each subsystem joins at its own step and nowhere else.
+  // 1. A main-panel button held for more than 200 ms is released (the main panel).
+  // 2. The counter watch.
   WatchFrame(*this);
-  // Held main-panel buttons, the counter watch and the town portal join here with their
-  // subsystems; combat and monsters join the hero's step.
+  // 3. A pending town-portal request; sub-states 5001 and 5003 (the portal).
+  // 4. The hero's step by sub-state, then the other figures and effects (walking here; combat,
+  //    monsters and people join with their subsystems).
   HeroFrame();
+  // 5.-7. The floor, the footstep, the world.
   DrawFloor();
   StepSound();
   DrawWorld();
+  // 8. The hovered target's name box (the main panel).
+  // 9. The talk window when it is shown.
+  // 10. The open panel's update (closed on death, on the portal's fade, or when it asks).
+  // 11. The notices, the main panel, the open panel's draw.
+  // 12. The cursor's tooltip zones.
+  // 13. The death menu (sub-state 30001 and above).
   LastFrame = Now;
 }
 
