@@ -115,6 +115,14 @@ TEST(Rle16, DamagedRowsKeepTheRowsBeforeThem) {
   std::filesystem::create_directories(root);
   GameFiles files(root);
   GameRoot = &files;
+  // Put back however the test ends, so that a failure here cannot reach the next test.
+  struct Restore {
+    std::filesystem::path dir;
+    ~Restore() {
+      GameRoot = nullptr;
+      std::filesystem::remove_all(dir);
+    }
+  } restore{root};
   for (const auto& c : cases) {
     ASSERT_TRUE(
         WriteFileAtomic(root / "Bad.T16", BuildT16(4, 3, D3DFMT_A1R5G5B5, c.rows), nullptr));
@@ -131,8 +139,6 @@ TEST(Rle16, DamagedRowsKeepTheRowsBeforeThem) {
         EXPECT_EQ(At(t, 3, y), y < c.good_rows ? 7 + y : 0) << c.name << " row " << y;
     }
   }
-  GameRoot = nullptr;
-  std::filesystem::remove_all(root);
 }
 
 TEST(CopySurfaceRect, FormatRulesAndClipping) {
