@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs every libFuzzer target (or the ones named) for SECONDS each,
 # starting from its corpus in fuzz/corpus/<name without fuzz_>/, then prints executions and
-# coverage per target. New inputs go to build/fuzz/corpus-run/, crashes to build/fuzz/artifacts/;
-# the corpora in the source tree are left as they are.
+# coverage per target. New inputs go to build/fuzz/corpus-run/, crashes to build/fuzz/artifacts/,
+# each target's output to build/fuzz/logs/; the corpora in the source tree are left as they are.
+# Exits 1 when a target found a fault.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]        (default 60 seconds, every target)
 # MERIDIAN_BUILD_LOCK=FILE runs the build under flock on FILE; JOBS sets the build's -j.
 set -euo pipefail
@@ -44,7 +45,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   log="$out/logs/$t.log"
   set +e
-  "$out/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2048 \
+  "$out/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2048 \
     -artifact_prefix="$out/artifacts/$t-" "$work" "$seeds" >"$log" 2>&1
   rc=$?
   set -e
