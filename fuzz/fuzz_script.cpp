@@ -14,10 +14,10 @@
 #include "gfx/Rle16.h"
 #include "map/Map.h"
 #include "map/MapFile.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "script/Formula.h"
-#include "map/ScriptDriver.h"
 #include "script/Script.h"
 
 namespace fs = std::filesystem;

@@ -211,10 +211,9 @@ TEST_F(AnmDataTest, ActionCountPastTheFileIsLikeAMissingFile) {
   // The whole file is there, but the count claims one record more than it can hold.
   std::vector<uint8_t> bad = file_;
   StoreU32(bad.data(), static_cast<uint32_t>((bad.size() - kAnmHeaderSize) / kAnmRecSize + 1));
-  WriteFileAtomic(root_ / "Data" / "Anm" / "Count.Anm", bad);
-  files_->Invalidate();
+  ASSERT_TRUE(root_.Write("Data/Anm/Count.Anm", bad));
   testing::internal::CaptureStderr();
-  AnmData* a = LoadAnm("Count");
+  AnmHandle a = LoadAnm("Count");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(a->Recs.empty());
   EXPECT_EQ(a->SelectRec(3, 0).Result, 0);

@@ -164,7 +164,7 @@ TEST_F(MediaTest, StoppedMovieStandsAtItsFirstFrameOfTheFileAlreadyOpen) {
   EXPECT_GT(screen.MiddleGrey(), 60);  // a second in
   // The file goes away: a rewind must not need it again.
   fs::remove(root_ / "Data" / "clip.avi");
-  files_->Invalidate();
+  root_.Files().Invalidate();
   show->StopMovieClip();
   EXPECT_EQ(show->MovieState(), MEDIA_STOPPED);
   show->PlayMovieClip();
