@@ -26,12 +26,28 @@ std::string MediaRoot = "Data\\";
 TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 
+namespace {
+class DeviceScreen final : public MovieScreen {
+ public:
+  void ShowMovieFrame(const uint32_t* argb, const MoviePlacement& place) override {
+    PresentPicture(argb, place.x, place.y, place.width, place.height);
+  }
+};
+}  // namespace
+
+MovieScreen& DeviceMovieScreen() {
+  static DeviceScreen screen;
+  return screen;
+}
+
 void SetupAll() {
-  SeedRandom(GetTickCount());
+  // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
+  // numbers. A --seed given on the command line replaces this once start-up is done.
+  SeedRandom(EntropySeed());
   if (!CreateRenderDevice()) return;  // the quit message is posted; nothing else starts
   SetupViewPort();
   SetBaseAlphaState();
-  DXShow = CreateDXShow(ghWnd);
+  DXShow = CreateDXShow(ghWnd, &DeviceMovieScreen());
   InitMusic(ghWnd);
   DInputInit(ghWnd);
   SndS012 = LoadWave("Data\\Wave\\s012.wav");
@@ -147,6 +163,9 @@ void MovieIdle() {
   CursorShow = 0;
   if (!DXShow || DXShow->MovieState() != MEDIA_RUNNING) NextMovie();
   if (pd3dDevice && pd3dDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
+    // The sprite object is let go first: the device refuses its Reset while it is live, and the
+    // movie would stay frozen until the next one.
+    RenderReset();
     RenderRestore();
     ghWnd->SetCursorPos(0, 0);
   }

@@ -37,9 +37,9 @@ std::string MapPath(const std::string& file) {
 }  // namespace
 
 TMAP::TMAP(const char* map_name) {
-  LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A4R4G4B4);
+  LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);
-  FontA = CreateGameFont(200, 580 << 4);
+  FontA = CreateGameFont(200, 580 << 4 | 1);
   FontB = CreateGameFont(160, 0);
   FontC = CreateGameFont(180, 4);
   FontD = CreateGameFont(160, 0);
