@@ -16,6 +16,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "ui/NoticeBar.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -58,6 +59,7 @@ void SetupAll() {
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
   InitData();
   InitPackBag();
+  RegisterPanelCommands();
 }
 
 void ShutdownAll() {
@@ -65,7 +67,7 @@ void ShutdownAll() {
   TitlePtr = nullptr;
   delete TMapPtr;
   TMapPtr = nullptr;
-  // The notice bar's level-up sound is released here once the notice bar exists.
+  Notices.Release();
   ReleaseWave(&SndS012);
   ReleaseWave(&SndWarning);
   ReleaseWave(&SndClick);
@@ -189,6 +191,8 @@ void StartGame(int result) {
     RefreshWeaponSkill();
     const LocationRec town = TownRec;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
+    TMapPtr->Panels.StartSlots(HeroIndex);
+    Notices.Clear();
     DungeonRec = {};
     return;
   }
@@ -207,6 +211,8 @@ void StartGame(int result) {
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
   SaveGame();
+  TMapPtr->Panels.StartSlots(HeroIndex);
+  Notices.Clear();
   InitStartScript(*TMapPtr);
   DungeonRec = {};
   ReturnRec = {};

@@ -15,6 +15,7 @@
 #include "map/HeldKeys.h"
 #include "map/MapContent.h"
 #include "map/MapFile.h"
+#include "map/MapPanels.h"
 #include "map/SubState.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
@@ -155,6 +156,7 @@ class TMAP {
 
   MapContent Content;
   DrawList World;
+  MapPanels Panels;
 
  private:
   // The draw list points into the content: both are let go together.
