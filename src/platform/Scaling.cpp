@@ -44,8 +44,7 @@ PresentRect PlacePicture(ScaleMode mode, int out_w, int out_h, int pic_w, int pi
   return r;
 }
 
-bool SmoothScaling(ScaleMode mode, const PresentRect& rect, int pic_w, int pic_h) {
-  if (mode == ScaleMode::kInteger) return false;
+bool SmoothScaling(ScaleMode, const PresentRect& rect, int pic_w, int pic_h) {
   const bool whole = pic_w > 0 && pic_h > 0 && rect.w % pic_w == 0 && rect.h % pic_h == 0 &&
                      rect.w / pic_w == rect.h / pic_h;
   return !whole;

@@ -22,8 +22,9 @@ struct PresentRect {
 // Where the picture goes in an output of out_w x out_h; empty when the output is.
 PresentRect PlacePicture(ScaleMode mode, int out_w, int out_h, int pic_w, int pic_h);
 
-// Whole multiples are drawn with nearest-pixel sampling (sharp); any other size with linear
-// filtering, which keeps uneven pixel widths from showing.
+// Whole multiples are drawn with nearest-pixel sampling (sharp); any other size (integer mode
+// in a window smaller than the picture included) with linear filtering, which keeps uneven
+// pixel widths from showing.
 bool SmoothScaling(ScaleMode mode, const PresentRect& rect, int pic_w, int pic_h);
 
 }  // namespace platform
