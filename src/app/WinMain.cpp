@@ -27,23 +27,41 @@
 #ifndef MERIDIAN_DEMO_ROOT
 #define MERIDIAN_DEMO_ROOT ""
 #endif
+#ifndef MERIDIAN_INSTALLED_ROOT
+#define MERIDIAN_INSTALLED_ROOT "../share/meridian/demo"
+#endif
 
 namespace fs = std::filesystem;
 using namespace platform;
 
 namespace {
 
-fs::path DefaultRoot() {
-  // The demo game sits beside the program in the build folder, and under share/meridian/ beside
-  // bin/ when installed; looking relative to the program keeps a moved prefix working.
+fs::path ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (const fs::path& candidate :
-         {exe.parent_path() / "game", exe.parent_path().parent_path() / "share/meridian/demo"})
-      if (fs::is_directory(candidate / "Data", ec)) return candidate;
-  }
+  return ec ? fs::path() : exe.parent_path();
+}
+
+// Where an installed program's game root lies (share/meridian/demo beside bin/); found relative
+// to the program so that a moved prefix keeps working.
+fs::path InstalledRoot() {
+  const fs::path bin = ProgramFolder();
+  return bin.empty() ? fs::path() : (bin / MERIDIAN_INSTALLED_ROOT).lexically_normal();
+}
+
+fs::path DefaultRoot() {
+  // The demo game sits beside the program in the build folder.
+  std::error_code ec;
+  const fs::path bin = ProgramFolder();
+  if (!bin.empty() && fs::is_directory(bin / "game" / "Data", ec)) return bin / "game";
+  const fs::path installed = InstalledRoot();
+  if (!installed.empty() && fs::is_directory(installed / "Data", ec)) return installed;
   return MERIDIAN_DEMO_ROOT;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
 }
 
 // The pictures folder the desktop names, else the folder saves go to.
@@ -88,6 +106,7 @@ int WinMain(const LaunchOptions& options) {
     query.root = root;
     query.save_dir_option = options.save_dir;
     query.root_save_writable = options.save_dir.empty() && RootSaveWritable(root);
+    query.installed = SameFolder(root, InstalledRoot());
     std::string error;
     auto folder = ChooseSaveFolder(query, env, &error);
     if (!folder) {

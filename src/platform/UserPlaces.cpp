@@ -42,12 +42,13 @@ std::optional<fs::path> ChooseSaveFolder(const SavePlaceQuery& query, const EnvL
                                          std::string* error) {
   if (!query.save_dir_option.empty()) return fs::absolute(query.save_dir_option);
   // A root that can be written keeps its own Save folder, so existing roots keep working.
-  if (query.root_save_writable) return fs::path();
+  if (query.root_save_writable && !query.installed) return fs::path();
   const fs::path data = XdgDir(env, "XDG_DATA_HOME", ".local/share");
   if (data.empty()) {
     if (error)
-      *error = "the game root \"" + query.root.string() +
-               "\" cannot be written and neither XDG_DATA_HOME nor HOME names a folder for "
+      *error = "the game root \"" + query.root.string() + "\" " +
+               (query.installed ? "is installed for every user" : "cannot be written") +
+               " and neither XDG_DATA_HOME nor HOME names a folder for "
                "saves (use --save-dir DIR)";
     return std::nullopt;
   }

@@ -27,6 +27,9 @@ struct SavePlaceQuery {
   std::filesystem::path root;
   std::filesystem::path save_dir_option;  // --save-dir, empty when not given
   bool root_save_writable = true;         // the root's Save\ (or the root, to make it) is writable
+  // The root was installed with the program (share/meridian/ beside its bin/): every user of the
+  // machine shares it, so its Save folder is never used, even where it could be written.
+  bool installed = false;
 };
 
 // The folder that stands for the root's Save\: empty for the root's own folder, else a folder

@@ -50,44 +50,35 @@ std::string Slurp(const fs::path& p) {
 }
 
 TEST(SavePlace, ChosenByOptionThenWritableRootThenUserDataFolder) {
+  enum Root { kWritable, kReadOnly, kInstalled };
   struct Case {
     const char* what;
     const char* option;
-    bool writable;
+    Root root;
     std::map<std::string, std::string> env;
     const char* expected;  // "" = the root's own Save, nullptr = no place
   };
+  const std::map<std::string, std::string> home = {{"HOME", "/home/p"}};
+  const char* home_saves = "/home/p/.local/share/meridian/demo/Save";
+  // clang-format off
   const Case cases[] = {
-      {"writable root keeps its own Save", "", true, {{"HOME", "/home/p"}}, ""},
-      {"--save-dir wins over a writable root", "/saves", true, {}, "/saves"},
-      {"--save-dir wins over a read-only root", "/saves", false, {}, "/saves"},
-      {"read-only root: XDG_DATA_HOME",
-       "",
-       false,
-       {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/p"}},
-       "/xdg/meridian/demo/Save"},
-      {"read-only root: HOME when XDG_DATA_HOME is unset",
-       "",
-       false,
-       {{"HOME", "/home/p"}},
-       "/home/p/.local/share/meridian/demo/Save"},
-      {"an empty XDG_DATA_HOME counts as unset",
-       "",
-       false,
-       {{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}},
-       "/home/p/.local/share/meridian/demo/Save"},
-      {"a relative XDG_DATA_HOME is ignored",
-       "",
-       false,
-       {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/p"}},
-       "/home/p/.local/share/meridian/demo/Save"},
-      {"no place at all", "", false, {{"HOME", "relative"}}, nullptr},
+      {"writable root keeps its own Save", "", kWritable, home, ""},
+      {"--save-dir wins over a writable root", "/saves", kWritable, {}, "/saves"},
+      {"--save-dir wins over an installed root", "/saves", kInstalled, {}, "/saves"},
+      {"read-only root: XDG_DATA_HOME", "", kReadOnly, {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/h"}}, "/xdg/meridian/demo/Save"},
+      {"read-only root: HOME when XDG_DATA_HOME is unset", "", kReadOnly, home, home_saves},
+      {"an empty XDG_DATA_HOME counts as unset", "", kReadOnly, {{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, home_saves},
+      {"a relative XDG_DATA_HOME is ignored", "", kReadOnly, {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/p"}}, home_saves},
+      {"an installed root is shared even when writable", "", kInstalled, home, home_saves},
+      {"no place at all", "", kReadOnly, {{"HOME", "relative"}}, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SavePlaceQuery q;
     q.root = "/usr/share/meridian/demo";
     q.save_dir_option = c.option;
-    q.root_save_writable = c.writable;
+    q.root_save_writable = c.root != kReadOnly;
+    q.installed = c.root == kInstalled;
     std::string error;
     const auto got = ChooseSaveFolder(q, Env(c.env), &error);
     if (!c.expected) {
