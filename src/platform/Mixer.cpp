@@ -85,6 +85,28 @@ size_t Mixer::StreamQueued() const {
   return (stream_.size() - stream_pos_) / kChannels;
 }
 
+namespace {
+// Plain loops over restrict-qualified spans, which the compiler turns into vector code; built
+// twice, and the wider AVX2 build chosen at load time where the processor has it. The sums are
+// the same either way: no fused multiply-add, the same operations per sample.
+__attribute__((target_clones("avx2", "default"))) void AddScaled(float* __restrict dst,
+                                                                 const int16_t* __restrict src,
+                                                                 size_t n, float gain) {
+  for (size_t k = 0; k < n; ++k) dst[k] += static_cast<float>(src[k]) * gain;
+}
+
+// Rounded half away from zero and clamped, as lround and a clamp give, without a call per
+// sample: a float widened to double takes the added half exactly, and the conversion truncates.
+__attribute__((target_clones("avx2", "default"))) void ToSamples(int16_t* __restrict out,
+                                                                 const float* __restrict acc,
+                                                                 size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    const double c = std::clamp(static_cast<double>(acc[k]), -32768.0, 32767.0);
+    out[k] = static_cast<int16_t>(static_cast<int32_t>(c + (c < 0 ? -0.5 : 0.5)));
+  }
+}
+}  // namespace
+
 void Mixer::Mix(int16_t* out, int frames) {
   std::vector<int> ended;
   EndNotice notice;
@@ -111,11 +133,11 @@ void Mixer::Mix(int16_t* out, int frames) {
           }
         }
         const size_t take = std::min(total - v.pos, static_cast<size_t>(frames) - i);
-        if (v.gain > 0.0f) {
-          const int16_t* src = pcm.data() + v.pos * kChannels;
-          float* dst = acc_.data() + i * kChannels;
-          for (size_t k = 0; k < take * kChannels; ++k) dst[k] += src[k] * v.gain;
-        }
+        // The gain is read once: through the voice it might alias the sum, and the compiler
+        // would then neither keep it in a register nor vectorise the loop.
+        if (const float gain = v.gain; gain > 0.0f)
+          AddScaled(acc_.data() + i * kChannels, pcm.data() + v.pos * kChannels, take * kChannels,
+                    gain);
         v.pos += take;
         i += take;
       }
@@ -126,10 +148,9 @@ void Mixer::Mix(int16_t* out, int frames) {
     }
     const size_t avail = stream_.size() - stream_pos_;
     const size_t take = std::min(avail, n);
-    for (size_t k = 0; k < take; ++k) acc_[k] += stream_[stream_pos_ + k] * stream_gain_;
+    AddScaled(acc_.data(), stream_.data() + stream_pos_, take, stream_gain_);
     stream_pos_ += take;
-    for (size_t k = 0; k < n; ++k)
-      out[k] = static_cast<int16_t>(std::clamp(std::lround(acc_[k]), -32768L, 32767L));
+    ToSamples(out, acc_.data(), n);
   }
   if (!ended.empty() && notice)
     for (int id : ended) notice(id);
