@@ -16,7 +16,8 @@ PACKAGES=(
   # a virtual display for window tests and screenshots
   xvfb xauth
 )
-OPTIONAL=(xdotool)
+# the checkers of the desktop entry and the AppStream metainfo (their tests run when present)
+OPTIONAL=(xdotool desktop-file-utils appstream)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

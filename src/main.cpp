@@ -16,5 +16,9 @@ int main(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+  if (options->version) {
+    std::fputs(VersionText(), stdout);
+    return 0;
+  }
   return WinMain(*options);
 }

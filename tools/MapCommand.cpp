@@ -258,6 +258,12 @@ fs::path GameRootFolder(const std::optional<fs::path>& given) {
   if (given) return *given;
   std::error_code ec;
   if (fs::is_directory("Data", ec)) return fs::current_path(ec);
+  // An installed tool has no build folder: its demo game lies under share/meridian/ beside bin/.
+  if (!fs::is_directory(fs::path(MERIDIAN_DEMO_ROOT) / "Data", ec)) {
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "meridian" / "demo";
+    if (!ec && fs::is_directory(installed / "Data", ec)) return installed;
+  }
   return MERIDIAN_DEMO_ROOT;
 }
 

@@ -2,6 +2,12 @@
 
 #include <charconv>
 
+#include "platform/Scaling.h"
+
+#ifndef MERIDIAN_VERSION
+#define MERIDIAN_VERSION "0"
+#endif
+
 namespace {
 bool ToU32(const std::string& s, uint32_t& out) {
   if (s.empty()) return false;
@@ -20,6 +26,12 @@ const char* UsageText() {
          "                        map:NAME:X:Y (a map with the hero at a point)\n"
          "                        (H is the hero, 0 or 1)\n"
          "  --seed N              seed the random generator with N\n"
+         "  --save-dir DIR        keep saves in DIR instead of the root's Save/ (default: Save/\n"
+         "                        when writable, else $XDG_DATA_HOME/meridian/GAME/Save)\n"
+         "  --scale MODE          fit (aspect kept, the default), integer (sharp pixels) or\n"
+         "                        stretch; kept in $XDG_CONFIG_HOME/meridian/settings.ini\n"
+         "  --fps N               at most N frames a second (default: the display's rate)\n"
+         "  F12 or Print Screen saves a screenshot in $XDG_PICTURES_DIR/Meridian/\n"
          "scripted runs (with a window or headless):\n"
          "  --headless            run without a window or sound, on a clock that advances by\n"
          "                        --tick-ms a frame\n"
@@ -31,7 +43,12 @@ const char* UsageText() {
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
          "  --trace FILE          write every game event as it happens, one JSON object a line\n"
-         "  --help                this text\n";
+         "  --help                this text\n"
+         "  --version             the program's version\n";
+}
+
+const char* VersionText() {
+  return "meridian " MERIDIAN_VERSION "\n";
 }
 
 std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args,
@@ -51,6 +68,19 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--save-dir") {
+      if (!value(v) || v.empty()) return fail("--save-dir needs a folder");
+      o.save_dir = v;
+    } else if (a == "--scale") {
+      if (!value(v) || !platform::ParseScaleMode(v))
+        return fail("--scale takes fit, integer or stretch" +
+                    (v.empty() ? std::string() : ", got \"" + v + "\""));
+      o.scale = v;
+    } else if (a == "--fps") {
+      if (!value(v) || !ToU32(v, o.fps) || o.fps == 0 || o.fps > 1000)
+        return fail("--fps needs a number of frames a second (1 to 1000)");
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--window") {

@@ -26,13 +26,21 @@ struct LaunchOptions {
   // --start map:NAME:X:Y (development): a map and the hero's point on it.
   std::string start_map;
   int start_x = 0, start_y = 0;
+  // Where saves go instead of the root's Save folder (empty: chosen by the save-place rules).
+  std::filesystem::path save_dir;
+  // How the picture fills the window (nullopt: the kept setting).
+  std::optional<std::string> scale;
+  // Frames a second at most (0: the display's rate, with vsync where the driver offers it).
+  uint32_t fps = 0;
   bool help = false;
+  bool version = false;
 };
 
 // nullopt with a one-line reason on bad arguments.
 std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& args,
                                               std::string* error);
 const char* UsageText();
+const char* VersionText();
 
 // The whole run: window, start-up, the message loop, shutdown. Returns the exit code.
 int WinMain(const LaunchOptions& options);

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,8 +8,8 @@
 #include "app/GameState.h"
 #include "app/Launch.h"
 #include "app/Shell.h"
-#include "platform/Trace.h"
 #include "audio/DXShow.h"
+#include "audio/SoundBank.h"
 #include "data/SaveGame.h"
 #include "gfx/Device.h"
 #include "gfx/ResourcePack.h"
@@ -18,10 +19,16 @@
 #include "platform/Random.h"
 #include "platform/RunControl.h"
 #include "platform/SdlHost.h"
+#include "platform/Settings.h"
 #include "platform/SingleInstance.h"
+#include "platform/Trace.h"
+#include "platform/UserPlaces.h"
 
 #ifndef MERIDIAN_DEMO_ROOT
 #define MERIDIAN_DEMO_ROOT ""
+#endif
+#ifndef MERIDIAN_INSTALLED_ROOT
+#define MERIDIAN_INSTALLED_ROOT "../share/meridian/demo"
 #endif
 
 namespace fs = std::filesystem;
@@ -29,13 +36,44 @@ using namespace platform;
 
 namespace {
 
-fs::path DefaultRoot() {
-  // The demo game sits beside the program in the build folder; an installed copy may move both.
+fs::path ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && fs::is_directory(exe.parent_path() / "game" / "Data", ec))
-    return exe.parent_path() / "game";
+  return ec ? fs::path() : exe.parent_path();
+}
+
+// Where an installed program's game root lies (share/meridian/demo beside bin/); found relative
+// to the program so that a moved prefix keeps working.
+fs::path InstalledRoot() {
+  const fs::path bin = ProgramFolder();
+  return bin.empty() ? fs::path() : (bin / MERIDIAN_INSTALLED_ROOT).lexically_normal();
+}
+
+fs::path DefaultRoot() {
+  // The demo game sits beside the program in the build folder.
+  std::error_code ec;
+  const fs::path bin = ProgramFolder();
+  if (!bin.empty() && fs::is_directory(bin / "game" / "Data", ec)) return bin / "game";
+  const fs::path installed = InstalledRoot();
+  if (!installed.empty() && fs::is_directory(installed / "Data", ec)) return installed;
   return MERIDIAN_DEMO_ROOT;
+}
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
+}
+
+// The pictures folder the desktop names, else the folder saves go to.
+fs::path ScreenshotFolder(const EnvLookup& env, const GameFiles& files) {
+  std::string user_dirs;
+  const fs::path config = XdgDir(env, "XDG_CONFIG_HOME", ".config");
+  if (!config.empty())
+    if (auto bytes = ReadFileBytes(config / "user-dirs.dirs"))
+      user_dirs.assign(bytes->begin(), bytes->end());
+  const fs::path pictures = PicturesDir(env, user_dirs);
+  if (!pictures.empty()) return pictures / "Meridian";
+  return files.SaveFolder().empty() ? files.Root() / "Save" : files.SaveFolder();
 }
 
 void Complain(const std::string& what) {
@@ -51,13 +89,51 @@ int WinMain(const LaunchOptions& options) {
   const fs::path root = options.root.empty() ? DefaultRoot() : options.root;
   std::error_code ec;
   if (root.empty() || !fs::is_directory(root, ec)) {
-    Complain("no game root at \"" + root.string() + "\" (use --root DIR)");
+    Complain("no game root at \"" + root.string() +
+             "\" (give one with --root DIR; scripts/play.sh builds the demo game)");
     return 1;
   }
   GameFiles files(root);
+  if (!files.Resolve("Data")) {
+    Complain("\"" + root.string() +
+             "\" is not a game root: it has no Data folder (give one with --root DIR; "
+             "scripts/play.sh builds the demo game)");
+    return 1;
+  }
+  const EnvLookup env = ProcessEnvironment();
+  {
+    SavePlaceQuery query;
+    query.root = root;
+    query.save_dir_option = options.save_dir;
+    query.root_save_writable = options.save_dir.empty() && RootSaveWritable(root);
+    query.installed = SameFolder(root, InstalledRoot());
+    std::string error;
+    auto folder = ChooseSaveFolder(query, env, &error);
+    if (!folder) {
+      Complain(error);
+      return 1;
+    }
+    files.SetSaveFolder(*folder);
+  }
   GameRoot = &files;
   // A save cut short by a crash is completed (or dropped) before anything reads the saves.
   RecoverSaveSet();
+
+  // The player's kept choices; headless runs neither read nor write them, so that they repeat.
+  const fs::path settings_path = options.headless ? fs::path() : SettingsPath(env);
+  Settings settings;
+  if (!settings_path.empty()) {
+    std::string problem;
+    settings = LoadSettings(settings_path, &problem);
+    if (!problem.empty()) Complain(problem);
+  }
+  const Settings loaded = settings;
+  if (options.scale) settings.scale = *ParseScaleMode(*options.scale);
+  auto keep_settings = [&] {
+    if (settings_path.empty()) return;
+    std::string error;
+    if (!SaveSettings(settings_path, settings, &error)) Complain(error);
+  };
 
   std::unique_ptr<RunControl> run;
   std::vector<InputEvent> input;
@@ -96,7 +172,14 @@ int WinMain(const LaunchOptions& options) {
     auto instance = SingleInstance::Claim("meridian", &other_running);
     if (other_running) return 0;  // the running game has been brought to the front
     SdlHost::Options so;
-    so.fullscreen = !options.windowed;
+    so.fullscreen = !options.windowed && settings.fullscreen;
+    so.scale = settings.scale;
+    so.fps = static_cast<int>(options.fps);
+    so.screenshot_dir = ScreenshotFolder(env, files);
+    so.on_fullscreen = [&](bool fullscreen) {
+      settings.fullscreen = fullscreen;
+      keep_settings();
+    };
     std::string error;
     window = SdlHost::Create(so, std::move(instance), &error);
     if (!window) {
@@ -129,7 +212,10 @@ int WinMain(const LaunchOptions& options) {
   if (run) window->SetRunControl(std::move(run));
 
   // 6. The first movie, or the mode asked for.
-  HeroIndex = options.start_hero;
+  HeroIndex = options.start == LaunchOptions::Start::kMovies ||
+                      options.start == LaunchOptions::Start::kTitle
+                  ? settings.last_hero
+                  : options.start_hero;
   switch (options.start) {
     case LaunchOptions::Start::kMovies:
       SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
@@ -152,8 +238,9 @@ int WinMain(const LaunchOptions& options) {
   }
 
   // 7. The music volume.
-  SoundClipVolume = -900;
+  SoundClipVolume = settings.music_volume;
   if (DXShow) DXShow->SetSoundClipVolume(SoundClipVolume);
+  SoundVolume = settings.sound_volume;
 
   // 8. The loop.
   int code = MessageLoop(window.get());
@@ -169,6 +256,11 @@ int WinMain(const LaunchOptions& options) {
     }
   }
   if (window->Run() && window->Run()->ShotFailures() > 0 && code == 0) code = 1;
+
+  settings.last_hero = HeroIndex == 1 ? 1 : 0;
+  settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
+  settings.sound_volume = std::clamp(SoundVolume, -10000, 0);
+  if (!(settings == loaded)) keep_settings();
 
   // 9. Everything released, in order.
   ShutdownAll();

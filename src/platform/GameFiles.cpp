@@ -129,6 +129,11 @@ bool MatchPattern(std::string_view pattern, std::string_view name) {
 
 GameFiles::GameFiles(fs::path root) : root_(std::move(root)) {}
 
+void GameFiles::SetSaveFolder(fs::path folder) {
+  save_ = std::move(folder);
+  listings_.clear();
+}
+
 const GameFiles::Listing& GameFiles::ListingOf(const fs::path& dir) {
   const std::string key = dir.string();
   auto it = listings_.find(key);
@@ -150,8 +155,19 @@ const GameFiles::Listing& GameFiles::ListingOf(const fs::path& dir) {
 std::optional<fs::path> GameFiles::Walk(const std::vector<std::string>& parts, bool for_write,
                                         std::string_view name, std::string* error) {
   fs::path p = root_;
+  size_t first = 0;
+  if (!save_.empty() && FoldCase(parts[0]) == "save") {
+    p = save_;
+    first = 1;
+    std::error_code ec;
+    if (!for_write && !fs::is_directory(p, ec)) {
+      if (error) *error = Quote(name) + ": not found: no folder " + save_.string();
+      return std::nullopt;
+    }
+  }
+  const fs::path base = p;
   bool missing = false;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (size_t i = first; i < parts.size(); ++i) {
     if (!missing) {
       const Listing& l = ListingOf(p);
       auto it = l.by_folded.find(FoldCase(parts[i]));
@@ -160,7 +176,7 @@ std::optional<fs::path> GameFiles::Walk(const std::vector<std::string>& parts, b
         continue;
       }
       if (!for_write) {
-        if (error) *error = Quote(name) + ": not found under " + root_.string();
+        if (error) *error = Quote(name) + ": not found under " + base.string();
         return std::nullopt;
       }
       missing = true;
@@ -301,7 +317,9 @@ bool GameFiles::MakeDirs(std::string_view name, std::string* error) {
   std::error_code ec;
   fs::create_directories(*path, ec);
   // Every folder on the way may have changed.
-  for (fs::path p = *path; p != root_ && p.has_parent_path(); p = p.parent_path()) Forget(p);
+  for (fs::path p = *path; p != root_ && p.has_parent_path() && p != p.parent_path();
+       p = p.parent_path())
+    Forget(p);
   Forget(root_);
   if (ec) {
     if (error) *error = Quote(name) + ": cannot create folder: " + ec.message();

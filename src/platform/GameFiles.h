@@ -36,6 +36,12 @@ class GameFiles {
 
   const std::filesystem::path& Root() const { return root_; }
 
+  // Names under "Save\" resolve inside `folder` instead of the root's own Save folder (an
+  // installed, read-only root keeps its saves in the user's data folder); empty restores the
+  // root's own. Every save name goes through here, so the names and bytes stay the same.
+  void SetSaveFolder(std::filesystem::path folder);
+  const std::filesystem::path& SaveFolder() const { return save_; }
+
   // The existing file or folder a name denotes, or nullopt (with a one-line reason in `error`
   // when given: refused name or not found).
   std::optional<std::filesystem::path> Resolve(std::string_view name, std::string* error = nullptr);
@@ -81,6 +87,7 @@ class GameFiles {
   void Forget(const std::filesystem::path& dir) { listings_.erase(dir.string()); }
 
   std::filesystem::path root_;
+  std::filesystem::path save_;  // empty: the root's own Save folder
   std::map<std::string, Listing> listings_;
 };
 

@@ -85,6 +85,49 @@ size_t Mixer::StreamQueued() const {
   return (stream_.size() - stream_pos_) / kChannels;
 }
 
+namespace {
+// Plain loops over restrict-qualified spans, which the compiler turns into vector code; built
+// twice, and the wider AVX2 build chosen at load time where the processor has it. The sums are
+// the same either way: no fused multiply-add, the same operations per sample.
+__attribute__((target_clones("avx2", "default"))) void AddScaled(float* __restrict dst,
+                                                                 const int16_t* __restrict src,
+                                                                 size_t n, float gain) {
+  for (size_t k = 0; k < n; ++k) dst[k] += static_cast<float>(src[k]) * gain;
+}
+
+// Four voices added in one pass over the sum, in the same order as four passes would add them,
+// so the result is the same to the bit while the sum is loaded and stored a quarter as often.
+__attribute__((target_clones("avx2", "default"))) void AddScaled4(
+    float* __restrict dst, const int16_t* __restrict a, const int16_t* __restrict b,
+    const int16_t* __restrict c, const int16_t* __restrict d, size_t n, float ga, float gb,
+    float gc, float gd) {
+  for (size_t k = 0; k < n; ++k) {
+    float s = dst[k];
+    s += static_cast<float>(a[k]) * ga;
+    s += static_cast<float>(b[k]) * gb;
+    s += static_cast<float>(c[k]) * gc;
+    s += static_cast<float>(d[k]) * gd;
+    dst[k] = s;
+  }
+}
+
+// Rounded half away from zero and clamped, as lround and a clamp give, without a call per
+// sample: the truncated whole part and the exact remainder decide the rounding.
+__attribute__((target_clones("avx2", "default"))) void ToSamples(int16_t* __restrict out,
+                                                                 const float* __restrict acc,
+                                                                 size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    // Selects rather than std::clamp's reference, so that the loop has no branch to vectorise.
+    float c = acc[k];
+    c = c < -32768.0f ? -32768.0f : c;
+    c = c > 32767.0f ? 32767.0f : c;
+    const int32_t whole = static_cast<int32_t>(c);
+    const float part = c - static_cast<float>(whole);  // exact: both lie within one binade
+    out[k] = static_cast<int16_t>(whole + (part >= 0.5f ? 1 : 0) - (part <= -0.5f ? 1 : 0));
+  }
+}
+}  // namespace
+
 void Mixer::Mix(int16_t* out, int frames) {
   std::vector<int> ended;
   EndNotice notice;
@@ -94,6 +137,7 @@ void Mixer::Mix(int16_t* out, int frames) {
     const size_t n = static_cast<size_t>(frames) * kChannels;
     // Grows once to the device's buffer size; the callback allocates nothing after that.
     acc_.assign(n, 0.0f);
+    spans_.clear();
     for (int id = 0; id < kVoices; ++id) {
       Voice& v = voices_[id];
       if (!v.playing || !v.pcm || v.pcm->empty()) continue;
@@ -111,11 +155,9 @@ void Mixer::Mix(int16_t* out, int frames) {
           }
         }
         const size_t take = std::min(total - v.pos, static_cast<size_t>(frames) - i);
-        if (v.gain > 0.0f) {
-          const int16_t* src = pcm.data() + v.pos * kChannels;
-          float* dst = acc_.data() + i * kChannels;
-          for (size_t k = 0; k < take * kChannels; ++k) dst[k] += src[k] * v.gain;
-        }
+        if (v.gain > 0.0f)
+          spans_.push_back(
+              {i * kChannels, pcm.data() + v.pos * kChannels, take * kChannels, v.gain});
         v.pos += take;
         i += take;
       }
@@ -126,10 +168,25 @@ void Mixer::Mix(int16_t* out, int frames) {
     }
     const size_t avail = stream_.size() - stream_pos_;
     const size_t take = std::min(avail, n);
-    for (size_t k = 0; k < take; ++k) acc_[k] += stream_[stream_pos_ + k] * stream_gain_;
+    spans_.push_back({0, stream_.data() + stream_pos_, take, stream_gain_});
     stream_pos_ += take;
-    for (size_t k = 0; k < n; ++k)
-      out[k] = static_cast<int16_t>(std::clamp(std::lround(acc_[k]), -32768L, 32767L));
+    // Voices in order, the stream last; runs of four spans over the same samples (voices that
+    // neither start, end nor wrap in this buffer, the usual case) share one pass.
+    for (size_t k = 0; k < spans_.size();) {
+      const Span* p = spans_.data() + k;
+      const bool four = k + 4 <= spans_.size() && std::all_of(p + 1, p + 4, [p](const Span& q) {
+                          return q.at == p->at && q.count == p->count;
+                        });
+      if (four) {
+        AddScaled4(acc_.data() + p->at, p[0].src, p[1].src, p[2].src, p[3].src, p->count, p[0].gain,
+                   p[1].gain, p[2].gain, p[3].gain);
+        k += 4;
+      } else {
+        AddScaled(acc_.data() + p->at, p->src, p->count, p->gain);
+        ++k;
+      }
+    }
+    ToSamples(out, acc_.data(), n);
   }
   if (!ended.empty() && notice)
     for (int id : ended) notice(id);

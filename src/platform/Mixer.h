@@ -60,6 +60,14 @@ class Mixer {
   float stream_gain_ = 1.0f;
   EndNotice notice_;
   std::vector<float> acc_;
+  // One stretch of one voice's samples added into the sum (`at` and `count` in samples).
+  struct Span {
+    size_t at;
+    const int16_t* src;
+    size_t count;
+    float gain;
+  };
+  std::vector<Span> spans_;
 };
 
 // Where the mixed sound goes: the SDL audio device, or nowhere at the pace the game clock

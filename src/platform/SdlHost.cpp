@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "platform/Big5.h"
@@ -12,6 +13,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/RenderDevice.h"
 #include "platform/RunControl.h"
+#include "platform/UserPlaces.h"
 
 namespace platform {
 
@@ -39,12 +41,19 @@ class SdlHost::Target final : public PresentTarget {
   // by the renderer's logical size. Kind 2: the window's own surface, letterboxed by hand.
   static std::unique_ptr<Target> Make(SdlHost* host, int kind) {
     auto t = std::unique_ptr<Target>(new Target(host));
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(host->window_), &mode) == 0 &&
+        mode.refresh_rate > 0)
+      t->refresh_hz_ = mode.refresh_rate;
+    // The driver's retrace wait paces frames at the display's rate; any other cap is ours.
+    const int fps = host->options_.fps;
+    t->fps_ = fps > 0 ? fps : t->refresh_hz_;
+    const bool want_vsync = fps <= 0 || fps == t->refresh_hz_;
     if (kind == 1) {
-      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-      t->renderer_ = SDL_CreateRenderer(host->window_, -1, SDL_RENDERER_PRESENTVSYNC);
-      if (!t->renderer_) t->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
+      t->renderer_ =
+          SDL_CreateRenderer(host->window_, -1, want_vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      if (!t->renderer_ && want_vsync) t->renderer_ = SDL_CreateRenderer(host->window_, -1, 0);
       if (!t->renderer_) return nullptr;
-      SDL_RenderSetLogicalSize(t->renderer_, RenderDevice::kWidth, RenderDevice::kHeight);
       t->texture_ =
           SDL_CreateTexture(t->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                             RenderDevice::kWidth, RenderDevice::kHeight);
@@ -55,10 +64,6 @@ class SdlHost::Target final : public PresentTarget {
     } else {
       if (!SDL_GetWindowSurface(host->window_)) return nullptr;
     }
-    SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(host->window_), &mode) == 0 &&
-        mode.refresh_rate > 0)
-      t->refresh_hz_ = mode.refresh_rate;
     host->target_ = t.get();
     return t;
   }
@@ -69,58 +74,55 @@ class SdlHost::Target final : public PresentTarget {
   }
 
   bool Show(const uint32_t* pixels, int width, int height, int pitch) override {
+    if (host_->shot_wanted_) {
+      host_->shot_wanted_ = false;
+      host_->TakeScreenshot(pixels, width, height, pitch);
+    }
     bool ok;
     if (renderer_) {
+      int ow = 0, oh = 0;
+      SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+      const PresentRect r =
+          PlacePicture(host_->options_.scale, ow, oh, RenderDevice::kWidth, RenderDevice::kHeight);
+      const bool smooth =
+          SmoothScaling(host_->options_.scale, r, RenderDevice::kWidth, RenderDevice::kHeight);
+      if (smooth != smooth_) {
+        SDL_SetTextureScaleMode(texture_, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        smooth_ = smooth;
+      }
       ok = SDL_UpdateTexture(texture_, nullptr, pixels, pitch * 4) == 0;
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
-      ok = ok && SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) == 0;
+      const SDL_Rect dst{r.x, r.y, r.w, r.h};
+      ok = ok && SDL_RenderCopy(renderer_, texture_, nullptr, &dst) == 0;
       SDL_RenderPresent(renderer_);
     } else {
       ok = ShowOnSurface(pixels, width, height, pitch);
     }
-    if (!vsync_) WaitForRetrace();
+    if (!vsync_ || fps_ < refresh_hz_) WaitForRetrace();
     return ok;
   }
 
   // Window pixel to picture pixel, through the letterbox.
   void ToPicture(int wx, int wy, int& x, int& y) const {
-    if (renderer_) {
-      float lx = 0, ly = 0;
-      SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-      x = static_cast<int>(lx);
-      y = static_cast<int>(ly);
-    } else {
-      const SDL_Rect r = Letterbox();
-      x = r.w > 0 ? (wx - r.x) * RenderDevice::kWidth / r.w : wx;
-      y = r.h > 0 ? (wy - r.y) * RenderDevice::kHeight / r.h : wy;
-    }
+    const PresentRect r = WindowRect();
+    x = r.w > 0 ? (wx - r.x) * RenderDevice::kWidth / r.w : wx;
+    y = r.h > 0 ? (wy - r.y) * RenderDevice::kHeight / r.h : wy;
   }
   void ToWindow(int x, int y, int& wx, int& wy) const {
-    if (renderer_) {
-      SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
-    } else {
-      const SDL_Rect r = Letterbox();
-      wx = r.x + x * r.w / RenderDevice::kWidth;
-      wy = r.y + y * r.h / RenderDevice::kHeight;
-    }
+    const PresentRect r = WindowRect();
+    wx = r.x + x * r.w / RenderDevice::kWidth;
+    wy = r.y + y * r.h / RenderDevice::kHeight;
   }
 
  private:
   explicit Target(SdlHost* host) : host_(host) {}
 
-  SDL_Rect Letterbox() const {
+  // Where the picture lies, in window coordinates (the mouse's).
+  PresentRect WindowRect() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(host_->window_, &w, &h);
-    // The largest whole picture that fits, centred.
-    const double s = std::min(static_cast<double>(w) / RenderDevice::kWidth,
-                              static_cast<double>(h) / RenderDevice::kHeight);
-    SDL_Rect r;
-    r.w = static_cast<int>(RenderDevice::kWidth * s);
-    r.h = static_cast<int>(RenderDevice::kHeight * s);
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+    return PlacePicture(host_->options_.scale, w, h, RenderDevice::kWidth, RenderDevice::kHeight);
   }
 
   bool ShowOnSurface(const uint32_t* pixels, int width, int height, int pitch) {
@@ -130,16 +132,18 @@ class SdlHost::Target final : public PresentTarget {
         const_cast<uint32_t*>(pixels), width, height, 32, pitch * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!src) return false;
     SDL_FillRect(win, nullptr, SDL_MapRGB(win->format, 0, 0, 0));
-    SDL_Rect dst = Letterbox();
+    const PresentRect r = WindowRect();
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
     const bool ok = SDL_BlitScaled(src, nullptr, win, &dst) == 0;
     SDL_FreeSurface(src);
     return ok && SDL_UpdateWindowSurface(host_->window_) == 0;
   }
 
-  // Without a vertical-retrace wait from the driver, frames are paced to the display's rate.
+  // Without a vertical-retrace wait from the driver (or below the display's rate), frames are
+  // paced by sleeping, so that a window never burns a core.
   void WaitForRetrace() {
     using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::microseconds(1000000 / std::max(refresh_hz_, 1));
+    const auto period = std::chrono::microseconds(1000000 / std::max(fps_, 1));
     const auto now = clock::now();
     if (next_ <= now - period) next_ = now;
     next_ += period;
@@ -150,7 +154,9 @@ class SdlHost::Target final : public PresentTarget {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool vsync_ = false;
+  bool smooth_ = false;  // SDL's textures start with nearest sampling
   int refresh_hz_ = 60;
+  int fps_ = 60;
   std::chrono::steady_clock::time_point next_{};
 };
 
@@ -172,6 +178,7 @@ std::unique_ptr<SdlHost> SdlHost::Create(const Options& options,
     return nullptr;
   }
   auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(instance)));
+  host->options_ = options;
   host->fullscreen_ = options.fullscreen;
   return host;
 }
@@ -274,6 +281,11 @@ void SdlHost::Translate(const SDL_Event& e) {
         if (!e.key.repeat) ToggleFullscreen();
         break;
       }
+      // The screenshot keys belong to the window, not the game; the next picture shown is saved.
+      if (e.key.keysym.sym == SDLK_F12 || e.key.keysym.sym == SDLK_PRINTSCREEN) {
+        if (down && !e.key.repeat) shot_wanted_ = true;
+        break;
+      }
       if (e.key.repeat) {
         // The buffered keyboard reports changes, not repeats; text input still repeats.
       } else if (const uint8_t code = DirectInputCode(e.key.keysym.scancode)) {
@@ -313,7 +325,32 @@ void SdlHost::Translate(const SDL_Event& e) {
   }
 }
 
+void SdlHost::TakeScreenshot(const uint32_t* pixels, int width, int height, int pitch) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::string error;
+  if (auto path =
+          WriteScreenshot(options_.screenshot_dir, pixels, width, height, pitch, local, &error)) {
+    std::fprintf(stderr, "meridian: screenshot saved as \"%s\"\n", path->c_str());
+    ShowNotice("screenshot saved: " + path->filename().string());
+  } else {
+    std::fprintf(stderr, "meridian: screenshot not saved: %s\n", error.c_str());
+    ShowNotice("screenshot not saved (see the terminal)");
+  }
+}
+
+void SdlHost::ShowNotice(const std::string& text) {
+  SDL_SetWindowTitle(window_, (options_.title + " - " + text).c_str());
+  notice_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+}
+
 void SdlHost::Pump() {
+  if (notice_until_ != std::chrono::steady_clock::time_point{} &&
+      std::chrono::steady_clock::now() >= notice_until_) {
+    notice_until_ = {};
+    SDL_SetWindowTitle(window_, options_.title.c_str());
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
   if (instance_ && instance_->PollActivate()) Activate();
@@ -367,6 +404,7 @@ void SdlHost::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!fullscreen_) SDL_SetWindowSize(window_, RenderDevice::kWidth, RenderDevice::kHeight);
+  if (options_.on_fullscreen) options_.on_fullscreen(fullscreen_);
 }
 
 }  // namespace platform

@@ -3,10 +3,14 @@
 // a window on request, Alt+Enter between the two. Mouse positions are mapped back to the
 // 800 x 600 picture; keys reach the buffered keyboard as DirectInput codes; minimising loses
 // the render device and restoring lets it be reset.
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/Host.h"
+#include "platform/Scaling.h"
 #include "platform/SingleInstance.h"
 
 struct SDL_Window;
@@ -19,6 +23,13 @@ class SdlHost final : public Host {
   struct Options {
     bool fullscreen = true;
     std::string title = "Meridian";
+    ScaleMode scale = ScaleMode::kFit;
+    // Frames a second at most; 0 follows the display (vsync where the driver has it).
+    int fps = 0;
+    // Where F12 and Print Screen put screenshots.
+    std::filesystem::path screenshot_dir;
+    // Told when the player switches between window and full screen.
+    std::function<void(bool fullscreen)> on_fullscreen;
   };
   // Null (with the reason in `error`) when SDL's video cannot start or no window can be made.
   static std::unique_ptr<SdlHost> Create(const Options& options,
@@ -38,6 +49,7 @@ class SdlHost final : public Host {
 
   std::unique_ptr<AudioOut> OpenAudio(Mixer* mixer) override;
   void ToggleFullscreen();
+  bool Fullscreen() const { return fullscreen_; }
 
  private:
   SdlHost(SDL_Window* window, std::unique_ptr<SingleInstance> instance);
@@ -45,9 +57,16 @@ class SdlHost final : public Host {
   void Translate(const SDL_Event& e);
   void MapMouse(int wx, int wy, int& x, int& y) const;
 
+  // A screenshot of the picture being shown; the notice goes in the title bar for a while.
+  void TakeScreenshot(const uint32_t* pixels, int width, int height, int pitch);
+  void ShowNotice(const std::string& text);
+
   SDL_Window* window_;
   std::unique_ptr<SingleInstance> instance_;
+  Options options_;
   bool fullscreen_ = true;
+  bool shot_wanted_ = false;
+  std::chrono::steady_clock::time_point notice_until_{};
   bool minimised_ = false;
   class Target;
   Target* target_ = nullptr;  // owned by the device
