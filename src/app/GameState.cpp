@@ -70,6 +70,7 @@ std::string GameStateJson() {
     j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
     j << "  \"run_mode\": " << RunMode << ",\n";
   }
+  if (map && map->Editor) j << "  \"editor\": " << map->Editor->StateJson() << ",\n";
   j << "  \"panel\": -1,\n";
   j << "  \"talk\": 0,\n";
   j << "  \"hero_index\": " << HeroIndex << ",\n";

@@ -74,6 +74,7 @@ TMAP::TMAP(const char* map_name) {
 }
 
 TMAP::~TMAP() {
+  Editor.reset();
   if (SaveOnExit && Mode != MAPMODE_EDITOR && SubState != SUB_ENDING) SaveGame();
   Steps.Release();
   ReleaseContent();
@@ -135,6 +136,7 @@ void TMAP::GameShow() {
 }
 
 void TMAP::EditShow() {
+  if (Editor) return Editor->Show();
   Now = GetTickCount();
   DrawFloor();
   DrawWorld();
@@ -186,13 +188,18 @@ void TMAP::GameKeys() {
   }
 }
 
-void TMAP::LButtonUp(int, int) {
+void TMAP::LButtonUp(int x, int y) {
+  if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonUp(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive) return;
   if (SubState == SUB_WAIT) SubState = SUB_FREE;
 }
 void TMAP::RButtonDown(int, int) {}
-void TMAP::RButtonUp(int, int) {}
-void TMAP::CharInput(uint32_t) {}
+void TMAP::RButtonUp(int x, int y) {
+  if (Mode == MAPMODE_EDITOR && Editor) Editor->RButtonUp(x, y);
+}
+void TMAP::CharInput(uint32_t ch) {
+  if (Mode == MAPMODE_EDITOR && Editor) Editor->CharInput(ch);
+}
 
 void TMAP::OnLostDevice() {
   // Every font of the map: the device refuses to reset while any of them still holds it.

@@ -74,10 +74,15 @@ bool TMAP::LoadProject(const std::string& name) {
 
   for (const TexRec& t : file->Textures) {
     const std::string tex_path = "Data\\Map\\Obj\\" + FieldText(t.Name) + ".T16";
-    if (!GameFileExists(tex_path)) continue;  // dropped: later textures move up
     MapTexture mt;
     mt.Rec = t;
-    mt.Tex.reset(LoadRLE16Texture(tex_path.c_str(), nullptr, nullptr, 0));
+    // A missing texture keeps its place (drawing nothing), so that the objects' indexes still
+    // name the textures they were made from and the next save writes the same list.
+    if (GameFileExists(tex_path))
+      mt.Tex.reset(LoadRLE16Texture(tex_path.c_str(), nullptr, nullptr, 0));
+    else
+      std::fprintf(stderr, "map: %s: texture %s not found; its objects are not drawn\n",
+                   path.c_str(), tex_path.c_str());
     Content.Textures.push_back(std::move(mt));
   }
   for (const ObjRec& o : file->Objects) {

@@ -1,0 +1,873 @@
+#include "editor/Editor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "anim/AStar.h"
+#include "audio/SoundBank.h"
+#include "editor/MapName.h"
+#include "editor/MapSave.h"
+#include "gfx/Cursor.h"
+#include "gfx/Device.h"
+#include "gfx/Draw.h"
+#include "map/Keyboard.h"
+#include "platform/Big5.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/KeyCodes.h"
+#include "platform/Mouse.h"
+#include "platform/Trace.h"
+
+namespace editor {
+
+namespace {
+
+constexpr const char* kMapFolder = "Data\\Map";
+constexpr size_t kUndoLimit = 200;
+constexpr uint32_t kStatusShownMs = 6000;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kInfoBlue = 0xC00000A0u;
+constexpr uint32_t kGridLine = 0x60FFFFFFu;
+constexpr uint32_t kCellRectFill = 0x5000FF00u;
+constexpr uint32_t kValueBoxFill = 0x8000FFFFu;
+constexpr uint32_t kStatusBack = 0xA0000000u;
+constexpr uint32_t kOkColour = 0xFF60FF60u;
+constexpr uint32_t kFailColour = 0xFFFF5050u;
+constexpr uint32_t kOverlayMarked = 0x60FFFFFFu;
+constexpr uint32_t kOverlayEmpty = 0xFFFFFFFFu;
+constexpr int kScreenW = 800, kScreenH = 600;
+// The cursor sheet's editor cell.
+constexpr int kEditorCursorX = 48, kEditorCursorY = 96;
+
+const char* const kMenuItems[][12] = {
+    {"檔案管理", "地圖編輯", "物件編輯", "人物編輯", "離開編輯"},
+    {"全新空間", "讀入空間", "儲存空間", "讀入地圖", "載入資訊", "儲存資訊", "空間改名", "轉換 TGA",
+     "離開編輯"},
+    {"填充 BLOCK", "音效設定", "音效填充", "門口設定", "門口填充", "區域設定", "區域填充",
+     "事件設定", "事件填充"},
+    {"載入物件", "材質選取", "修正Ｚ軸", "修正Ｗ軸", "存下Ｗ軸", "影子選取", "偏斜點一", "偏斜點二",
+     "轉移Ｗ軸", "重設Ｗ軸", "清除偏斜", "重設ｚ軸"},
+    {"新增人物", "設定範圍", "人物型態", "人物方向 [D]", "人物ＩＤ", "新增特效", "特效速率",
+     "特效型態"},
+    {"放棄未存的修改", "返回編輯"},
+};
+
+enum FileItem {
+  FILES_NEW,
+  FILES_LOAD,
+  FILES_SAVE,
+  FILES_FLOOR,
+  FILES_INFO,
+  FILES_SAVE_INFO,
+  FILES_RENAME,
+  FILES_EXPORT,
+  FILES_LEAVE
+};
+
+const char* const kHelp[] = {
+    "Space  主選單            Q  離開編輯器",
+    "Ctrl+S 儲存空間          Ctrl+Z / Ctrl+Y  復原 / 重做",
+    "A      格線開關          U  空間資訊",
+    "Home   回到左上          End  回到左下",
+    "方向鍵 移動游標一點      F1  本說明",
+    "畫格子: 地圖編輯選單選圖層, 左鍵拖出範圍",
+    "Ctrl+左鍵 清除 BLOCK     右鍵放開  取消目前操作",
+};
+
+int MapPixelToCell(int v) {
+  return v >= 0 ? v / kCellSize : -1;
+}
+
+std::string JsonText(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u >= 0x80) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void Text(platform::Font* font, const std::string& big5, platform::RECT r, uint32_t format,
+          uint32_t colour) {
+  if (font) font->DrawTextA(big5.c_str(), -1, &r, format, colour);
+}
+
+constexpr uint32_t kLeftLine = platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE;
+constexpr uint32_t kCentred = platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;
+
+}  // namespace
+
+Editor::Editor(TMAP& map) : map_(map) {
+  map_.SubState = SUB_FREE;
+}
+
+Editor::~Editor() = default;
+
+std::unique_ptr<MapEditor> MakeEditor(TMAP& map) {
+  return std::make_unique<Editor>(map);
+}
+
+std::string Editor::Big5(const char* utf8) const {
+  return platform::Utf8ToBig5(utf8);
+}
+
+// ---- The frame ----
+
+void Editor::Show() {
+  map_.Now = ::GetTickCount();
+  map_.FrameDelta = map_.Now - map_.LastFrame;
+  CursorCellX = kEditorCursorX;
+  CursorCellY = kEditorCursorY;
+  KeyStep();
+  if (map_.SubState == SUB_FREE && !::LButtonDown) EdgeScroll();
+  map_.MouseMapX = map_.CameraX + ::MouseX;
+  map_.MouseMapY = map_.CameraY + ::MouseY;
+  map_.DrawFloor();
+  map_.DrawWorld();
+  if (GridShown) {
+    DrawGrid();
+    DrawOverlay();
+  }
+  switch (map_.SubState) {
+    case SUB_EDIT_MENU:
+      if (menu_) menu_->Draw(map_.FontA, ::MouseX, ::MouseY);
+      break;
+    case SUB_EDIT_FILES:
+      if (files_) {
+        files_->Update(map_.Now, ::MouseX, ::MouseY, ::LButtonDown != 0,
+                       keys_.KeyUp != 0, keys_.KeyDown != 0);
+        files_->Draw(map_.FontA, ::MouseX, ::MouseY);
+      }
+      break;
+    case SUB_EDIT_INFO:
+      DrawInfoPanel();
+      break;
+    case SUB_EDIT_HELP:
+      DrawHelp();
+      break;
+    case SUB_EDIT_INPUT:
+      if (input_) input_->Draw(map_.FontA);
+      break;
+    default:
+      break;
+  }
+  DrawStatusLine();
+  map_.LastFrame = map_.Now;
+}
+
+void Editor::EdgeScroll() {
+  const int step = static_cast<int>(static_cast<float>(map_.FrameDelta) * 0.5f);
+  const int max_x = std::max(0, map_.Floor.MapWidth - (kScreenW + 2));
+  const int max_y = std::max(0, map_.Floor.MapHeight - (kScreenH + 2));
+  const int old_x = map_.CameraX, old_y = map_.CameraY;
+  if (::MouseX <= 0) map_.CameraX -= step;
+  if (::MouseX >= kScreenW - 1) map_.CameraX += step;
+  if (::MouseY <= 0) map_.CameraY -= step;
+  if (::MouseY >= kScreenH - 1) map_.CameraY += step;
+  // The camera never leaves the map, and never goes below 0 on a map smaller than the screen.
+  map_.CameraX = std::clamp(map_.CameraX, 0, max_x);
+  map_.CameraY = std::clamp(map_.CameraY, 0, max_y);
+  (void)old_x;
+  (void)old_y;
+}
+
+void Editor::DrawGrid() {
+  for (int x = (kCellSize - map_.CameraX % kCellSize) % kCellSize; x < kScreenW; x += kCellSize)
+    DrawColourBox(static_cast<float>(x), 0, 1, kScreenH, kGridLine);
+  for (int y = (kCellSize - map_.CameraY % kCellSize) % kCellSize; y < kScreenH; y += kCellSize)
+    DrawColourBox(0, static_cast<float>(y), kScreenW, 1, kGridLine);
+  if (PressCellX >= 0 && ::LButtonDown && map_.SubState == SUB_FREE) {
+    const int cx = MapPixelToCell(map_.MouseMapX), cy = MapPixelToCell(map_.MouseMapY);
+    const int l = std::min(PressCellX, cx), r = std::max(PressCellX, cx);
+    const int t = std::min(PressCellY, cy), b = std::max(PressCellY, cy);
+    DrawColourBox(static_cast<float>(l * kCellSize - map_.CameraX),
+                  static_cast<float>(t * kCellSize - map_.CameraY),
+                  static_cast<float>((r - l + 1) * kCellSize),
+                  static_cast<float>((b - t + 1) * kCellSize), kCellRectFill);
+  }
+}
+
+void Editor::DrawOverlay() {
+  if (Layer == LAYER_NONE) return;
+  const int first_x = map_.CameraX / kCellSize, first_y = map_.CameraY / kCellSize;
+  for (int cy = first_y; cy < map_.GridHeight && cy * kCellSize < map_.CameraY + kScreenH; ++cy)
+    for (int cx = first_x; cx < map_.GridWidth && cx * kCellSize < map_.CameraX + kScreenW; ++cx) {
+      const int value = LayerValue(Layer, map_.CellAt(cx, cy));
+      int pic_x = 2, pic_y = 0;
+      uint32_t colour = kOverlayEmpty;
+      if (Layer == LAYER_SOUND) {
+        pic_x = value % 2;
+        pic_y = value / 2;
+        colour = kOverlayMarked;
+      } else if (value) {
+        pic_x = 3;
+        colour = kOverlayMarked;
+      }
+      const float uv[4] = {pic_x / 4.0f, pic_y / 4.0f, (pic_x + 1) / 4.0f, (pic_y + 1) / 4.0f};
+      const float x = static_cast<float>(cx * kCellSize - map_.CameraX);
+      const float y = static_cast<float>(cy * kCellSize - map_.CameraY);
+      if (map_.SoundNumTex)
+        DrawTexQuad(x, y, x + kCellSize, y + kCellSize, 0, colour, map_.SoundNumTex, uv);
+    }
+  DrawValueBox();
+}
+
+void Editor::DrawValueBox() {
+  const char* label = Layer == LAYER_DOOR     ? "門口ID:"
+                      : Layer == LAYER_REGION ? "區域ID:"
+                      : Layer == LAYER_EVENT  ? "事件  ID:"
+                                              : nullptr;
+  if (!label) return;
+  const bool moved = ::MouseX >= 0 && ::MouseX < 100 && ::MouseY >= 540;
+  const int left = moved ? 110 : 0;
+  DrawColourBox(static_cast<float>(left), 540, 100, 60, kValueBoxFill);
+  const int value = LayerValue(
+      Layer, map_.CellAt(MapPixelToCell(map_.MouseMapX), MapPixelToCell(map_.MouseMapY)));
+  Text(map_.FontA, Big5(label), {left, 540, left + 100, 570}, kCentred, kBlack);
+  Text(map_.FontA, std::to_string(value), {left, 570, left + 100, 600}, kCentred, kBlack);
+}
+
+void Editor::DrawInfoPanel() {
+  DrawColourBox(100, 100, 600, 400, kInfoBlue);
+  char line[160];
+  std::snprintf(line, sizeof line, Big5("空間名稱︰%s 格寬︰%d 格高︰%d").c_str(),
+                map_.MapName().c_str(), map_.GridWidth, map_.GridHeight);
+  Text(map_.FontA, line, {110, 110, 690, 130}, kLeftLine, kWhite);
+  std::snprintf(line, sizeof line, Big5("檔案名稱︰%s").c_str(),
+                FieldText(map_.Header.FloorName).c_str());
+  Text(map_.FontA, line, {110, 130, 690, 150}, kLeftLine, kWhite);
+  std::snprintf(line, sizeof line, Big5("材質總數︰%d 靜態物件︰%d").c_str(),
+                static_cast<int>(map_.Content.Textures.size()),
+                static_cast<int>(map_.Content.Objects.size()));
+  Text(map_.FontA, line, {110, 150, 690, 170}, kLeftLine, kWhite);
+}
+
+void Editor::DrawHelp() {
+  DrawColourBox(60, 60, 680, 420, kInfoBlue);
+  int y = 80;
+  for (const char* line : kHelp) {
+    Text(map_.FontA, Big5(line), {80, y, 720, y + 24}, kLeftLine, kWhite);
+    y += 30;
+  }
+}
+
+void Editor::DrawStatusLine() {
+  const int cx = MapPixelToCell(map_.MouseMapX), cy = MapPixelToCell(map_.MouseMapY);
+  const uint32_t cell = map_.CellAt(cx, cy);
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "%s%s  %d,%d  cell %d,%d  B%d S%d D%d R%d E%d  state %d  layer %d  undo %d",
+                map_.MapName().c_str(), Dirty ? "*" : "", map_.MouseMapX, map_.MouseMapY, cx, cy,
+                CellBlocked(cell) ? 1 : 0, CellSound(cell), CellDoor(cell), CellRegion(cell),
+                CellEvent(cell), map_.SubState, static_cast<int>(Layer), UndoDepth());
+  DrawColourBox(220, 576, 580, 24, kStatusBack);
+  Text(map_.FontB, line, {224, 576, 800, 600}, kLeftLine, kWhite);
+  if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
+    DrawColourBox(220, 552, 580, 24, kStatusBack);
+    Text(map_.FontA, platform::Utf8ToBig5(Status), {224, 552, 800, 576}, kLeftLine,
+         StatusFailed ? kFailColour : kOkColour);
+  }
+}
+
+// ---- Keys ----
+
+void Editor::KeyStep() {
+  if (map_.SubState == SUB_EDIT_INPUT) {
+    // The box takes its characters from the window's character messages.
+    FlushKeyboard();
+    return;
+  }
+  platform::KeyEvent events[32];
+  const size_t n = ReadKeyboard(events, 32);
+  for (size_t i = 0; i < n; ++i) {
+    if (events[i].data & 0x80)
+      KeyDown(events[i].code);
+    else
+      KeyUp(events[i].code);
+  }
+}
+
+void Editor::KeyDown(uint8_t code) {
+  held_[code] = true;
+  if (keys_.Apply({code, 0x80})) return;
+  const int state = map_.SubState;
+  const bool ctrl = keys_.Ctrl != 0;
+  switch (code) {
+    case DIK_Q:
+      if (state == SUB_FREE || state == SUB_EDIT_INFO || state == SUB_EDIT_HELP)
+        AskThen(Pending::kQuit);
+      break;
+    case DIK_U:
+      if (state == SUB_FREE)
+        map_.SubState = SUB_EDIT_INFO;
+      else if (state == SUB_EDIT_INFO)
+        map_.SubState = SUB_FREE;
+      break;
+    case DIK_F1:
+      if (state == SUB_FREE)
+        map_.SubState = SUB_EDIT_HELP;
+      else if (state == SUB_EDIT_HELP)
+        map_.SubState = SUB_FREE;
+      break;
+    case DIK_A:
+      if (state == SUB_FREE) {
+        GridShown = !GridShown;
+        map_.Load2Texture();
+        PressCellX = PressCellY = -1;
+        Layer = LAYER_NONE;
+      }
+      break;
+    case DIK_S:
+      if (ctrl && state == SUB_FREE) Save();
+      break;
+    case DIK_Z:
+      if (ctrl && state == SUB_FREE) Undo();
+      break;
+    case DIK_Y:
+      if (ctrl && state == SUB_FREE) Redo();
+      break;
+    case DIK_SPACE:
+      if (state == SUB_FREE || state == SUB_EDIT_MENU || state == SUB_EDIT_INFO ||
+          state == SUB_EDIT_HELP)
+        OpenMenu(MENU_MAIN);
+      break;
+    case DIK_HOME:
+      if (state == SUB_FREE) {
+        map_.CameraX = map_.CameraY = 0;
+        map_.Load2Texture();
+      }
+      break;
+    case DIK_END:
+      if (state == SUB_FREE) {
+        map_.CameraX = 0;
+        map_.CameraY = std::max(0, map_.Floor.MapHeight - (kScreenH + 2));
+        map_.Load2Texture();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Editor::KeyUp(uint8_t code) {
+  held_[code] = false;
+  int dx = 0, dy = 0;
+  if (code == DIK_LEFT) dx = -1;
+  if (code == DIK_RIGHT) dx = 1;
+  if (code == DIK_UP) dy = -1;
+  if (code == DIK_DOWN) dy = 1;
+  keys_.Apply({code, 0});
+  if (dx || dy) {
+    ::MouseX = std::clamp(::MouseX + dx, 0, kScreenW - 1);
+    ::MouseY = std::clamp(::MouseY + dy, 0, kScreenH - 1);
+    if (ghWnd) ghWnd->SetCursorPos(::MouseX, ::MouseY);
+  }
+}
+
+// ---- Mouse ----
+
+void Editor::LButtonDown(int x, int y) {
+  if (map_.SubState == SUB_EDIT_FILES && files_) {
+    files_->LeftPress(x, y);
+  } else if (map_.SubState == SUB_FREE && GridShown && Layer != LAYER_NONE) {
+    PressCellX = MapPixelToCell(map_.CameraX + x);
+    PressCellY = MapPixelToCell(map_.CameraY + y);
+  }
+}
+
+void Editor::LButtonUp(int x, int y) {
+  switch (map_.SubState) {
+    case SUB_EDIT_MENU: {
+      if (!menu_) break;
+      const int item = menu_->ItemAt(x, y);
+      if (item < 0) break;
+      const MenuKind kind = menu_kind_;
+      menu_.reset();
+      map_.SubState = SUB_FREE;
+      RunMenuItem(kind, item);
+      break;
+    }
+    case SUB_EDIT_FILES:
+      if (!files_) break;
+      if (files_->LeftRelease(x, y)) PlayWave(SndClick, 0);
+      if (files_->Result == FILES_CONFIRMED) {
+        FinishFiles();
+      } else if (files_->Result == FILES_CANCELLED) {
+        files_.reset();
+        map_.SubState = SUB_FREE;
+      }
+      break;
+    case SUB_FREE:
+      if (PressCellX >= 0 && GridShown && Layer != LAYER_NONE) {
+        const CellRect r{PressCellX, PressCellY, MapPixelToCell(map_.CameraX + x),
+                         MapPixelToCell(map_.CameraY + y)};
+        Paint(r, keys_.Ctrl != 0);
+      }
+      PressCellX = PressCellY = -1;
+      break;
+    default:
+      break;
+  }
+}
+
+void Editor::RButtonUp(int, int) {
+  // The right button's release cancels whatever is open or under way.
+  menu_.reset();
+  files_.reset();
+  input_.reset();
+  pending_ = Pending::kNone;
+  PressCellX = PressCellY = -1;
+  if (map_.SubState != SUB_TO_TITLE) map_.SubState = SUB_FREE;
+}
+
+void Editor::CharInput(uint32_t ch) {
+  if (map_.SubState != SUB_EDIT_INPUT || !input_) return;
+  input_->Char(ch);
+  if (input_->Result == INPUT_CONFIRMED) {
+    FinishInput();
+  } else if (input_->Result == INPUT_CANCELLED) {
+    input_.reset();
+    map_.SubState = SUB_FREE;
+  }
+}
+
+// ---- Menus and widgets ----
+
+void Editor::OpenMenu(MenuKind kind) {
+  menu_ = std::make_unique<MenuList>(kind == MENU_MAIN ? 0 : 40, kind == MENU_MAIN ? 0 : 20);
+  for (const char* item : kMenuItems[kind])
+    if (item) menu_->Add(Big5(item));
+  menu_kind_ = kind;
+  map_.SubState = SUB_EDIT_MENU;
+}
+
+void Editor::OpenFiles(FileAction action, const std::string& pattern, const std::string& folder) {
+  files_ = std::make_unique<FileListBox>();
+  files_->Open(pattern, folder);
+  file_action_ = action;
+  map_.SubState = SUB_EDIT_FILES;
+}
+
+void Editor::OpenInput(InputKind kind, const std::string& prompt_utf8, std::string text,
+                       size_t max_length, bool numeric, int64_t min, int64_t max) {
+  input_ = std::make_unique<InputBox>();
+  input_->Open(std::move(text), max_length, !numeric, true);
+  input_->Prompt = Big5(prompt_utf8.c_str());
+  if (numeric) {
+    input_->Min = min;
+    input_->Max = max;
+  }
+  input_kind_ = kind;
+  map_.SubState = SUB_EDIT_INPUT;
+  FlushKeyboard();
+}
+
+void Editor::RunMenuItem(MenuKind kind, int item) {
+  switch (kind) {
+    case MENU_MAIN:
+      if (item >= 0 && item <= 3)
+        OpenMenu(static_cast<MenuKind>(MENU_FILES + item));
+      else if (item == 4)
+        Leave();
+      break;
+    case MENU_FILES:
+      switch (item) {
+        case FILES_NEW:
+          AskThen(Pending::kNew);
+          break;
+        case FILES_LOAD:
+          AskThen(Pending::kLoad);
+          break;
+        case FILES_SAVE:
+          Save();
+          break;
+        case FILES_FLOOR:
+          AskThen(Pending::kLoadFloor);
+          break;
+        case FILES_INFO:
+          OpenFiles(FILE_MAP_INFO, "*.Mif", kMapFolder);
+          break;
+        case FILES_SAVE_INFO:
+          SaveMapInfo();
+          break;
+        case FILES_RENAME:
+          OpenInput(INPUT_RENAME, "輸入更新空間名稱︰", map_.MapName(), kMaxMapName, false, 0, 0);
+          break;
+        case FILES_EXPORT:
+          Report(false, "the map picture export is not available yet");
+          break;
+        case FILES_LEAVE:
+          AskThen(Pending::kQuit);
+          break;
+        default:
+          break;
+      }
+      break;
+    case MENU_CELLS: {
+      // The fill items sit at even places after the first; the set items have no action.
+      static constexpr CellLayer kLayers[] = {LAYER_BLOCK,  LAYER_NONE, LAYER_SOUND,
+                                              LAYER_NONE,   LAYER_DOOR, LAYER_NONE,
+                                              LAYER_REGION, LAYER_NONE, LAYER_EVENT};
+      if (item >= 0 && item < static_cast<int>(std::size(kLayers)) && kLayers[item] != LAYER_NONE)
+        ChooseLayer(kLayers[item]);
+      break;
+    }
+    case MENU_OBJECTS:
+    case MENU_PEOPLE:
+      Report(false, "object, character and effect editing is not available yet");
+      break;
+    case MENU_CONFIRM:
+      if (item == 0)
+        RunPending();
+      else
+        pending_ = Pending::kNone;
+      break;
+  }
+}
+
+void Editor::ChooseLayer(CellLayer layer) {
+  Layer = layer;
+  if (!GridShown) {
+    GridShown = true;
+    map_.Load2Texture();
+  }
+  struct Ask {
+    CellLayer layer;
+    InputKind kind;
+    const char* prompt;
+  };
+  static constexpr Ask kAsks[] = {
+      {LAYER_SOUND, INPUT_SOUND, "輸入音效號碼︰0 - 3"},
+      {LAYER_DOOR, INPUT_DOOR, "輸入門口號碼︰0 - 31"},
+      {LAYER_REGION, INPUT_REGION, "輸入區域號碼︰0 - 31"},
+      {LAYER_EVENT, INPUT_EVENT, "輸入事件ID號碼︰ 0 - 16383"},
+  };
+  for (const Ask& a : kAsks)
+    if (a.layer == layer)
+      OpenInput(a.kind, a.prompt, std::to_string(LayerValues[layer]), 6, true, 0, LayerMax(layer));
+}
+
+void Editor::FinishFiles() {
+  const std::string file = files_->ChosenFile();
+  const bool folder = !files_->Chosen.empty() && files_->ChosenFile().empty();
+  const FileAction action = file_action_;
+  files_.reset();
+  map_.SubState = SUB_FREE;
+  if (file.empty()) {
+    Report(false, folder ? "a folder cannot be opened as a file" : "no file was chosen");
+    return;
+  }
+  switch (action) {
+    case FILE_SPACE:
+      LoadSpace(file);
+      break;
+    case FILE_FLOOR:
+      LoadFloor(file);
+      break;
+    case FILE_MAP_INFO:
+      LoadMapInfoFile(file);
+      break;
+    default:
+      break;
+  }
+}
+
+void Editor::FinishInput() {
+  const InputKind kind = input_kind_;
+  const std::string text = input_->Text;
+  const auto number = input_->Number();
+  if (kind == INPUT_NEW_NAME || kind == INPUT_RENAME) {
+    const std::string problem = MapNameProblem(text);
+    if (!problem.empty()) {
+      // The box stays open for the user to correct the name.
+      input_->Result = INPUT_OPEN;
+      Report(false, "map name \"" + platform::PrintableName(text) + "\": " + problem);
+      return;
+    }
+  }
+  input_.reset();
+  map_.SubState = SUB_FREE;
+  switch (kind) {
+    case INPUT_NEW_NAME:
+      NewSpace(text);
+      break;
+    case INPUT_RENAME: {
+      const bool other = platform::FoldCase(text) != platform::FoldCase(map_.MapName());
+      if (other && GameRoot && GameRoot->Exists(std::string(kMapFolder) + "\\" + text + ".Map")) {
+        pending_arg_ = text;
+        pending_ = Pending::kRenameOver;
+        OpenMenu(MENU_CONFIRM);
+      } else {
+        Rename(text);
+      }
+      break;
+    }
+    case INPUT_SOUND:
+    case INPUT_DOOR:
+    case INPUT_REGION:
+    case INPUT_EVENT:
+      if (number) LayerValues[Layer] = static_cast<int>(*number);
+      break;
+    default:
+      break;
+  }
+}
+
+void Editor::AskThen(Pending what) {
+  pending_ = what;
+  if (Dirty)
+    OpenMenu(MENU_CONFIRM);
+  else
+    RunPending();
+}
+
+void Editor::RunPending() {
+  const Pending what = pending_;
+  pending_ = Pending::kNone;
+  switch (what) {
+    case Pending::kNew:
+      OpenInput(INPUT_NEW_NAME, "輸入新空間名稱︰", "", kMaxMapName, false, 0, 0);
+      break;
+    case Pending::kLoad:
+      OpenFiles(FILE_SPACE, "*.MAP", kMapFolder);
+      break;
+    case Pending::kLoadFloor:
+      OpenFiles(FILE_FLOOR, "*.MT16", kMapFolder);
+      break;
+    case Pending::kQuit:
+      TraceEvent("editor", ", \"operation\": \"quit\"");
+      map_.SubState = SUB_TO_TITLE;
+      break;
+    case Pending::kRenameOver:
+      Rename(pending_arg_);
+      break;
+    case Pending::kNone:
+      break;
+  }
+}
+
+// ---- File operations ----
+
+void Editor::Report(bool ok, const std::string& what) {
+  Status = what;
+  StatusFailed = !ok;
+  StatusTime = map_.Now;
+  if (!ok) std::fprintf(stderr, "editor: %s\n", what.c_str());
+  // Success and failure sound different as well as look different.
+  PlayWave(ok ? SndClick : SndWarning, 0);
+}
+
+bool Editor::Save() {
+  const std::string name = map_.MapName();
+  const std::string problem = MapNameProblem(name);
+  std::string error;
+  bool ok = false;
+  if (!problem.empty()) {
+    error = "map name \"" + platform::PrintableName(name) + "\": " + problem;
+  } else if (!GameRoot) {
+    error = "no game root to save into";
+  } else {
+    const std::string base = std::string(kMapFolder) + "\\" + name;
+    const std::vector<FileToSave> files = {
+        {base + ".Map", BuildMapFile(map_.ToFileData())},
+        {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
+        {base + ".Mif", BuildMif(map_.Grid)},
+    };
+    ok = SaveFiles(*GameRoot, files, &error);
+  }
+  if (ok) Dirty = false;
+  TraceEvent("editor", ", \"operation\": \"save\", \"map\": \"" + JsonText(name) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "saved " + name + ".Map, .NPC and .Mif" : "save failed: " + error);
+  return ok;
+}
+
+bool Editor::SaveMapInfo() {
+  const std::string name = map_.MapName();
+  std::string error = MapNameProblem(name);
+  bool ok = false;
+  if (error.empty() && GameRoot)
+    ok = SaveFiles(*GameRoot,
+                   {{std::string(kMapFolder) + "\\" + name + ".Mif", BuildMif(map_.Grid)}}, &error);
+  TraceEvent("editor", ", \"operation\": \"save_info\", \"map\": \"" + JsonText(name) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "saved " + name + ".Mif" : "save failed: " + error);
+  return ok;
+}
+
+void Editor::MakeBlank(const std::string& name) {
+  map_.ClearMap();
+  SetField(map_.Header.MapName, name);
+  SetField(map_.Header.FloorName, "Blank");
+  map_.CameraX = map_.CameraY = 0;
+  if (map_.LoadM16Floor(std::string(kMapFolder) + "\\Blank.MT16")) {
+    map_.GridWidth = map_.Floor.MapWidth / kCellSize;
+    map_.GridHeight = map_.Floor.MapHeight / kCellSize;
+  }
+  map_.Grid.assign(static_cast<size_t>(map_.GridWidth) * map_.GridHeight, 0);
+  GridChanged();
+}
+
+void Editor::NewSpace(const std::string& name) {
+  MakeBlank(name);
+  ResetHistory();
+  Dirty = false;
+  TraceEvent("editor", ", \"operation\": \"new\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "new map " + name);
+}
+
+bool Editor::LoadSpace(const std::string& file) {
+  const int old_x = map_.CameraX, old_y = map_.CameraY;
+  map_.CameraX = map_.CameraY = 0;
+  const bool ok = map_.LoadProject(file);
+  if (!ok) {
+    map_.CameraX = old_x;
+    map_.CameraY = old_y;
+  } else {
+    ResetHistory();
+    Dirty = false;
+  }
+  TraceEvent("editor", ", \"operation\": \"load\", \"map\": \"" + JsonText(file) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "loaded " + file : "cannot load Data\\Map\\" + file + " (see the log)");
+  return ok;
+}
+
+bool Editor::LoadFloor(const std::string& file) {
+  const int old_x = map_.CameraX, old_y = map_.CameraY;
+  map_.CameraX = map_.CameraY = 0;
+  if (!map_.LoadM16Floor(std::string(kMapFolder) + "\\" + file)) {
+    map_.CameraX = old_x;
+    map_.CameraY = old_y;
+    Report(false, "cannot open the floor Data\\Map\\" + file);
+    return false;
+  }
+  // The floor's name is the file's without ".MT16".
+  SetField(map_.Header.FloorName, file.size() > 5 ? file.substr(0, file.size() - 5) : file);
+  map_.GridWidth = map_.Floor.MapWidth / kCellSize;
+  map_.GridHeight = map_.Floor.MapHeight / kCellSize;
+  map_.Grid.assign(static_cast<size_t>(map_.GridWidth) * map_.GridHeight, 0);
+  map_.ReadMapInfo();
+  GridChanged();
+  ResetHistory();
+  Dirty = true;
+  TraceEvent("editor", ", \"operation\": \"floor\", \"map\": \"" + JsonText(file) + "\"");
+  Report(true, "floor " + file);
+  return true;
+}
+
+bool Editor::LoadMapInfoFile(const std::string& file) {
+  const std::string path = std::string(kMapFolder) + "\\" + file;
+  std::string error;
+  auto bytes = GameRoot ? GameRoot->ReadAll(path, &error) : std::nullopt;
+  auto grid = bytes ? ParseMif(*bytes, map_.Grid.size()) : std::nullopt;
+  if (!grid) {
+    Report(false, bytes ? path + " does not hold a " + std::to_string(map_.GridWidth) + " x " +
+                              std::to_string(map_.GridHeight) + " grid"
+                        : error);
+    return false;
+  }
+  Remember();
+  map_.Grid = std::move(*grid);
+  GridChanged();
+  Dirty = true;
+  Report(true, "cells from " + file);
+  return true;
+}
+
+void Editor::Rename(const std::string& name) {
+  SetField(map_.Header.MapName, name);
+  Dirty = true;
+  TraceEvent("editor", ", \"operation\": \"rename\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "the map is now " + name + " (written at the next save)");
+}
+
+void Editor::Leave() {
+  ClearScreen();
+  SetField(map_.Header.MapName, "Temp");
+  Save();
+  map_.SubState = SUB_TO_TITLE;
+}
+
+void Editor::GridChanged() {
+  PathFinder.Setup(map_.Grid.data(), map_.GridWidth, map_.GridHeight);
+  PathFinder.GridChanged();
+}
+
+// ---- Cells ----
+
+void Editor::Paint(CellRect cells, bool clear_block) {
+  if (Layer == LAYER_NONE) return;
+  const int value = Layer == LAYER_BLOCK ? (clear_block ? 0 : 1) : LayerValues[Layer];
+  std::vector<uint32_t> before = map_.Grid;
+  if (PaintCells(map_.Grid, map_.GridWidth, map_.GridHeight, cells, Layer, value) == 0) return;
+  undo_.push_back({std::move(before)});
+  if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
+  redo_.clear();
+  Dirty = true;
+  if (Layer == LAYER_BLOCK) PathFinder.GridChanged();
+  TraceEvent("editor", ", \"operation\": \"paint\", \"layer\": " + std::to_string(Layer) +
+                           ", \"value\": " + std::to_string(value));
+}
+
+// ---- Undo ----
+
+void Editor::Remember() {
+  undo_.push_back({map_.Grid});
+  if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
+  redo_.clear();
+}
+
+void Editor::Restore(const Snapshot& s) {
+  if (s.Grid.size() == map_.Grid.size()) map_.Grid = s.Grid;
+  PathFinder.GridChanged();
+  Dirty = true;
+}
+
+void Editor::ResetHistory() {
+  undo_.clear();
+  redo_.clear();
+}
+
+void Editor::Undo() {
+  if (undo_.empty()) return;
+  redo_.push_back({map_.Grid});
+  Restore(undo_.back());
+  undo_.pop_back();
+  TraceEvent("editor", ", \"operation\": \"undo\"");
+}
+
+void Editor::Redo() {
+  if (redo_.empty()) return;
+  undo_.push_back({map_.Grid});
+  Restore(redo_.back());
+  redo_.pop_back();
+  TraceEvent("editor", ", \"operation\": \"redo\"");
+}
+
+// ---- State ----
+
+std::string Editor::StateJson() const {
+  std::ostringstream j;
+  j << "{\"sub_state\": " << map_.SubState << ", \"map\": \"" << JsonText(map_.MapName())
+    << "\", \"dirty\": " << (Dirty ? "true" : "false") << ", \"undo_depth\": " << UndoDepth()
+    << ", \"layer\": " << static_cast<int>(Layer) << ", \"cursor_cell\": ["
+    << MapPixelToCell(map_.MouseMapX) << ", " << MapPixelToCell(map_.MouseMapY)
+    << "], \"grid_shown\": " << (GridShown ? "true" : "false")
+    << ", \"menu\": " << (menu_ ? static_cast<int>(menu_kind_) : -1) << ", \"status\": \""
+    << JsonText(Status) << "\", \"status_failed\": " << (StatusFailed ? "true" : "false") << "}";
+  return j.str();
+}
+
+}  // namespace editor
