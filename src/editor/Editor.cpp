@@ -145,8 +145,8 @@ void Editor::Show() {
       break;
     case SUB_EDIT_FILES:
       if (files_) {
-        files_->Update(map_.Now, ::MouseX, ::MouseY, ::LButtonDown != 0,
-                       keys_.KeyUp != 0, keys_.KeyDown != 0);
+        files_->Update(map_.Now, ::MouseX, ::MouseY, ::LButtonDown != 0, keys_.KeyUp != 0,
+                       keys_.KeyDown != 0);
         files_->Draw(map_.FontA, ::MouseX, ::MouseY);
       }
       break;
@@ -217,8 +217,16 @@ void Editor::DrawOverlay() {
       const float uv[4] = {pic_x / 4.0f, pic_y / 4.0f, (pic_x + 1) / 4.0f, (pic_y + 1) / 4.0f};
       const float x = static_cast<float>(cx * kCellSize - map_.CameraX);
       const float y = static_cast<float>(cy * kCellSize - map_.CameraY);
-      if (map_.SoundNumTex)
+      if (map_.SoundNumTex) {
         DrawTexQuad(x, y, x + kCellSize, y + kCellSize, 0, colour, map_.SoundNumTex, uv);
+      } else if (Layer == LAYER_SOUND || value) {
+        // Without the overlay picture the cells are still told apart: a tint per sound kind,
+        // one tint for a cell that holds a value.
+        static constexpr uint32_t kSoundTint[4] = {0x30FFFFFFu, 0x60FF4040u, 0x604080FFu,
+                                                   0x60FFFF40u};
+        DrawColourBox(x + 1, y + 1, kCellSize - 2, kCellSize - 2,
+                      Layer == LAYER_SOUND ? kSoundTint[value & 3] : 0x60FF4040u);
+      }
     }
   DrawValueBox();
 }
