@@ -11,6 +11,7 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "gfx/Rle16.h"
 #include "map/Keyboard.h"
 #include "platform/Big5.h"
 #include "platform/Clock.h"
@@ -130,7 +131,15 @@ void Editor::Show() {
   CursorCellX = kEditorCursorX;
   CursorCellY = kEditorCursorY;
   KeyStep();
-  if (map_.SubState == SUB_FREE && !::LButtonDown) EdgeScroll();
+  if (map_.SubState == SUB_EDIT_TEXRECT) {
+    // The rectangle screen is all this frame shows.
+    TexRectFrame();
+    DrawTexRect();
+    map_.LastFrame = map_.Now;
+    return;
+  }
+  if ((map_.SubState == SUB_FREE || map_.SubState == SUB_EDIT_PLACE) && !::LButtonDown)
+    EdgeScroll();
   map_.MouseMapX = map_.CameraX + ::MouseX;
   map_.MouseMapY = map_.CameraY + ::MouseY;
   map_.DrawFloor();
@@ -158,6 +167,12 @@ void Editor::Show() {
       break;
     case SUB_EDIT_INPUT:
       if (input_) input_->Draw(map_.FontA);
+      break;
+    case SUB_EDIT_PICKER:
+      DrawPicker();
+      break;
+    case SUB_EDIT_PLACE:
+      DrawPlacing();
       break;
     default:
       break;
@@ -350,14 +365,31 @@ void Editor::KeyDown(uint8_t code) {
           state == SUB_EDIT_HELP)
         OpenMenu(MENU_MAIN);
       break;
+    case DIK_PRIOR:
+    case DIK_NEXT:
+      if (state == SUB_EDIT_PLACE) Corner = code == DIK_PRIOR ? 1 : 3;
+      break;
+    case DIK_DELETE:
+      if (state == SUB_EDIT_PLACE) {
+        Placing.reset();
+        map_.SubState = SUB_FREE;
+      }
+      break;
+    case DIK_ADD:
+      DoubleSize = !DoubleSize;
+      break;
     case DIK_HOME:
-      if (state == SUB_FREE) {
+      if (state == SUB_EDIT_PLACE) {
+        Corner = 0;
+      } else if (state == SUB_FREE) {
         map_.CameraX = map_.CameraY = 0;
         map_.Load2Texture();
       }
       break;
     case DIK_END:
-      if (state == SUB_FREE) {
+      if (state == SUB_EDIT_PLACE) {
+        Corner = 2;
+      } else if (state == SUB_FREE) {
         map_.CameraX = 0;
         map_.CameraY = std::max(0, map_.Floor.MapHeight - (kScreenH + 2));
         map_.Load2Texture();
@@ -376,6 +408,8 @@ void Editor::KeyUp(uint8_t code) {
   if (code == DIK_UP) dy = -1;
   if (code == DIK_DOWN) dy = 1;
   keys_.Apply({code, 0});
+  if (code == DIK_H && map_.SubState == SUB_EDIT_PLACE && Placing)
+    Placing->Obj.Colour = Placing->Obj.Colour == 0x80FFFFFFu ? 0x00FFFFFFu : 0x80FFFFFFu;
   if (dx || dy) {
     ::MouseX = std::clamp(::MouseX + dx, 0, kScreenW - 1);
     ::MouseY = std::clamp(::MouseY + dy, 0, kScreenH - 1);
@@ -388,6 +422,15 @@ void Editor::KeyUp(uint8_t code) {
 void Editor::LButtonDown(int x, int y) {
   if (map_.SubState == SUB_EDIT_FILES && files_) {
     files_->LeftPress(x, y);
+  } else if (map_.SubState == SUB_EDIT_TEXRECT) {
+    if (x < 512 && y < 512) {
+      const int scale = DoubleSize ? 2 : 1;
+      RectStartX = RectEndX = (x + static_cast<int>(ViewX)) / scale;
+      RectStartY = RectEndY = (y + static_cast<int>(ViewY)) / scale;
+      RectPressing = true;
+    }
+  } else if (map_.SubState == SUB_EDIT_PLACE && Placing) {
+    PlaceObject(map_.CameraX + x, map_.CameraY + y, keys_.Ctrl != 0);
   } else if (map_.SubState == SUB_FREE && GridShown && Layer != LAYER_NONE) {
     PressCellX = MapPixelToCell(map_.CameraX + x);
     PressCellY = MapPixelToCell(map_.CameraY + y);
@@ -416,6 +459,20 @@ void Editor::LButtonUp(int x, int y) {
         map_.SubState = SUB_FREE;
       }
       break;
+    case SUB_EDIT_PICKER:
+      if (PickerChoice >= 0) {
+        RectStartX = RectStartY = RectEndX = RectEndY = -1;
+        ViewX = ViewY = 0;
+        map_.SubState = SUB_EDIT_TEXRECT;
+      }
+      break;
+    case SUB_EDIT_TEXRECT:
+      if (RectPressing) {
+        RectPressing = false;
+      } else if (x >= 600 && x < 680 && y >= 10 && y < 40) {
+        TexRectConfirm();
+      }
+      break;
     case SUB_FREE:
       if (PressCellX >= 0 && GridShown && Layer != LAYER_NONE) {
         const CellRect r{PressCellX, PressCellY, MapPixelToCell(map_.CameraX + x),
@@ -434,6 +491,8 @@ void Editor::RButtonUp(int, int) {
   menu_.reset();
   files_.reset();
   input_.reset();
+  Placing.reset();
+  RectPressing = false;
   pending_ = Pending::kNone;
   PressCellX = PressCellY = -1;
   if (map_.SubState != SUB_TO_TITLE) map_.SubState = SUB_FREE;
@@ -532,6 +591,20 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
       break;
     }
     case MENU_OBJECTS:
+      if (item == 0) {
+        OpenFiles(FILE_TEXTURE, "*.T16", "Data\\Map\\OBJ");
+      } else if (item == 1 || item == 5) {
+        if (map_.Content.Textures.empty()) {
+          Report(false, "load a texture first");
+        } else {
+          PickShadow = item == 5;
+          PickerChoice = -1;
+          map_.SubState = SUB_EDIT_PICKER;
+        }
+      } else {
+        Report(false, "this object operation is not available yet");
+      }
+      break;
     case MENU_PEOPLE:
       Report(false, "object, character and effect editing is not available yet");
       break;
@@ -585,6 +658,9 @@ void Editor::FinishFiles() {
       break;
     case FILE_MAP_INFO:
       LoadMapInfoFile(file);
+      break;
+    case FILE_TEXTURE:
+      AddTexture(file);
       break;
     default:
       break;
@@ -818,28 +894,224 @@ void Editor::GridChanged() {
 void Editor::Paint(CellRect cells, bool clear_block) {
   if (Layer == LAYER_NONE) return;
   const int value = Layer == LAYER_BLOCK ? (clear_block ? 0 : 1) : LayerValues[Layer];
-  std::vector<uint32_t> before = map_.Grid;
+  Snapshot before = Take();
   if (PaintCells(map_.Grid, map_.GridWidth, map_.GridHeight, cells, Layer, value) == 0) return;
-  undo_.push_back({std::move(before)});
-  if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
-  redo_.clear();
+  Push(std::move(before));
   Dirty = true;
   if (Layer == LAYER_BLOCK) PathFinder.GridChanged();
   TraceEvent("editor", ", \"operation\": \"paint\", \"layer\": " + std::to_string(Layer) +
                            ", \"value\": " + std::to_string(value));
 }
 
+// ---- Objects ----
+
+PlacedAt PlaceByCorner(int corner, int map_x, int map_y, float width, float high) {
+  PlacedAt p{static_cast<float>(map_x), static_cast<float>(map_y)};
+  if (corner == 1 || corner == 3) p.X -= width;
+  if (corner == 2 || corner == 3) p.Y -= high;
+  return p;
+}
+
+bool Editor::AddTexture(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  const std::string name = file.substr(0, dot);
+  if (name.empty() || name.size() > 15) {
+    Report(false, "texture name \"" + platform::PrintableName(file) + "\" does not fit 15 letters");
+    return false;
+  }
+  for (const MapTexture& t : map_.Content.Textures)
+    if (platform::FoldCase(FieldText(t.Rec.Name)) == platform::FoldCase(name)) {
+      Report(false, "texture " + name + " is already loaded");
+      return false;
+    }
+  const std::string path = "Data\\Map\\Obj\\" + file;
+  int w = 0, h = 0;
+  MapTexture mt;
+  mt.Tex.reset(LoadRLE16Texture(path.c_str(), &w, &h, 0));
+  if (!mt.Tex) {
+    Report(false, "cannot read the texture " + path);
+    return false;
+  }
+  mt.Rec.Id = map_.Content.Textures.empty() ? 0 : map_.Content.Textures.back().Rec.Id + 1;
+  mt.Rec.Width = static_cast<uint32_t>(w);
+  mt.Rec.Height = static_cast<uint32_t>(h);
+  SetField(mt.Rec.Name, name);
+  map_.Content.Textures.push_back(std::move(mt));
+  Dirty = true;
+  TraceEvent("editor", ", \"operation\": \"texture\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "texture " + name);
+  return true;
+}
+
+void Editor::BeginPlacing(int index, platform::RECT src, bool shadow) {
+  if (index < 0 || static_cast<size_t>(index) >= map_.Content.Textures.size()) return;
+  ObjRec r;
+  r.TexIndex = index;
+  r.Left = src.left;
+  r.Top = src.top;
+  r.Right = src.right;
+  r.Bottom = src.bottom;
+  r.Width = src.right - src.left;
+  r.High = src.bottom - src.top;
+  r.Kind = shadow ? TOBJ_FLAT : TOBJ_NONE;
+  Placing = MakeMapObj(r, map_.Content.Textures);
+  Placing->Obj.Colour = 0x80FFFFFFu;
+  for (int i = 0; i < 4; ++i)
+    Placing->Obj.UV[i] = static_cast<float>(i % 2 == 0 ? (i == 0 ? src.left : src.right)
+                                                       : (i == 1 ? src.top : src.bottom)) /
+                         1024.0f;
+  map_.SubState = SUB_EDIT_PLACE;
+}
+
+void Editor::PlaceObject(int map_x, int map_y, bool keep_w) {
+  if (!Placing) return;
+  Snapshot before = Take();
+  ObjRec r = ObjRecord(*Placing);
+  const PlacedAt at =
+      PlaceByCorner(Corner, map_x, map_y, static_cast<float>(r.Width), static_cast<float>(r.High));
+  // A dividing line moves with its object.
+  const float dx = at.X - r.X, dy = at.Y - r.Y;
+  if (r.Kind == TOBJ_LINED) {
+    r.Line[0] += dx;
+    r.Line[1] += dy;
+    r.Line[2] += dx;
+    r.Line[3] += dy;
+  }
+  r.X = at.X;
+  r.Y = at.Y;
+  const float depth = (r.Z + r.Y + static_cast<float>(r.High)) * 6144 + r.X;
+  if (!keep_w) r.W = depth;
+  r.Id = map_.Content.Objects.empty() ? 0 : map_.Content.Objects.back()->Id + 1;
+  auto placed = MakeMapObj(r, map_.Content.Textures);
+  map_.Content.Objects.push_back(std::move(placed));
+  Placing.reset();
+  map_.SubState = SUB_FREE;
+  Push(std::move(before));
+  Dirty = true;
+  TraceEvent("editor",
+             ", \"operation\": \"place\", \"x\": " + std::to_string(static_cast<int>(r.X)) +
+                 ", \"y\": " + std::to_string(static_cast<int>(r.Y)));
+}
+
+void Editor::DrawPicker() {
+  PickerChoice = -1;
+  int x = 0, y = 0;
+  for (size_t i = 0; i < map_.Content.Textures.size() && y < 500; ++i) {
+    const bool hover = ::MouseX >= x && ::MouseX < x + 100 && ::MouseY >= y && ::MouseY < y + 100;
+    if (hover) {
+      PickerChoice = static_cast<int>(i);
+      DrawColourBox(static_cast<float>(x), static_cast<float>(y), 100, 100, 0x8000FF00u);
+    }
+    if (const platform::Texture* t = map_.Content.Textures[i].Tex.get())
+      DrawSpriteScaled(static_cast<float>(x), static_cast<float>(y), 100, 100, t, nullptr, kWhite);
+    x += 105;
+    if (x > 700) {
+      x = 0;
+      y += 105;
+    }
+  }
+}
+
+void Editor::TexRectFrame() {
+  const float step = static_cast<float>(map_.FrameDelta) * 0.5f;
+  const bool left = keys_.KeyLeft || (::MouseX <= 0), right = keys_.KeyRight || ::MouseX == 511;
+  const bool up = keys_.KeyUp || ::MouseY <= 0, down = keys_.KeyDown || ::MouseY == 511;
+  if (left) ViewX -= step;
+  if (right) ViewX += step;
+  if (up) ViewY -= step;
+  if (down) ViewY += step;
+  ViewX = std::clamp(ViewX, 0.0f, 512.0f);
+  ViewY = std::clamp(ViewY, 0.0f, 512.0f);
+  if (RectPressing && ::LButtonDown) {
+    const int scale = DoubleSize ? 2 : 1;
+    RectEndX = (std::clamp(::MouseX, 0, 511) + static_cast<int>(ViewX)) / scale;
+    RectEndY = (std::clamp(::MouseY, 0, 511) + static_cast<int>(ViewY)) / scale;
+    // The rectangle stays on the texture.
+    if (PickerChoice >= 0 && static_cast<size_t>(PickerChoice) < map_.Content.Textures.size()) {
+      const TexRec& t = map_.Content.Textures[static_cast<size_t>(PickerChoice)].Rec;
+      RectEndX = std::min(RectEndX, static_cast<int>(t.Width));
+      RectEndY = std::min(RectEndY, static_cast<int>(t.Height));
+      RectStartX = std::min(RectStartX, static_cast<int>(t.Width));
+      RectStartY = std::min(RectStartY, static_cast<int>(t.Height));
+    }
+  }
+}
+
+void Editor::DrawTexRect() {
+  const MapTexture* mt =
+      PickerChoice >= 0 && static_cast<size_t>(PickerChoice) < map_.Content.Textures.size()
+          ? &map_.Content.Textures[static_cast<size_t>(PickerChoice)]
+          : nullptr;
+  const int scale = DoubleSize ? 2 : 1;
+  if (mt && mt->Tex) {
+    const int vx = static_cast<int>(ViewX) / scale, vy = static_cast<int>(ViewY) / scale;
+    platform::RECT src{vx, vy, vx + 512 / scale, vy + 512 / scale};
+    DrawSpriteScaled(0, 0, 512, 512, mt->Tex.get(), &src, kWhite);
+  }
+  const bool has_rect = RectStartX >= 0 && RectEndX != RectStartX && RectEndY != RectStartY;
+  if (RectStartX >= 0) {
+    const int l = std::min(RectStartX, RectEndX) * scale - static_cast<int>(ViewX);
+    const int t = std::min(RectStartY, RectEndY) * scale - static_cast<int>(ViewY);
+    DrawColourBox(static_cast<float>(l), static_cast<float>(t),
+                  static_cast<float>(std::abs(RectEndX - RectStartX) * scale),
+                  static_cast<float>(std::abs(RectEndY - RectStartY) * scale), 0x5000FF00u);
+  }
+  const bool hover = ::MouseX >= 600 && ::MouseX < 680 && ::MouseY >= 10 && ::MouseY < 40;
+  DrawColourBox(600, 10, 80, 30, hover && has_rect ? 0xFFFF00FFu : 0x800000AFu);
+  Text(map_.FontA, Big5("選取"), {600, 10, 680, 40}, kCentred, kWhite);
+  char line[80];
+  std::snprintf(line, sizeof line, "SX:%4d SY:%4d EX:%4d EY:%4d", RectStartX, RectStartY, RectEndX,
+                RectEndY);
+  Text(map_.FontA, line, {460, 60, 800, 84}, kLeftLine, kWhite);
+  std::snprintf(line, sizeof line, "X:%4d Y:%4d", (::MouseX + static_cast<int>(ViewX)) / scale,
+                (::MouseY + static_cast<int>(ViewY)) / scale);
+  Text(map_.FontA, line, {460, 90, 800, 114}, kLeftLine, kWhite);
+}
+
+bool Editor::TexRectConfirm() {
+  // Rectangles are normalised and an empty one is refused.
+  const int l = std::min(RectStartX, RectEndX), r = std::max(RectStartX, RectEndX);
+  const int t = std::min(RectStartY, RectEndY), b = std::max(RectStartY, RectEndY);
+  if (RectStartX < 0 || l == r || t == b) return false;
+  BeginPlacing(PickerChoice, {l, t, r, b}, PickShadow);
+  return true;
+}
+
+void Editor::DrawPlacing() {
+  if (!Placing) return;
+  const TObj& o = Placing->Obj;
+  const PlacedAt at = PlaceByCorner(Corner, map_.MouseMapX, map_.MouseMapY, o.Width, o.High);
+  DrawSpriteScaled(at.X - static_cast<float>(map_.CameraX), at.Y - static_cast<float>(map_.CameraY),
+                   o.Width, o.High, o.Texture, &o.Src, o.Colour);
+}
+
 // ---- Undo ----
 
-void Editor::Remember() {
-  undo_.push_back({map_.Grid});
+Editor::Snapshot Editor::Take() const {
+  Snapshot s;
+  s.Grid = map_.Grid;
+  for (const auto& m : map_.Content.Objects) s.Objects.push_back(ObjRecord(*m));
+  return s;
+}
+
+void Editor::Push(Snapshot s) {
+  undo_.push_back(std::move(s));
   if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
   redo_.clear();
+}
+
+void Editor::Remember() {
+  Push(Take());
 }
 
 void Editor::Restore(const Snapshot& s) {
   if (s.Grid.size() == map_.Grid.size()) map_.Grid = s.Grid;
   PathFinder.GridChanged();
+  // The world's draw list points at the objects: it is rebuilt from them every frame.
+  map_.World.Clear();
+  map_.Content.Objects.clear();
+  for (const ObjRec& r : s.Objects)
+    map_.Content.Objects.push_back(MakeMapObj(r, map_.Content.Textures));
   Dirty = true;
 }
 
@@ -850,7 +1122,7 @@ void Editor::ResetHistory() {
 
 void Editor::Undo() {
   if (undo_.empty()) return;
-  redo_.push_back({map_.Grid});
+  redo_.push_back(Take());
   Restore(undo_.back());
   undo_.pop_back();
   TraceEvent("editor", ", \"operation\": \"undo\"");
@@ -858,7 +1130,7 @@ void Editor::Undo() {
 
 void Editor::Redo() {
   if (redo_.empty()) return;
-  undo_.push_back({map_.Grid});
+  undo_.push_back(Take());
   Restore(redo_.back());
   redo_.pop_back();
   TraceEvent("editor", ", \"operation\": \"redo\"");

@@ -19,9 +19,19 @@ namespace editor {
 
 // The editor's sub-states beyond the widgets' (the map object's SubState).
 enum EditorSubState : int {
-  SUB_EDIT_INFO = 10003,  // the map information panel
-  SUB_EDIT_HELP = 10004,  // the key help
+  SUB_EDIT_INFO = 10003,     // the map information panel
+  SUB_EDIT_HELP = 10004,     // the key help
+  SUB_EDIT_PICKER = 10200,   // the texture picker
+  SUB_EDIT_TEXRECT = 10201,  // a rectangle of the texture is being chosen
+  SUB_EDIT_PLACE = 10202,    // an object is being placed
 };
+
+// Where an object goes when its placement corner (0 top-left, 1 top-right, 2 bottom-left,
+// 3 bottom-right) is on the map point.
+struct PlacedAt {
+  float X = 0, Y = 0;
+};
+PlacedAt PlaceByCorner(int corner, int map_x, int map_y, float width, float high);
 
 enum MenuKind : int {
   MENU_MAIN = 0,
@@ -82,6 +92,12 @@ class Editor final : public MapEditor {
   void Paint(CellRect cells, bool clear_block);
   void Undo();
   void Redo();
+  // Adds Data\Map\Obj\<file> to the texture list (once per name).
+  bool AddTexture(const std::string& file);
+  // Starts placing a piece of texture `index` (a shadow is flat).
+  void BeginPlacing(int index, platform::RECT src, bool shadow);
+  // Places the carried object with its corner on the map point (an undoable edit).
+  void PlaceObject(int map_x, int map_y, bool keep_w);
   void KeyDown(uint8_t code);
   void KeyUp(uint8_t code);
 
@@ -95,11 +111,29 @@ class Editor final : public MapEditor {
   bool StatusFailed = false;
   uint32_t StatusTime = 0;
   int UndoDepth() const { return static_cast<int>(undo_.size()); }
+  // The texture picker and rectangle screen.
+  int PickerChoice = -1;
+  bool PickShadow = false;
+  int RectStartX = -1, RectStartY = -1, RectEndX = -1, RectEndY = -1;
+  float ViewX = 0, ViewY = 0;
+  bool DoubleSize = false;
+  bool RectPressing = false;
+  // The object being placed and its corner.
+  std::unique_ptr<TMapObj> Placing;
+  int Corner = 0;
 
  private:
   struct Snapshot {
     std::vector<uint32_t> Grid;
+    std::vector<ObjRec> Objects;
   };
+  Snapshot Take() const;
+  void Push(Snapshot s);
+  void DrawPicker();
+  void DrawTexRect();
+  void DrawPlacing();
+  void TexRectFrame();
+  bool TexRectConfirm();
   void Remember();
   void Restore(const Snapshot& s);
   void ResetHistory();

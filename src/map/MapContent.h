@@ -25,6 +25,10 @@ struct TMapObj {
   TObj Obj;
 };
 
+// A static object from its file record and back: the one place both directions are spelled.
+std::unique_ptr<TMapObj> MakeMapObj(const ObjRec& o, const std::vector<MapTexture>& textures);
+ObjRec ObjRecord(const TMapObj& m);
+
 struct MapEffect {
   char Name[16] = {};
   std::unique_ptr<EFFECT_ANM> Anm;

@@ -18,6 +18,54 @@ std::string MapPath(const std::string& file) {
 }
 }  // namespace
 
+std::unique_ptr<TMapObj> MakeMapObj(const ObjRec& o, const std::vector<MapTexture>& textures) {
+  auto m = std::make_unique<TMapObj>();
+  m->Id = o.Id;
+  m->TexIndex = o.TexIndex;
+  m->X = o.X;
+  m->Y = o.Y;
+  m->Z = o.Z;
+  m->FileKind = o.Kind;
+  TObj& obj = m->Obj;
+  obj.Kind = o.Kind == TOBJ_LINED || o.Kind == TOBJ_FLAT ? o.Kind : TOBJ_NONE;
+  obj.Width = static_cast<float>(o.Width);
+  obj.High = static_cast<float>(o.High);
+  // An index outside the list (a bad index) draws nothing.
+  obj.Texture = o.TexIndex >= 0 && static_cast<size_t>(o.TexIndex) < textures.size()
+                    ? textures[static_cast<size_t>(o.TexIndex)].Tex.get()
+                    : nullptr;
+  obj.Colour = 0xFFFFFFFFu;
+  obj.DrawMode = 0;
+  obj.Src = {o.Left, o.Top, o.Right, o.Bottom};
+  obj.Bounds = {static_cast<int32_t>(o.X), static_cast<int32_t>(o.Y),
+                static_cast<int32_t>(o.X + static_cast<float>(o.Width)),
+                static_cast<int32_t>(o.Y + static_cast<float>(o.High))};
+  obj.DepthKey = (o.Z + o.Y + static_cast<float>(o.High)) * 6144 + o.X;
+  obj.LayerKey = o.W;
+  if (o.Kind == TOBJ_FLAT) obj.DepthKey = obj.LayerKey = 0;
+  std::copy(std::begin(o.Line), std::end(o.Line), obj.Line);
+  return m;
+}
+
+ObjRec ObjRecord(const TMapObj& m) {
+  ObjRec o;
+  o.Id = m.Id;
+  o.TexIndex = m.TexIndex;
+  o.X = m.X;
+  o.Y = m.Y;
+  o.Z = m.Z;
+  o.Width = static_cast<int32_t>(m.Obj.Width);
+  o.High = static_cast<int32_t>(m.Obj.High);
+  o.Left = m.Obj.Src.left;
+  o.Top = m.Obj.Src.top;
+  o.Right = m.Obj.Src.right;
+  o.Bottom = m.Obj.Src.bottom;
+  o.Kind = m.FileKind;
+  std::copy(std::begin(m.Obj.Line), std::end(m.Obj.Line), o.Line);
+  o.W = m.Obj.LayerKey;
+  return o;
+}
+
 bool TMAP::LoadM16Floor(const std::string& path) {
   if (!Floor.Load(path)) return false;
   Floor.LoadWindow(CameraX, CameraY);
@@ -85,34 +133,7 @@ bool TMAP::LoadProject(const std::string& name) {
                    path.c_str(), tex_path.c_str());
     Content.Textures.push_back(std::move(mt));
   }
-  for (const ObjRec& o : file->Objects) {
-    auto m = std::make_unique<TMapObj>();
-    m->Id = o.Id;
-    m->TexIndex = o.TexIndex;
-    m->X = o.X;
-    m->Y = o.Y;
-    m->Z = o.Z;
-    m->FileKind = o.Kind;
-    TObj& obj = m->Obj;
-    obj.Kind = o.Kind == TOBJ_LINED || o.Kind == TOBJ_FLAT ? o.Kind : TOBJ_NONE;
-    obj.Width = static_cast<float>(o.Width);
-    obj.High = static_cast<float>(o.High);
-    // An index outside the list (a texture was dropped, or a bad index) draws nothing.
-    obj.Texture = o.TexIndex >= 0 && static_cast<size_t>(o.TexIndex) < Content.Textures.size()
-                      ? Content.Textures[static_cast<size_t>(o.TexIndex)].Tex.get()
-                      : nullptr;
-    obj.Colour = 0xFFFFFFFFu;
-    obj.DrawMode = 0;
-    obj.Src = {o.Left, o.Top, o.Right, o.Bottom};
-    obj.Bounds = {static_cast<int32_t>(o.X), static_cast<int32_t>(o.Y),
-                  static_cast<int32_t>(o.X + static_cast<float>(o.Width)),
-                  static_cast<int32_t>(o.Y + static_cast<float>(o.High))};
-    obj.DepthKey = (o.Z + o.Y + static_cast<float>(o.High)) * 6144 + o.X;
-    obj.LayerKey = o.W;
-    if (o.Kind == TOBJ_FLAT) obj.DepthKey = obj.LayerKey = 0;
-    std::copy(std::begin(o.Line), std::end(o.Line), obj.Line);
-    Content.Objects.push_back(std::move(m));
-  }
+  for (const ObjRec& o : file->Objects) Content.Objects.push_back(MakeMapObj(o, Content.Textures));
   for (const EffRec& e : file->Effects) {
     MapEffect me;
     std::memcpy(me.Name, e.Name, sizeof me.Name);
@@ -172,24 +193,7 @@ MapFileData TMAP::ToFileData() const {
   f.Header = Header;
   UpperMapName(f.Header.MapName);
   for (const MapTexture& t : Content.Textures) f.Textures.push_back(t.Rec);
-  for (const auto& m : Content.Objects) {
-    ObjRec o;
-    o.Id = m->Id;
-    o.TexIndex = m->TexIndex;
-    o.X = m->X;
-    o.Y = m->Y;
-    o.Z = m->Z;
-    o.Width = static_cast<int32_t>(m->Obj.Width);
-    o.High = static_cast<int32_t>(m->Obj.High);
-    o.Left = m->Obj.Src.left;
-    o.Top = m->Obj.Src.top;
-    o.Right = m->Obj.Src.right;
-    o.Bottom = m->Obj.Src.bottom;
-    o.Kind = m->FileKind;
-    std::copy(std::begin(m->Obj.Line), std::end(m->Obj.Line), o.Line);
-    o.W = m->Obj.LayerKey;
-    f.Objects.push_back(o);
-  }
+  for (const auto& m : Content.Objects) f.Objects.push_back(ObjRecord(*m));
   for (const MapEffect& e : Content.MapEffects) {
     EffRec r;
     std::memcpy(r.Name, e.Name, sizeof r.Name);

@@ -103,6 +103,49 @@ TEST_F(EditorTest, WhatTheEditorSavesIsWhatTheGameLoads) {
   EXPECT_EQ(Bytes("ABC.Map.bak"), map_bytes);
 }
 
+TEST_F(EditorTest, PlacedObjectsRoundTripAndUndo) {
+  std::vector<uint16_t> px(64 * 96, 0xFFFF);
+  ASSERT_TRUE(root_.Write("Data/Map/Obj/Tree.T16",
+                          BuildT16(64, 96, D3DFMT_A1R5G5B5, EncodeRLE16(px.data(), 64, 96, 64))));
+  ed_->NewSpace("obj");
+  ASSERT_TRUE(ed_->AddTexture("Tree.T16"));
+  EXPECT_FALSE(ed_->AddTexture("TREE.T16"));  // once per name
+  ASSERT_EQ(map_->Content.Textures.size(), 1u);
+  EXPECT_EQ(map_->Content.Textures[0].Rec.Width, 64u);
+  // The placement corner puts the object's top-left where the corner says.
+  const struct {
+    int corner;
+    float x, y;
+  } corners[] = {{0, 500, 400}, {1, 436, 400}, {2, 500, 304}, {3, 436, 304}};
+  for (const auto& c : corners) {
+    ed_->BeginPlacing(0, {0, 0, 64, 96}, false);
+    ASSERT_EQ(map_->SubState, SUB_EDIT_PLACE);
+    ed_->Corner = c.corner;
+    ed_->PlaceObject(500, 400, false);
+    const TMapObj& o = *map_->Content.Objects.back();
+    EXPECT_EQ(o.X, c.x) << c.corner;
+    EXPECT_EQ(o.Y, c.y) << c.corner;
+    EXPECT_EQ(o.Obj.LayerKey, o.Obj.DepthKey) << c.corner;
+  }
+  ed_->BeginPlacing(0, {0, 64, 64, 96}, true);  // a shadow lies flat: both keys 0
+  ed_->PlaceObject(10, 10, false);
+  EXPECT_EQ(map_->Content.Objects.back()->Obj.DepthKey, 0);
+  EXPECT_EQ(map_->Content.Objects.back()->Id, 4);
+  ASSERT_TRUE(ed_->Save());
+
+  TMAP game("obj");
+  ASSERT_TRUE(game.LoadProject("obj.Map"));
+  const MapFileData a = map_->ToFileData(), b = game.ToFileData();
+  EXPECT_EQ(BuildMapFile(a), BuildMapFile(b));
+  ASSERT_EQ(game.Content.Objects.size(), 5u);
+  EXPECT_NE(game.Content.Objects[0]->Obj.Texture, nullptr);
+
+  while (ed_->UndoDepth() > 0) ed_->Undo();
+  EXPECT_TRUE(map_->Content.Objects.empty());
+  ed_->Redo();
+  EXPECT_EQ(map_->Content.Objects.size(), 1u);
+}
+
 TEST_F(EditorTest, UndoReturnsToTheBlankMapsBytes) {
   ed_->NewSpace("u");
   ASSERT_TRUE(ed_->Save());
