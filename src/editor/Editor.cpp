@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "anim/AStar.h"
+#include "anim/ActionCode.h"
 #include "audio/SoundBank.h"
 #include "editor/MapName.h"
 #include "editor/MapSave.h"
@@ -142,6 +143,18 @@ void Editor::Show() {
     EdgeScroll();
   map_.MouseMapX = map_.CameraX + ::MouseX;
   map_.MouseMapY = map_.CameraY + ::MouseY;
+  if (CarryPerson >= 0 && static_cast<size_t>(CarryPerson) < map_.Content.Actors.size()) {
+    map_.Content.Actors[static_cast<size_t>(CarryPerson)]->PosX =
+        static_cast<float>(map_.MouseMapX);
+    map_.Content.Actors[static_cast<size_t>(CarryPerson)]->PosY =
+        static_cast<float>(map_.MouseMapY);
+  }
+  if (CarryEffect >= 0 && static_cast<size_t>(CarryEffect) < map_.Content.MapEffects.size()) {
+    map_.Content.MapEffects[static_cast<size_t>(CarryEffect)].Anm->PosX =
+        static_cast<float>(map_.MouseMapX);
+    map_.Content.MapEffects[static_cast<size_t>(CarryEffect)].Anm->PosY =
+        static_cast<float>(map_.MouseMapY);
+  }
   map_.DrawFloor();
   map_.DrawWorld();
   if (GridShown) {
@@ -324,6 +337,10 @@ void Editor::KeyStep() {
 void Editor::KeyDown(uint8_t code) {
   held_[code] = true;
   if (keys_.Apply({code, 0x80})) return;
+  // Whatever the key does next, a figure or effect still in the hand is not taken along.
+  if (code == DIK_DELETE || code == DIK_SPACE || code == DIK_Q || code == DIK_S || code == DIK_Z ||
+      code == DIK_Y)
+    DropCarried();
   const int state = map_.SubState;
   const bool ctrl = keys_.Ctrl != 0;
   switch (code) {
@@ -431,6 +448,10 @@ void Editor::LButtonDown(int x, int y) {
     }
   } else if (map_.SubState == SUB_EDIT_PLACE && Placing) {
     PlaceObject(map_.CameraX + x, map_.CameraY + y, keys_.Ctrl != 0);
+  } else if (map_.SubState == SUB_FREE && (CarryPerson >= 0 || CarryEffect >= 0)) {
+    PutDown(map_.CameraX + x, map_.CameraY + y);
+  } else if (map_.SubState == SUB_FREE && Click != ClickMode::kNone) {
+    ClickFigure(x, y);
   } else if (map_.SubState == SUB_FREE && GridShown && Layer != LAYER_NONE) {
     PressCellX = MapPixelToCell(map_.CameraX + x);
     PressCellY = MapPixelToCell(map_.CameraY + y);
@@ -492,6 +513,8 @@ void Editor::RButtonUp(int, int) {
   files_.reset();
   input_.reset();
   Placing.reset();
+  DropCarried();
+  Click = ClickMode::kNone;
   RectPressing = false;
   pending_ = Pending::kNone;
   PressCellX = PressCellY = -1;
@@ -606,7 +629,31 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
       }
       break;
     case MENU_PEOPLE:
-      Report(false, "object, character and effect editing is not available yet");
+      switch (item) {
+        case 0:
+          OpenFiles(FILE_PERSON, "*.Anm", "Data\\Anm");
+          break;
+        case 2:
+          Click = ClickMode::kPersonAction;
+          break;
+        case 3:
+          Click = ClickMode::kPersonDir;
+          break;
+        case 4:
+          Click = ClickMode::kPersonId;
+          break;
+        case 5:
+          OpenFiles(FILE_EFFECT, "*.Anm", "Data\\Anm");
+          break;
+        case 6:
+          Click = ClickMode::kEffectSpeed;
+          break;
+        case 7:
+          Click = ClickMode::kEffectType;
+          break;
+        default:
+          break;
+      }
       break;
     case MENU_CONFIRM:
       if (item == 0)
@@ -662,6 +709,15 @@ void Editor::FinishFiles() {
     case FILE_TEXTURE:
       AddTexture(file);
       break;
+    case FILE_PERSON:
+    case FILE_EFFECT: {
+      const std::string anm = file.substr(0, file.rfind('.'));
+      if (action == FILE_PERSON)
+        BeginPerson(anm);
+      else
+        BeginEffect(anm);
+      break;
+    }
     default:
       break;
   }
@@ -697,6 +753,41 @@ void Editor::FinishInput() {
       }
       break;
     }
+    case INPUT_PERSON_ID:
+    case INPUT_PERSON_DIR:
+    case INPUT_PERSON_ACTION:
+      if (ClickTarget >= 0 && static_cast<size_t>(ClickTarget) < map_.Content.Actors.size()) {
+        HumanAnm& a = *map_.Content.Actors[static_cast<size_t>(ClickTarget)];
+        Snapshot before = Take();
+        if (kind == INPUT_PERSON_ID && number) {
+          a.ID = static_cast<int>(*number);
+        } else if (kind == INPUT_PERSON_DIR && number) {
+          a.SetAction(a.ActionCode, static_cast<int>(*number), 0);
+        } else if (kind == INPUT_PERSON_ACTION) {
+          const int code = ActionCodeOf(text.c_str());
+          if (code < 0) {
+            Report(false, "no action is called \"" + platform::PrintableName(text) + "\"");
+            break;
+          }
+          a.SetAction(code, a.Dir, 0);
+        }
+        Push(std::move(before));
+        Dirty = true;
+      }
+      break;
+    case INPUT_EFFECT_SPEED:
+    case INPUT_EFFECT_TYPE:
+      if (number && ClickTarget >= 0 &&
+          static_cast<size_t>(ClickTarget) < map_.Content.MapEffects.size()) {
+        EFFECT_ANM& e = *map_.Content.MapEffects[static_cast<size_t>(ClickTarget)].Anm;
+        Push(Take());
+        if (kind == INPUT_EFFECT_SPEED)
+          e.FrameInterval = static_cast<uint32_t>(*number);
+        else
+          e.Obj.DrawMode = static_cast<int32_t>(*number);
+        Dirty = true;
+      }
+      break;
     case INPUT_SOUND:
     case INPUT_DOOR:
     case INPUT_REGION:
@@ -753,6 +844,7 @@ void Editor::Report(bool ok, const std::string& what) {
 }
 
 bool Editor::Save() {
+  DropCarried();
   const std::string name = map_.MapName();
   const std::string problem = MapNameProblem(name);
   std::string error;
@@ -1085,12 +1177,139 @@ void Editor::DrawPlacing() {
                    o.Width, o.High, o.Texture, &o.Src, o.Colour);
 }
 
+// ---- Figures and effects ----
+
+bool Editor::BeginPerson(const std::string& anm) {
+  DropCarried();
+  if (anm.empty() || anm.size() > 15) {
+    Report(false,
+           "animation name \"" + platform::PrintableName(anm) + "\" does not fit 15 letters");
+    return false;
+  }
+  carry_before_ = Take();
+  auto a = std::make_unique<HumanAnm>(anm.c_str());
+  a->ID = 0;
+  a->SetActionByName("BSTAND", 0, 0);
+  a->PosX = static_cast<float>(map_.MouseMapX);
+  a->PosY = static_cast<float>(map_.MouseMapY);
+  map_.Content.Actors.push_back(std::move(a));
+  CarryPerson = static_cast<int>(map_.Content.Actors.size()) - 1;
+  return true;
+}
+
+bool Editor::BeginEffect(const std::string& anm) {
+  DropCarried();
+  if (anm.empty() || anm.size() > 15) {
+    Report(false,
+           "animation name \"" + platform::PrintableName(anm) + "\" does not fit 15 letters");
+    return false;
+  }
+  carry_before_ = Take();
+  EffRec r;
+  SetField(r.Name, anm);
+  r.Speed = 250;
+  MapEffect e = MakeMapEffect(r);
+  e.Anm->SetCurAnmByName("BSTAND", 0);
+  map_.Content.MapEffects.push_back(std::move(e));
+  CarryEffect = static_cast<int>(map_.Content.MapEffects.size()) - 1;
+  return true;
+}
+
+void Editor::PutDown(int map_x, int map_y) {
+  if (CarryPerson >= 0) {
+    HumanAnm& a = *map_.Content.Actors[static_cast<size_t>(CarryPerson)];
+    a.PosX = static_cast<float>(std::max(0, map_x) / 16 * 16);
+    a.PosY = static_cast<float>(std::max(0, map_y) / 16 * 16);
+    CarryPerson = -1;
+  }
+  if (CarryEffect >= 0) {
+    EFFECT_ANM& e = *map_.Content.MapEffects[static_cast<size_t>(CarryEffect)].Anm;
+    e.PosX = static_cast<float>(map_x);
+    e.PosY = static_cast<float>(map_y);
+    CarryEffect = -1;
+  }
+  Push(std::move(carry_before_));
+  carry_before_ = {};
+  Dirty = true;
+  TraceEvent("editor", ", \"operation\": \"put_down\", \"x\": " + std::to_string(map_x) +
+                           ", \"y\": " + std::to_string(map_y));
+}
+
+void Editor::DropCarried() {
+  if (CarryPerson >= 0 && static_cast<size_t>(CarryPerson) < map_.Content.Actors.size()) {
+    map_.World.Clear();
+    map_.Content.Actors.erase(map_.Content.Actors.begin() + CarryPerson);
+  }
+  if (CarryEffect >= 0 && static_cast<size_t>(CarryEffect) < map_.Content.MapEffects.size()) {
+    map_.World.Clear();
+    map_.Content.MapEffects.erase(map_.Content.MapEffects.begin() + CarryEffect);
+  }
+  CarryPerson = CarryEffect = -1;
+}
+
+bool Editor::ClickFigure(int x, int y) {
+  auto inside = [&](const TObj& o) {
+    return x >= o.ScreenX && x < o.ScreenX + o.Width && y >= o.ScreenY && y < o.ScreenY + o.High;
+  };
+  const ClickMode mode = Click;
+  ClickTarget = -1;
+  if (mode == ClickMode::kEffectSpeed || mode == ClickMode::kEffectType) {
+    for (size_t i = 0; i < map_.Content.MapEffects.size(); ++i)
+      if (inside(map_.Content.MapEffects[i].Anm->Obj)) ClickTarget = static_cast<int>(i);
+  } else {
+    for (size_t i = 0; i < map_.Content.Actors.size(); ++i)
+      if (inside(map_.Content.Actors[i]->Body)) ClickTarget = static_cast<int>(i);
+  }
+  // The input modes wait for a click on a figure or an effect.
+  if (ClickTarget < 0) return false;
+  Click = ClickMode::kNone;
+  const size_t t = static_cast<size_t>(ClickTarget);
+  switch (mode) {
+    case ClickMode::kPersonId: {
+      const HumanAnm& a = *map_.Content.Actors[t];
+      OpenInput(INPUT_PERSON_ID,
+                "輸入人物ＩＤ︰" + (a.Anm ? FieldText(a.Anm->Name) : std::string()),
+                std::to_string(a.ID), 9, true, 0, 99999999);
+      break;
+    }
+    case ClickMode::kPersonAction: {
+      const HumanAnm& a = *map_.Content.Actors[t];
+      std::string name;
+      for (const ActionCodeRow& r : ActionCodeTable())
+        if (r.Code == a.ActionCode) {
+          name = FieldText(r.Name);
+          break;
+        }
+      OpenInput(INPUT_PERSON_ACTION, "輸入人物動作︰", name, 15, false, 0, 0);
+      break;
+    }
+    case ClickMode::kPersonDir:
+      // Figures face eight ways.
+      OpenInput(INPUT_PERSON_DIR, "輸入人物方向︰", std::to_string(map_.Content.Actors[t]->Dir), 1,
+                true, 0, 7);
+      break;
+    case ClickMode::kEffectSpeed:
+      OpenInput(INPUT_EFFECT_SPEED, "輸入特效速率︰",
+                std::to_string(map_.Content.MapEffects[t].Anm->FrameInterval), 4, true, 30, 1000);
+      break;
+    case ClickMode::kEffectType:
+      OpenInput(INPUT_EFFECT_TYPE, "輸入特效型態︰",
+                std::to_string(map_.Content.MapEffects[t].Anm->Obj.DrawMode), 1, true, 0, 2);
+      break;
+    case ClickMode::kNone:
+      break;
+  }
+  return true;
+}
+
 // ---- Undo ----
 
 Editor::Snapshot Editor::Take() const {
   Snapshot s;
   s.Grid = map_.Grid;
   for (const auto& m : map_.Content.Objects) s.Objects.push_back(ObjRecord(*m));
+  s.People = map_.PeopleRecords();
+  for (const MapEffect& e : map_.Content.MapEffects) s.Effects.push_back(EffectRecord(e));
   return s;
 }
 
@@ -1112,6 +1331,10 @@ void Editor::Restore(const Snapshot& s) {
   map_.Content.Objects.clear();
   for (const ObjRec& r : s.Objects)
     map_.Content.Objects.push_back(MakeMapObj(r, map_.Content.Textures));
+  map_.Content.Actors.clear();
+  for (const NpcRec& p : s.People) map_.Content.Actors.push_back(MakePerson(p));
+  map_.Content.MapEffects.clear();
+  for (const EffRec& e : s.Effects) map_.Content.MapEffects.push_back(MakeMapEffect(e));
   Dirty = true;
 }
 
@@ -1121,6 +1344,7 @@ void Editor::ResetHistory() {
 }
 
 void Editor::Undo() {
+  DropCarried();
   if (undo_.empty()) return;
   redo_.push_back(Take());
   Restore(undo_.back());
@@ -1129,6 +1353,7 @@ void Editor::Undo() {
 }
 
 void Editor::Redo() {
+  DropCarried();
   if (redo_.empty()) return;
   undo_.push_back(Take());
   Restore(redo_.back());

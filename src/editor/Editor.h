@@ -58,9 +58,17 @@ enum InputKind : int {
   INPUT_DOOR = 5,
   INPUT_REGION = 7,
   INPUT_EVENT = 9,
+  INPUT_EFFECT_SPEED = 13,
+  INPUT_PERSON_DIR = 15,
+  INPUT_PERSON_ACTION = 17,
+  INPUT_PERSON_ID = 19,
   INPUT_NEW_NAME = 21,
   INPUT_RENAME = 23,
+  INPUT_EFFECT_TYPE = 27,
 };
+
+// What the next click on a figure or an effect is for.
+enum class ClickMode { kNone, kPersonId, kPersonAction, kPersonDir, kEffectSpeed, kEffectType };
 
 // What waits for the user's word before it throws unsaved edits away.
 enum class Pending { kNone, kNew, kLoad, kLoadFloor, kQuit, kRenameOver };
@@ -98,6 +106,15 @@ class Editor final : public MapEditor {
   void BeginPlacing(int index, platform::RECT src, bool shadow);
   // Places the carried object with its corner on the map point (an undoable edit).
   void PlaceObject(int map_x, int map_y, bool keep_w);
+  // Starts carrying a new figure or effect of the animation (file name without extension).
+  bool BeginPerson(const std::string& anm);
+  bool BeginEffect(const std::string& anm);
+  // Puts the carried figure or effect down at the map point (figures on a 16-pixel step).
+  void PutDown(int map_x, int map_y);
+  // Drops a carried new figure or effect, so that no save or menu ever takes it half-placed.
+  void DropCarried();
+  // A click in a click mode: the figure or effect under the screen point, then its input box.
+  bool ClickFigure(int x, int y);
   void KeyDown(uint8_t code);
   void KeyUp(uint8_t code);
 
@@ -118,6 +135,9 @@ class Editor final : public MapEditor {
   float ViewX = 0, ViewY = 0;
   bool DoubleSize = false;
   bool RectPressing = false;
+  int CarryPerson = -1, CarryEffect = -1;
+  ClickMode Click = ClickMode::kNone;
+  int ClickTarget = -1;
   // The object being placed and its corner.
   std::unique_ptr<TMapObj> Placing;
   int Corner = 0;
@@ -126,7 +146,10 @@ class Editor final : public MapEditor {
   struct Snapshot {
     std::vector<uint32_t> Grid;
     std::vector<ObjRec> Objects;
+    std::vector<NpcRec> People;
+    std::vector<EffRec> Effects;
   };
+  Snapshot carry_before_;
   Snapshot Take() const;
   void Push(Snapshot s);
   void DrawPicker();

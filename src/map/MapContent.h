@@ -34,6 +34,11 @@ struct MapEffect {
   std::unique_ptr<EFFECT_ANM> Anm;
 };
 
+MapEffect MakeMapEffect(const EffRec& e);
+EffRec EffectRecord(const MapEffect& e);
+std::unique_ptr<HumanAnm> MakePerson(const NpcRec& p);
+NpcRec PersonRecord(const HumanAnm& a);
+
 struct MapContent {
   MapContent() = default;
   ~MapContent() { Release(); }

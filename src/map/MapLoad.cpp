@@ -66,6 +66,55 @@ ObjRec ObjRecord(const TMapObj& m) {
   return o;
 }
 
+MapEffect MakeMapEffect(const EffRec& e) {
+  MapEffect me;
+  std::memcpy(me.Name, e.Name, sizeof me.Name);
+  me.Anm = std::make_unique<EFFECT_ANM>(e.Name);
+  me.Anm->SetCurAnm(e.Action, e.Dir);
+  me.Anm->PosX = e.X;
+  me.Anm->PosY = e.Y;
+  me.Anm->Depth = e.Z;
+  me.Anm->FrameInterval = static_cast<uint32_t>(e.Speed);
+  me.Anm->Obj.DrawMode = e.Type;
+  return me;
+}
+
+EffRec EffectRecord(const MapEffect& e) {
+  EffRec r;
+  std::memcpy(r.Name, e.Name, sizeof r.Name);
+  r.X = e.Anm->PosX;
+  r.Y = e.Anm->PosY;
+  r.Z = e.Anm->Depth;
+  r.Action = e.Anm->ActionCode;
+  r.Dir = e.Anm->Dir;
+  r.Speed = static_cast<int32_t>(e.Anm->FrameInterval);
+  r.Type = e.Anm->Obj.DrawMode;
+  return r;
+}
+
+std::unique_ptr<HumanAnm> MakePerson(const NpcRec& p) {
+  auto a = std::make_unique<HumanAnm>(p.Name);
+  a->ID = p.Id;
+  a->SetAction(p.Action, p.Dir, 0);
+  a->PosX = p.X;
+  a->PosY = p.Y;
+  a->PosZ = p.Z;
+  return a;
+}
+
+NpcRec PersonRecord(const HumanAnm& a) {
+  NpcRec r;
+  r.Id = a.ID;
+  if (a.Anm) std::memcpy(r.Name, a.Anm->Name, sizeof r.Name);
+  r.Name[15] = 0;
+  r.X = a.PosX;
+  r.Y = a.PosY;
+  r.Z = a.PosZ;
+  r.Action = a.ActionCode;
+  r.Dir = a.Dir;
+  return r;
+}
+
 bool TMAP::LoadM16Floor(const std::string& path) {
   if (!Floor.Load(path)) return false;
   Floor.LoadWindow(CameraX, CameraY);
@@ -134,27 +183,8 @@ bool TMAP::LoadProject(const std::string& name) {
     Content.Textures.push_back(std::move(mt));
   }
   for (const ObjRec& o : file->Objects) Content.Objects.push_back(MakeMapObj(o, Content.Textures));
-  for (const EffRec& e : file->Effects) {
-    MapEffect me;
-    std::memcpy(me.Name, e.Name, sizeof me.Name);
-    me.Anm = std::make_unique<EFFECT_ANM>(e.Name);
-    me.Anm->SetCurAnm(e.Action, e.Dir);
-    me.Anm->PosX = e.X;
-    me.Anm->PosY = e.Y;
-    me.Anm->Depth = e.Z;
-    me.Anm->FrameInterval = static_cast<uint32_t>(e.Speed);
-    me.Anm->Obj.DrawMode = e.Type;
-    Content.MapEffects.push_back(std::move(me));
-  }
-  for (const NpcRec& p : people) {
-    auto a = std::make_unique<HumanAnm>(p.Name);
-    a->ID = p.Id;
-    a->SetAction(p.Action, p.Dir, 0);
-    a->PosX = p.X;
-    a->PosY = p.Y;
-    a->PosZ = p.Z;
-    Content.Actors.push_back(std::move(a));
-  }
+  for (const EffRec& e : file->Effects) Content.MapEffects.push_back(MakeMapEffect(e));
+  for (const NpcRec& p : people) Content.Actors.push_back(MakePerson(p));
   GridWidth = Floor.MapWidth / kCellSize;
   GridHeight = Floor.MapHeight / kCellSize;
   Grid.assign(static_cast<size_t>(GridWidth) * GridHeight, 0);
@@ -194,35 +224,13 @@ MapFileData TMAP::ToFileData() const {
   UpperMapName(f.Header.MapName);
   for (const MapTexture& t : Content.Textures) f.Textures.push_back(t.Rec);
   for (const auto& m : Content.Objects) f.Objects.push_back(ObjRecord(*m));
-  for (const MapEffect& e : Content.MapEffects) {
-    EffRec r;
-    std::memcpy(r.Name, e.Name, sizeof r.Name);
-    r.X = e.Anm->PosX;
-    r.Y = e.Anm->PosY;
-    r.Z = e.Anm->Depth;
-    r.Action = e.Anm->ActionCode;
-    r.Dir = e.Anm->Dir;
-    r.Speed = static_cast<int32_t>(e.Anm->FrameInterval);
-    r.Type = e.Anm->Obj.DrawMode;
-    f.Effects.push_back(r);
-  }
+  for (const MapEffect& e : Content.MapEffects) f.Effects.push_back(EffectRecord(e));
   return f;
 }
 
 std::vector<NpcRec> TMAP::PeopleRecords() const {
   std::vector<NpcRec> out;
-  for (const auto& a : Content.Actors) {
-    NpcRec r;
-    r.Id = a->ID;
-    if (a->Anm) std::memcpy(r.Name, a->Anm->Name, sizeof r.Name);
-    r.Name[15] = 0;
-    r.X = a->PosX;
-    r.Y = a->PosY;
-    r.Z = a->PosZ;
-    r.Action = a->ActionCode;
-    r.Dir = a->Dir;
-    out.push_back(r);
-  }
+  for (const auto& a : Content.Actors) out.push_back(PersonRecord(*a));
   return out;
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "anim/ActionCode.h"
+#include "anim/AnmFile.h"
 #include "editor/Editor.h"
 #include "editor/MapSave.h"
 #include "gfx/Device.h"
@@ -144,6 +146,53 @@ TEST_F(EditorTest, PlacedObjectsRoundTripAndUndo) {
   EXPECT_TRUE(map_->Content.Objects.empty());
   ed_->Redo();
   EXPECT_EQ(map_->Content.Objects.size(), 1u);
+}
+
+TEST_F(EditorTest, FiguresAndEffectsArePutDownAndNeverSavedHalfPlaced) {
+  AnmFileSpec desc;
+  desc.BodyWidth = desc.BodyHeight = 8;
+  AnmAction stand;
+  stand.Code = ActionCodeOf("BSTAND");
+  stand.Name = "BSTAND";
+  AnmImage img;
+  img.Width = img.Height = 8;
+  img.Argb.assign(64, 0xFFFF0000u);
+  stand.Dirs.assign(8, {img});
+  desc.Actions = {stand};
+  ASSERT_TRUE(root_.Write("Data/Anm/Guard.Anm", *BuildAnm(desc, nullptr)));
+  ed_->NewSpace("fig");
+  ASSERT_TRUE(ed_->BeginPerson("Guard"));
+  ed_->PutDown(35, 47);  // a figure stands on a 16-pixel step
+  ASSERT_EQ(map_->Content.Actors.size(), 1u);
+  EXPECT_EQ(map_->Content.Actors[0]->PosX, 32);
+  EXPECT_EQ(map_->Content.Actors[0]->PosY, 32);
+  ASSERT_TRUE(ed_->BeginEffect("Guard"));
+  ed_->PutDown(35, 47);  // an effect stands where it is put
+  ASSERT_EQ(map_->Content.MapEffects.size(), 1u);
+  EXPECT_EQ(map_->Content.MapEffects[0].Anm->PosX, 35);
+
+  // A figure still in the hand when Ctrl+S is pressed is not saved, nor kept.
+  ASSERT_TRUE(ed_->BeginPerson("Guard"));
+  ed_->KeyDown(DIK_LCONTROL);
+  ed_->KeyDown(DIK_S);
+  ed_->KeyUp(DIK_S);
+  ed_->KeyUp(DIK_LCONTROL);
+  EXPECT_EQ(ed_->CarryPerson, -1);
+  EXPECT_EQ(map_->Content.Actors.size(), 1u);
+  EXPECT_FALSE(ed_->Dirty);
+
+  TMAP game("fig");
+  ASSERT_TRUE(game.LoadProject("fig.Map"));
+  ASSERT_EQ(game.Content.Actors.size(), 1u);
+  EXPECT_EQ(game.Content.Actors[0]->PosX, 32);
+  EXPECT_EQ(game.Content.Actors[0]->ActionCode, ActionCodeOf("BSTAND"));
+  ASSERT_EQ(game.Content.MapEffects.size(), 1u);
+  EXPECT_EQ(FieldText(game.Content.MapEffects[0].Name), "Guard");
+
+  ed_->Undo();
+  ed_->Undo();
+  EXPECT_TRUE(map_->Content.Actors.empty());
+  EXPECT_TRUE(map_->Content.MapEffects.empty());
 }
 
 TEST_F(EditorTest, UndoReturnsToTheBlankMapsBytes) {
