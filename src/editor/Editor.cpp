@@ -7,6 +7,7 @@
 #include "anim/AStar.h"
 #include "anim/ActionCode.h"
 #include "audio/SoundBank.h"
+#include "editor/MapExport.h"
 #include "editor/MapName.h"
 #include "editor/MapSave.h"
 #include "gfx/Cursor.h"
@@ -595,7 +596,7 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
           OpenInput(INPUT_RENAME, "輸入更新空間名稱︰", map_.MapName(), kMaxMapName, false, 0, 0);
           break;
         case FILES_EXPORT:
-          Report(false, "the map picture export is not available yet");
+          ExportPicture();
           break;
         case FILES_LEAVE:
           AskThen(Pending::kQuit);
@@ -879,6 +880,24 @@ bool Editor::SaveMapInfo() {
   TraceEvent("editor", ", \"operation\": \"save_info\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
   Report(ok, ok ? "saved " + name + ".Mif" : "save failed: " + error);
+  return ok;
+}
+
+bool Editor::ExportPicture() {
+  const std::string name = map_.MapName();
+  std::string error = MapNameProblem(name);
+  bool ok = false;
+  if (error.empty()) {
+    const auto picture = RenderMapPicture(map_, &error);
+    if (!picture.empty() && GameRoot)
+      ok = SaveFiles(*GameRoot,
+                     {{std::string(kMapFolder) + "\\" + name + ".BMP",
+                       BuildBmp565(map_.Floor.MapWidth, map_.Floor.MapHeight, picture)}},
+                     &error);
+  }
+  TraceEvent("editor", ", \"operation\": \"export\", \"map\": \"" + JsonText(name) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "wrote " + name + ".BMP" : "export failed: " + error);
   return ok;
 }
 

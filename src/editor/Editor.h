@@ -95,6 +95,8 @@ class Editor final : public MapEditor {
   bool LoadFloor(const std::string& file);
   bool LoadMapInfoFile(const std::string& file);
   void Rename(const std::string& name);
+  // Writes Data\Map\<MAP>.BMP, the whole map as one picture.
+  bool ExportPicture();
   void ChooseLayer(CellLayer layer);
   // Paints the chosen layer over a rectangle of cells (an undoable edit).
   void Paint(CellRect cells, bool clear_block);

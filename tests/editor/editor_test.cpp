@@ -195,6 +195,30 @@ TEST_F(EditorTest, FiguresAndEffectsArePutDownAndNeverSavedHalfPlaced) {
   EXPECT_TRUE(map_->Content.MapEffects.empty());
 }
 
+TEST_F(EditorTest, ThePictureExportCutsObjectsAtEveryEdge) {
+  std::vector<uint16_t> px(64 * 96, 0xFFFF);
+  ASSERT_TRUE(root_.Write("Data/Map/Obj/Tree.T16",
+                          BuildT16(64, 96, D3DFMT_A1R5G5B5, EncodeRLE16(px.data(), 64, 96, 64))));
+  ed_->NewSpace("pic");
+  ASSERT_TRUE(ed_->AddTexture("Tree.T16"));
+  for (const auto& [x, y] : {std::pair{-32, -48}, {224, 200}, {-10, 230}, {250, -90}}) {
+    ed_->BeginPlacing(0, {0, 0, 64, 96}, false);
+    ed_->PlaceObject(x, y, false);
+  }
+  ASSERT_TRUE(ed_->ExportPicture());
+  const auto bmp = Bytes("pic.BMP");
+  ASSERT_EQ(bmp.size(), 66u + 256u * 256u * 2u);
+  auto pixel = [&](int x, int y) {
+    const size_t at = 66 + static_cast<size_t>(255 - y) * 512 + static_cast<size_t>(x) * 2;
+    return static_cast<uint16_t>(bmp[at] | bmp[at + 1] << 8);
+  };
+  EXPECT_EQ(pixel(0, 0), 0xFFFF);      // the object over the top-left corner
+  EXPECT_EQ(pixel(255, 255), 0xFFFF);  // the one over the bottom-right corner
+  EXPECT_EQ(pixel(130, 10), 1);        // the floor: tile 1 holds the value 1
+  EXPECT_EQ(pixel(10, 130), 2);
+  EXPECT_EQ(pixel(100, 100), 0);
+}
+
 TEST_F(EditorTest, UndoReturnsToTheBlankMapsBytes) {
   ed_->NewSpace("u");
   ASSERT_TRUE(ed_->Save());
