@@ -77,6 +77,8 @@ const char* const kHelp[] = {
     "方向鍵 移動游標一點      F1  本說明",
     "畫格子: 地圖編輯選單選圖層, 左鍵拖出範圍",
     "Ctrl+左鍵 清除 BLOCK     右鍵放開  取消目前操作",
+    "放置物件: Home PgUp End PgDn 選角落, H 半透明, Delete 放棄",
+    "I  點人物設ＩＤ          D  點人物設方向",
 };
 
 int MapPixelToCell(int v) {
@@ -382,6 +384,12 @@ void Editor::KeyDown(uint8_t code) {
       if (state == SUB_FREE || state == SUB_EDIT_MENU || state == SUB_EDIT_INFO ||
           state == SUB_EDIT_HELP)
         OpenMenu(MENU_MAIN);
+      break;
+    case DIK_I:
+      if (state == SUB_FREE) Click = ClickMode::kPersonId;
+      break;
+    case DIK_D:
+      if (state == SUB_FREE) Click = ClickMode::kPersonDir;
       break;
     case DIK_PRIOR:
     case DIK_NEXT:
