@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "anim/AStar.h"
 #include "anim/ActionCode.h"
@@ -115,6 +117,9 @@ constexpr uint32_t kCentred = platform::DT_CENTER | platform::DT_VCENTER | platf
 
 Editor::Editor(TMAP& map) : map_(map) {
   map_.SubState = SUB_FREE;
+  std::error_code ec;
+  demo_root_ = GameRoot && *MERIDIAN_DEMO_ROOT &&
+               std::filesystem::equivalent(GameRoot->Root(), MERIDIAN_DEMO_ROOT, ec);
 }
 
 Editor::~Editor() = default;
@@ -302,6 +307,11 @@ void Editor::DrawHelp() {
 }
 
 void Editor::DrawStatusLine() {
+  if (demo_root_) {
+    DrawColourBox(220, 528, 580, 24, kStatusBack);
+    Text(map_.FontB, "Demo folder: the next build overwrites it; use --root DIR",
+         {224, 528, 800, 552}, kLeftLine, kFailColour);
+  }
   const int cx = MapPixelToCell(map_.MouseMapX), cy = MapPixelToCell(map_.MouseMapY);
   const uint32_t cell = map_.CellAt(cx, cy);
   char line[200];

@@ -184,6 +184,7 @@ class Editor final : public MapEditor {
   std::string Big5(const char* utf8) const;
 
   TMAP& map_;
+  bool demo_root_ = false;
   std::unique_ptr<MenuList> menu_;
   MenuKind menu_kind_ = MENU_MAIN;
   std::unique_ptr<FileListBox> files_;
