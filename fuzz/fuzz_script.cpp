@@ -1,17 +1,78 @@
 // Script text of arbitrary bytes loaded and run synchronously on a map object, and formulas of
-// arbitrary text (the first byte picks which).
+// arbitrary text (the first byte picks which). The map object stands on a small game root of its
+// own, so that subscripts, map changes and section lookups reach real files.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "gfx/Rle16.h"
 #include "map/Map.h"
+#include "map/MapFile.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "script/Formula.h"
-#include "map/ScriptDriver.h"
 #include "script/Script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One map "FUZZ" on a 2 × 2 floor of 64-pixel tiles, the scripts a map of that name looks for
+// (its map section, doors and events, people and deaths), a subscript "SUB" and the start
+// script. Removed when the fuzzer ends.
+class FuzzRoot {
+ public:
+  FuzzRoot()
+      : dir_(fs::temp_directory_path() / ("meridian-fuzz-script-" + std::to_string(getpid()))) {
+    fs::create_directories(dir_ / "Data" / "Map");
+    fs::create_directories(dir_ / "Script");
+    std::vector<std::vector<uint8_t>> tiles;
+    for (uint16_t i = 0; i < 4; ++i) {
+      std::vector<uint16_t> px(64 * 64, static_cast<uint16_t>(0x1111 * (i + 1)));
+      tiles.push_back(EncodeRLE16(px.data(), 64, 64, 64));
+    }
+    Write("Data/Map/FUZZ.MT16", BuildMT16(128, 128, 2, 2, 64, 64, 23, tiles));
+    MapFileData map;
+    SetField(map.Header.MapName, "FUZZ");
+    SetField(map.Header.FloorName, "FUZZ");
+    Write("Data/Map/FUZZ.Map", BuildMapFile(map));
+    Script("Script/FUZ_MAP.SCP", "[FUZZ]\r\nsetmapci 1\r\nend\r\n");
+    Script("Script/FUZ_DOOR.SCP",
+           "[DOOR FUZZ 01]\r\naddmapci 1\r\nend\r\n"
+           "[EVENT FUZZ 01]\r\nsubscript SUB\r\nend\r\n");
+    Script("Script/FUZ_MAN.SCP",
+           "[MAN 001 000]\r\nsetmanci 1 1\r\nend\r\n[DEAD 001]\r\naddmapci 3\r\nend\r\n");
+    Script("Script/SUB.SCP", "addmapci 2\r\nif mapci > 2\r\nsetmapci 0\r\nendif\r\nend\r\n");
+    Script("Script/Start.SCP", "setmapci 0\r\nend\r\n");
+    files_ = std::make_unique<platform::GameFiles>(dir_);
+  }
+  ~FuzzRoot() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  platform::GameFiles* Files() { return files_.get(); }
+
+ private:
+  void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
+    platform::WriteFileAtomic(dir_ / rel, bytes, nullptr);
+  }
+  void Script(const std::string& rel, const std::string& text) {
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    Scramble(bytes);
+    Write(rel, bytes);
+  }
+  fs::path dir_;
+  std::unique_ptr<platform::GameFiles> files_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -20,9 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   static platform::ManualClock clock(1000);
+  static FuzzRoot root;
   static std::unique_ptr<TMAP> map = [] {
     platform::SetClock(&clock);
-    return std::make_unique<TMAP>("FUZZ");
+    GameRoot = root.Files();
+    auto m = std::make_unique<TMAP>("FUZZ");
+    m->ChangeMap("FUZZ", 64, 64);
+    return m;
   }();
   TScript s;
   s.LoadBytes(std::vector<uint8_t>(data + 1, data + size));

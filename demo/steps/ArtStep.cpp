@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "art/PanelArt.h"
 #include "art/TitleArt.h"
 #include "gfx/ResourcePack.h"
 #include "platform/ImageIO.h"
@@ -27,8 +28,14 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : art) out.Write(name, bytes);
     // The title's pictures are large: loose files only, 16-bit as the engine loads them.
     for (const auto& picture : demo::DrawTitleArt())
+      out.Write(
+          "Data\\Panel\\" + picture.name,
+          platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
+    // The panels' pictures: loose files, the 16-bit ones as the panels load them.
+    for (const auto& picture : demo::DrawPanelArt())
       out.Write("Data\\Panel\\" + picture.name,
-                platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
+                platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
+                                    picture.sixteen_bit, true));
     std::string error;
     if (auto pack = BuildPack(art, &error))
       out.Write("Data/GameData.Dat", *pack);

@@ -83,11 +83,15 @@ AnmData::AnmData(const std::string& name) {
   const long size = std::ftell(file_);
   const uint64_t room =
       size > static_cast<long>(kAnmHeaderSize) ? static_cast<uint64_t>(size) - kAnmHeaderSize : 0;
-  uint64_t count = Header.RecCount;
+  const uint64_t count = Header.RecCount;
   if (count * kAnmRecSize > room) {
-    std::fprintf(stderr, "meridian: \"%s\": %u action records do not fit the file\n", rel.c_str(),
-                 Header.RecCount);
-    count = room / kAnmRecSize;
+    // A count the file cannot hold means the header is damaged, and so is everything it leads
+    // to: the figure is drawn as if its file were missing.
+    std::fprintf(stderr, "meridian: \"%s\": damaged: %u action records do not fit the file\n",
+                 rel.c_str(), Header.RecCount);
+    std::fclose(file_);
+    file_ = nullptr;
+    return;
   }
   std::vector<uint8_t> recs(static_cast<size_t>(count) * kAnmRecSize);
   std::fseek(file_, static_cast<long>(kAnmHeaderSize), SEEK_SET);

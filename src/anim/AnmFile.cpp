@@ -121,8 +121,12 @@ std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
   desc.ShadowHeight = h.ShadowHeight;
   desc.Rle16 = h.Encoding != 0;
   const size_t fit = (file.size() - kAnmHeaderSize) / kAnmRecSize;
-  if (h.RecCount > fit) note(std::to_string(h.RecCount) + " action records do not fit the file");
-  const size_t count = std::min<size_t>(h.RecCount, fit);
+  if (h.RecCount > fit) {
+    // The header is damaged: the records it would lead to are junk, so none is read.
+    note("damaged: " + std::to_string(h.RecCount) + " action records do not fit the file");
+    return std::nullopt;
+  }
+  const size_t count = h.RecCount;
   // A few bytes of RLE16 can stand for millions of pixels: the pictures of one file are capped
   // so that a damaged or hostile file cannot exhaust memory.
   uint64_t pixels_left = 256ull << 20;

@@ -31,6 +31,7 @@ struct AnmFileSpec {
 std::optional<std::vector<uint8_t>> BuildAnm(const AnmFileSpec& desc, std::string* error);
 
 // Every picture of a file; damaged records, blocks and frames are left out and described in
-// `problems`.
+// `problems`. A damaged header (too short, or more action records than the file can hold) gives
+// nullopt with its one problem.
 std::optional<AnmFileSpec> ReadAnm(std::span<const uint8_t> file,
                                    std::vector<std::string>* problems);

@@ -1,12 +1,18 @@
 #include "app/GameState.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/Shell.h"
+#include "audio/DXShow.h"
+#include "audio/SoundBank.h"
 #include "data/CharPoints.h"
+#include "data/Messages.h"
 #include "data/PackBag.h"
 #include "map/Map.h"
+#include "platform/Big5.h"
 #include "script/Script.h"
+#include "ui/NoticeBar.h"
 #include "ui/Title.h"
 
 std::string GameStateJson() {
@@ -71,7 +77,46 @@ std::string GameStateJson() {
     j << "  \"run_mode\": " << RunMode << ",\n";
   }
   if (map && map->Editor) j << "  \"editor\": " << map->Editor->StateJson() << ",\n";
-  j << "  \"panel\": -1,\n";
+  j << "  \"panel\": " << (map ? map->Panels.OpenType() : -1) << ",\n";
+  if (map) {
+    const MainPanel& p = map->Panels.Main;
+    j << "  \"panel_status\": {\"pressed\": " << p.PressedButton << ", \"tip_zone\": " << p.TipZone
+      << ", \"shown_left_skill\": " << p.ShownLeftSkill
+      << ", \"shown_right_skill\": " << p.ShownRightSkill << "},\n";
+  } else {
+    j << "  \"panel_status\": null,\n";
+  }
+  auto text = [&](const std::string& big5) {
+    j << "\"";
+    for (const char c : platform::Big5ToUtf8(big5)) {
+      if (c == '"' || c == '\\') j << '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) j << c;
+    }
+    j << "\"";
+  };
+  j << "  \"notices\": {\"state\": " << Notices.State << ", \"shown\": ";
+  text(Notices.State == NOTICE_IDLE ? std::string() : Notices.Text);
+  j << ", \"queued\": [";
+  for (size_t i = 0; i < Notices.Queue.size(); ++i) {
+    j << (i ? ", " : "");
+    text(Message.Get(Notices.Queue[i].first));
+  }
+  j << "]},\n";
+  j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume
+    << "},\n";
+  j << "  \"bag\": {\"quick\": [";
+  for (size_t i = 0; i < std::size(Bag.QuickSlots); ++i)
+    j << (i ? ", " : "") << "{\"item\": " << Bag.QuickSlots[i].Content
+      << ", \"key\": " << Bag.QuickSlots[i].KeyCode << "}";
+  j << "], \"quick_selected\": " << Bag.QuickSelected << ", \"skill_keys\": [";
+  for (size_t i = 0; i < std::size(Bag.SkillKeys); ++i)
+    j << (i ? ", " : "") << "{\"skill\": " << Bag.SkillKeys[i].Content
+      << ", \"key\": " << Bag.SkillKeys[i].KeyCode << "}";
+  j << "], \"left_skill_key\": " << Bag.LeftSkillKey
+    << ", \"right_skill_key\": " << Bag.RightSkillKey << ", \"quests\": [";
+  for (int i = 0; i < std::clamp(Bag.QuestCount, 0, 128); ++i)
+    j << (i ? ", " : "") << Bag.QuestLog[i];
+  j << "]},\n";
   j << "  \"talk\": 0,\n";
   j << "  \"hero_index\": " << HeroIndex << ",\n";
   j << "  \"title_result\": " << (TitlePtr ? TitlePtr->Result() : 0) << ",\n";

@@ -17,6 +17,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "ui/NoticeBar.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -27,12 +28,28 @@ std::string MediaRoot = "Data\\";
 TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 
+namespace {
+class DeviceScreen final : public MovieScreen {
+ public:
+  void ShowMovieFrame(const uint32_t* argb, const MoviePlacement& place) override {
+    PresentPicture(argb, place.x, place.y, place.width, place.height);
+  }
+};
+}  // namespace
+
+MovieScreen& DeviceMovieScreen() {
+  static DeviceScreen screen;
+  return screen;
+}
+
 void SetupAll() {
-  SeedRandom(GetTickCount());
+  // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
+  // numbers. A --seed given on the command line replaces this once start-up is done.
+  SeedRandom(EntropySeed());
   if (!CreateRenderDevice()) return;  // the quit message is posted; nothing else starts
   SetupViewPort();
   SetBaseAlphaState();
-  DXShow = CreateDXShow(ghWnd);
+  DXShow = CreateDXShow(ghWnd, &DeviceMovieScreen());
   InitMusic(ghWnd);
   DInputInit(ghWnd);
   SndS012 = LoadWave("Data\\Wave\\s012.wav");
@@ -43,6 +60,7 @@ void SetupAll() {
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
   InitData();
   InitPackBag();
+  RegisterPanelCommands();
 }
 
 void ShutdownAll() {
@@ -50,7 +68,7 @@ void ShutdownAll() {
   TitlePtr = nullptr;
   delete TMapPtr;
   TMapPtr = nullptr;
-  // The notice bar's level-up sound is released here once the notice bar exists.
+  Notices.Release();
   ReleaseWave(&SndS012);
   ReleaseWave(&SndWarning);
   ReleaseWave(&SndClick);
@@ -149,6 +167,9 @@ void MovieIdle() {
   CursorShow = 0;
   if (!DXShow || DXShow->MovieState() != MEDIA_RUNNING) NextMovie();
   if (pd3dDevice && pd3dDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
+    // The sprite object is let go first: the device refuses its Reset while it is live, and the
+    // movie would stay frozen until the next one.
+    RenderReset();
     RenderRestore();
     ghWnd->SetCursorPos(0, 0);
   }
@@ -172,6 +193,8 @@ void StartGame(int result) {
     RefreshWeaponSkill();
     const LocationRec town = TownRec;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
+    TMapPtr->Panels.StartSlots(HeroIndex);
+    Notices.Clear();
     DungeonRec = {};
     return;
   }
@@ -190,6 +213,8 @@ void StartGame(int result) {
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
   SaveGame();
+  TMapPtr->Panels.StartSlots(HeroIndex);
+  Notices.Clear();
   InitStartScript(*TMapPtr);
   DungeonRec = {};
   ReturnRec = {};

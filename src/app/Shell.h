@@ -34,6 +34,8 @@ int SetupVideoMode(const std::string& path, int scaled, int width, int height);
 void NextMovie();
 void SkipMovie();
 void MovieIdle();
+// The screen the movie player draws on: the render device's back buffer, presented per frame.
+MovieScreen& DeviceMovieScreen();
 
 // Starts a game as the title screen's result asks (1 continue, 2 new game, 3 quit).
 void StartGame(int result);

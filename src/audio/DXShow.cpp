@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "audio/SoundBank.h"
-#include "gfx/Device.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/Media.h"
+#include "platform/RenderDevice.h"
 
 DXSHOW* DXShow = nullptr;
 
@@ -42,7 +42,7 @@ constexpr uint32_t kUnsupported = 0x80040265u;  // no filter can play it
 
 class FfmpegShow final : public DXSHOW {
  public:
-  explicit FfmpegShow(Host* window) : window_(window) {
+  FfmpegShow(Host* window, MovieScreen* screen) : window_(window), screen_(screen) {
     if (window_) window_->SetIdle([this] { Pump(); });
   }
   ~FfmpegShow() override {
@@ -89,11 +89,11 @@ class FfmpegShow final : public DXSHOW {
   void StopMovieClip() override {
     if (movie_state_ != MEDIA_RUNNING && movie_state_ != MEDIA_PAUSED) return;
     movie_state_ = MEDIA_STOPPED;
-    // Back to the first frame: the file is opened again, ready to run.
-    std::string error;
-    if (auto file = Resolve(movie_name_, &error)) movie_ = MediaFile::Open(file->string(), &error);
+    // Back to the first frame of the file already open, ready to run again.
+    if (movie_ && !movie_->Rewind())
+      std::fprintf(stderr, "meridian: \"%s\": cannot go back to the first frame\n",
+                   movie_name_.c_str());
     ResetPlayback();
-    movie_state_ = MEDIA_PAUSED;
   }
 
   void CloseMovieClip() override {
@@ -234,21 +234,12 @@ class FfmpegShow final : public DXSHOW {
   }
 
   void Show() {
-    if (!pd3dDevice || frame_.empty() || pd3dDevice->TestCooperativeLevel() != D3D_OK) return;
-    uint32_t* fb = pd3dDevice->MutableFramebuffer();
-    for (int y = 0; y < place_.height; ++y) {
-      const int sy = place_.y + y;
-      if (sy < 0 || sy >= RenderDevice::kHeight) continue;
-      for (int x = 0; x < place_.width; ++x) {
-        const int sx = place_.x + x;
-        if (sx < 0 || sx >= RenderDevice::kWidth) continue;
-        fb[sy * RenderDevice::kWidth + sx] = frame_[static_cast<size_t>(y) * place_.width + x];
-      }
-    }
-    pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    if (!screen_ || frame_.size() != static_cast<size_t>(place_.width) * place_.height) return;
+    screen_->ShowMovieFrame(frame_.data(), place_);
   }
 
   Host* window_;
+  MovieScreen* screen_;
   std::unique_ptr<MediaFile> movie_;
   std::string movie_name_, clip_name_;
   int movie_state_ = MEDIA_STOPPED, clip_state_ = MEDIA_STOPPED;
@@ -264,6 +255,6 @@ class FfmpegShow final : public DXSHOW {
 
 }  // namespace
 
-DXSHOW* CreateDXShow(Host* window) {
-  return new FfmpegShow(window);
+DXSHOW* CreateDXShow(Host* window, MovieScreen* screen) {
+  return new FfmpegShow(window, screen);
 }

@@ -3,6 +3,7 @@
 // rate while the shell waits in movie mode; their sound and the music clips play through the
 // mixer. Completion of a movie or a clip reaches the message loop as WM_MOVIENOTIFY (1037) or
 // WM_SOUNDNOTIFY (1038), handled on the game thread.
+#include <cstdint>
 #include <string>
 
 #include "platform/Host.h"
@@ -44,8 +45,18 @@ struct MoviePlacement {
 };
 MoviePlacement PlaceMovie(int scaled, int width, int height, int video_width, int video_height);
 
-// The player of this build for the given window.
-DXSHOW* CreateDXShow(platform::Host* window);
+// Where the player's movie pictures go. The player never touches the render device itself: the
+// shell gives it a screen over the device, tests give it their own.
+class MovieScreen {
+ public:
+  virtual ~MovieScreen() = default;
+  // One frame of place.width × place.height ARGB pixels, shown with its top-left at
+  // (place.x, place.y) of the 800 × 600 picture.
+  virtual void ShowMovieFrame(const uint32_t* argb, const MoviePlacement& place) = 0;
+};
+
+// The player of this build for the given window; `screen` may be null (sound only).
+DXSHOW* CreateDXShow(platform::Host* window, MovieScreen* screen);
 
 // The player's error report: a message box captioned "DirectShow Error" when a window is shown,
 // a line on stderr otherwise.

@@ -69,7 +69,8 @@ std::optional<platform::Pcm> DecodeWave(std::span<const uint8_t> file, std::stri
   const size_t frames = info->frames;
   if (info->rate == 22050 && info->bits == 16 && info->channels == 2) {
     platform::Pcm pcm(frames * 2);
-    std::memcpy(pcm.data(), data.data(), frames * 4);
+    // An empty data chunk has no bytes to copy from (its span may hold no pointer at all).
+    if (frames) std::memcpy(pcm.data(), data.data(), frames * 4);
     return pcm;
   }
   auto sample = [&](size_t frame, unsigned ch) -> float {

@@ -10,6 +10,7 @@
 #include "data/Tables.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Trace.h"
 
 using namespace platform;
 
@@ -68,6 +69,15 @@ int RemoveTemporaries() {
         if (GameRoot->Remove(std::string(folder) + "\\" + f)) ++removed;
   return removed;
 }
+// The event trace names the file as the game names it (backslashes escaped for JSON).
+void TraceFileEvent(const char* event, const std::string& file) {
+  std::string escaped;
+  for (const char c : file) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  TraceEvent(event, ", \"file\": \"" + escaped + "\"");
+}
 }  // namespace
 
 std::string SaveFileName(int hero_index) {
@@ -121,7 +131,9 @@ bool SaveGame() {
   GameRoot->MakeDirs("Save\\Falcon", &error);
   std::vector<SaveFileImage> set = {{SaveFileName(HeroIndex), BuildSave()}};
   for (SaveFileImage& f : PointFileImages()) set.push_back(std::move(f));
-  return WriteSaveSet(set);
+  if (!WriteSaveSet(set)) return false;
+  TraceFileEvent("save", set.front().Name);
+  return true;
 }
 
 bool WriteSaveSet(std::span<const SaveFileImage> files) {
@@ -222,6 +234,7 @@ bool LoadGame(int hero_index) {
   };
   CheckFields(name, checks);
   SetPointLimits(CharInfo.Level);
+  TraceFileEvent("load", name);
   return true;
 }
 

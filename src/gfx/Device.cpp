@@ -1,5 +1,9 @@
 #include "gfx/Device.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "gfx/Cursor.h"
 #include "gfx/Texture.h"
 #include "platform/Host.h"
@@ -143,5 +147,19 @@ void RenderRestore() {
 void ClearScreen() {
   if (!pd3dDevice) return;
   pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f, 0);
+  pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void PresentPicture(const uint32_t* argb, int x, int y, int width, int height) {
+  if (!pd3dDevice || !argb || width <= 0 || height <= 0 ||
+      pd3dDevice->TestCooperativeLevel() != D3D_OK)
+    return;
+  constexpr int kW = platform::RenderDevice::kWidth, kH = platform::RenderDevice::kHeight;
+  const int x0 = std::max(x, 0), x1 = std::min(x + width, kW);
+  uint32_t* fb = pd3dDevice->MutableFramebuffer();
+  for (int row = std::max(y, 0); row < std::min(y + height, kH) && x0 < x1; ++row)
+    std::memcpy(fb + static_cast<ptrdiff_t>(row) * pd3dDevice->Pitch() + x0,
+                argb + static_cast<ptrdiff_t>(row - y) * width + (x0 - x),
+                static_cast<size_t>(x1 - x0) * 4);
   pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }

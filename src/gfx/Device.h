@@ -33,3 +33,7 @@ void SetBaseAlphaState();
 void RenderReset();
 void RenderRestore();
 void ClearScreen();
+// A picture made elsewhere (a movie frame): width × height ARGB pixels copied into the back
+// buffer with their top-left at (x, y), cut at the picture's edges, and presented at once.
+// Nothing happens while the device is lost or waits for its reset.
+void PresentPicture(const uint32_t* argb, int x, int y, int width, int height);

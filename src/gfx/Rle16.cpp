@@ -135,10 +135,9 @@ Texture* CreateRLE16Texture(std::span<const uint8_t> rows, int width, int height
   Texture* t =
       Texture::Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), format, nullptr);
   if (!t) return nullptr;
-  if (!FillRLE16Texture(rows, width, height, t)) {
-    delete t;
-    return nullptr;
-  }
+  // Damaged rows end the decoding, but the rows before them stay: pictures with a bad last
+  // packet still show what they hold (new textures start fully transparent).
+  FillRLE16Texture(rows, width, height, t);
   return t;
 }
 
@@ -161,13 +160,16 @@ Texture* LoadRLE16Texture(const char* path, int* width_out, int* height_out, uin
             DecodeRLE16(img->rows, static_cast<uint8_t*>(lr.pBits), static_cast<int>(img->width),
                         static_cast<int>(img->height), lr.Pitch, &error);
         t->UnlockRect(0);
-        if (ok) {
-          if (width_out) *width_out = static_cast<int>(img->width);
-          if (height_out) *height_out = static_cast<int>(img->height);
-          return t;
-        }
+        if (width_out) *width_out = static_cast<int>(img->width);
+        if (height_out) *height_out = static_cast<int>(img->height);
+        // Damaged rows are reported, and the rows decoded before them are kept.
+        if (!ok)
+          std::fprintf(stderr, "meridian: \"%s\": %s; the rows after it stay empty\n", path,
+                       error.c_str());
+        return t;
       }
       delete t;
+      error = "no texture of " + std::to_string(img->width) + " x " + std::to_string(img->height);
     }
   }
   std::fprintf(stderr, "meridian: \"%s\": %s\n", path, error.c_str());
@@ -213,9 +215,11 @@ void CopySurfaceRect(Texture* src, const RECT& rect, Texture* dst, int x, int y)
         if ((p & 0x7FFF) == 0) continue;  // black is transparent
       } else if (sf == D3DFMT_A4R4G4B4 || sf == D3DFMT_X4R4G4B4) {
         if ((p & 0xF000) != 0xF000) continue;
-        p = to1555
-                ? static_cast<uint16_t>((p & 0x0F00) << 3 | (p & 0x00F0) << 2 | (p & 0x000F) << 1)
-                : static_cast<uint16_t>((p >> 8) << 12 | (p & 0x00F0) << 3 | (p & 0x000F) << 1);
+        // Only opaque pixels get here, so in 1-5-5-5 they keep their alpha bit: without it
+        // every copied pixel would come out transparent.
+        p = to1555 ? static_cast<uint16_t>(0x8000 | (p & 0x0F00) << 3 | (p & 0x00F0) << 2 |
+                                           (p & 0x000F) << 1)
+                   : static_cast<uint16_t>((p >> 8) << 12 | (p & 0x00F0) << 3 | (p & 0x000F) << 1);
       }
       std::memcpy(drow + 2 * dx, &p, 2);
     }

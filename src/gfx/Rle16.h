@@ -36,9 +36,11 @@ std::vector<uint8_t> BuildT16(uint32_t width, uint32_t height, uint32_t format,
                               std::span<const uint8_t> rows);
 
 // A new texture from a .T16 file of the archive or the disk; format 0 takes the header's. Null
-// (with one message naming the file when it exists but is bad) on failure.
+// (with one message naming the file when it exists but is bad) on failure. Damaged rows end the
+// decoding with one message; the rows before them are kept and the rest stays transparent.
 platform::Texture* LoadRLE16Texture(const char* path, int* width_out, int* height_out,
                                     uint32_t format);
+// A new texture of the size filled from the rows; rows after damaged ones stay transparent.
 platform::Texture* CreateRLE16Texture(std::span<const uint8_t> rows, int width, int height,
                                       uint32_t format);
 bool FillRLE16Texture(std::span<const uint8_t> rows, int width, int height,

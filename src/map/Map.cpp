@@ -37,9 +37,9 @@ std::string MapPath(const std::string& file) {
 }  // namespace
 
 TMAP::TMAP(const char* map_name) {
-  LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A4R4G4B4);
+  LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);
-  FontA = CreateGameFont(200, 580 << 4);
+  FontA = CreateGameFont(200, 580 << 4 | 1);
   FontB = CreateGameFont(160, 0);
   FontC = CreateGameFont(180, 4);
   FontD = CreateGameFont(160, 0);
@@ -116,6 +116,7 @@ void TMAP::GameShow() {
   if (!WorldActive) return;
   // The steps of a frame in their order; each subsystem joins at its own step and nowhere else.
   // 1. A main-panel button held for more than 200 ms is released (the main panel).
+  Panels.ReleaseHeldButton(*this);
   // 2. The counter watch.
   WatchFrame(*this);
   // 3. A pending town-portal request; sub-states 5001 and 5003 (the portal).
@@ -127,10 +128,14 @@ void TMAP::GameShow() {
   StepSound();
   DrawWorld();
   // 8. The hovered target's name box (the main panel).
+  Panels.DrawTargetName(*this);
   // 9. The talk window when it is shown.
   // 10. The open panel's update (closed on death, on the portal's fade, or when it asks).
+  Panels.UpdateOpenPanel(*this);
   // 11. The notices, the main panel, the open panel's draw.
+  Panels.Draw(*this);
   // 12. The cursor's tooltip zones.
+  Panels.Tooltip(*this);
   // 13. The death menu (sub-state 30001 and above).
   LastFrame = Now;
 }
@@ -154,7 +159,7 @@ void TMAP::StepSound() {
 void TMAP::GameKeys() {
   KeyEvent events[32];
   const size_t n = ReadKeyboard(events, 32);
-  // The open panel takes the keys first once panels exist.
+  if (Panels.PanelKeys(events, n)) return;
   for (size_t i = 0; i < n; ++i) {
     // Held keys: a press sets the flag and a release clears it; other releases are ignored.
     if (Keys.Apply(events[i]) || !(events[i].data & 0x80)) continue;
@@ -181,8 +186,27 @@ void TMAP::GameKeys() {
           Bag.Gold += 100;
         }
         break;
+      case DIK_1:
+      case DIK_2:
+      case DIK_3:
+      case DIK_4:
+        Panels.QuickKey(*this, events[i].code - DIK_1);
+        break;
+      case DIK_Q:
+        Panels.OpenPanel(*this, PANEL_QUEST);
+        break;
+      case DIK_E:
+        Panels.OpenPanel(*this, PANEL_ITEM);
+        break;
+      case DIK_R:
+        Panels.OpenPanel(*this, PANEL_SKILL);
+        break;
+      case DIK_T:
+        Panels.OpenPanel(*this, PANEL_OPTION);
+        break;
       default:
-        // Quick slots, panels and skill hot keys come with their panels.
+        if (events[i].code >= DIK_F1 && events[i].code <= DIK_F8)
+          Panels.SkillKey(events[i].code - DIK_F1);
         break;
     }
   }
@@ -192,10 +216,26 @@ void TMAP::LButtonUp(int x, int y) {
   if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonUp(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive) return;
   if (SubState == SUB_WAIT) SubState = SUB_FREE;
+  Panels.LButtonUp(*this, x, y);
 }
-void TMAP::RButtonDown(int, int) {}
+void TMAP::RButtonDown(int x, int y) {
+  if (Mode != MAPMODE_GAME || !WorldActive) return;
+  // A held attack ends with any press (the delay before the next attack joins with combat).
+  if (SubState == SUB_HOLD_ATTACK) {
+    SubState = SUB_FREE;
+    if (ViewMan) ViewMan->Stand(DungeonMap, ViewMan->Dir);
+  }
+  if (Panels.RButtonDown(*this, x, y)) return;
+  // The right slot's skill on a dungeon map is used here once skills exist.
+  if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && ViewMan) {
+    ViewMan->Stand(DungeonMap, ViewMan->Dir);
+    SubState = SUB_FREE;
+  }
+}
 void TMAP::RButtonUp(int x, int y) {
-  if (Mode == MAPMODE_EDITOR && Editor) Editor->RButtonUp(x, y);
+  if (Mode == MAPMODE_EDITOR && Editor) return Editor->RButtonUp(x, y);
+  if (Mode != MAPMODE_GAME || !WorldActive) return;
+  Panels.RButtonUp(*this, x, y);
 }
 void TMAP::CharInput(uint32_t ch) {
   if (Mode == MAPMODE_EDITOR && Editor) Editor->CharInput(ch);
@@ -205,10 +245,12 @@ void TMAP::OnLostDevice() {
   // Every font of the map: the device refuses to reset while any of them still holds it.
   for (platform::Font* f : {FontA, FontB, FontC, FontD})
     if (f) f->OnLostDevice();
+  Panels.OnLostDevice();
 }
 void TMAP::OnResetDevice() {
   for (platform::Font* f : {FontA, FontB, FontC, FontD})
     if (f) f->OnResetDevice();
+  Panels.OnResetDevice();
 }
 
 void TMAP::FollowHero() {

@@ -15,6 +15,7 @@
 #include "map/HeldKeys.h"
 #include "map/MapContent.h"
 #include "map/MapFile.h"
+#include "map/MapPanels.h"
 #include "map/SubState.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
@@ -169,6 +170,7 @@ class TMAP {
 
   MapContent Content;
   DrawList World;
+  MapPanels Panels;
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
 

@@ -151,7 +151,7 @@ void TMAP::HeroStep() {
   }
   if (ArrivalCheck()) return;
   if (hero.PathIndex == -1) {
-    if (::LButtonDown) {
+    if (::LButtonDown && !Panels.Holding()) {
       hero.SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
       hero.StartMove();
       hero.Path.clear();
@@ -249,7 +249,7 @@ void TMAP::MouseMove(int, int) {
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
   HumanAnm& hero = *ViewMan;
   const int mx = (CameraX + MouseX) & ~15, my = (CameraY + MouseY) & ~15;
-  if (SubState == SUB_WALK && ::LButtonDown) {
+  if (SubState == SUB_WALK && ::LButtonDown && !Panels.Holding()) {
     if (static_cast<float>(mx) == hero.TargetX) return;
     hero.SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
     ShowKeepingFrame(hero, hero.ActionCode, hero.TempDir);
@@ -274,6 +274,7 @@ void TMAP::LButtonDown(int x, int y) {
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
   // While a script runs (and is not waiting for the talk window) clicks in the world wait.
   if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;
+  if (Panels.LButtonDown(*this, x, y)) return;
   // Panels, the talk window and combat take their clicks here as they arrive.
   if (SubState == SUB_FREE || SubState == SUB_WALK) {
     PickIndex = -1;

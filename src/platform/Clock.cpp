@@ -22,6 +22,12 @@ uint32_t RealClock::Now() const {
   return offset_ + static_cast<uint32_t>((MonotonicNs() - origin_ns_) / 1000000u);
 }
 
+uint64_t WallClockNs() {
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
+}
+
 void SetClock(Clock* clock) {
   g_clock = clock;
 }

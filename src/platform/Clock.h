@@ -34,6 +34,9 @@ class ManualClock final : public Clock {
   uint32_t now_;
 };
 
+// Nanoseconds of the system's calendar clock: only for seeds, never for timing the game.
+uint64_t WallClockNs();
+
 // The clock GetTickCount reads. Never null: a RealClock until someone installs another.
 void SetClock(Clock* clock);
 Clock& CurrentClock();

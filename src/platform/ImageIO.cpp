@@ -141,6 +141,16 @@ std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* er
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;
+  // A header may promise any size; what it promises is checked before anything is decoded, so a
+  // damaged picture cannot ask for gigabytes. No picture of the game comes near the limit.
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels) &&
+      (w > kMaxImageSide || h > kMaxImageSide)) {
+    if (error)
+      *error = "says it is " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels, more than the " + std::to_string(kMaxImageSide) +
+               " a side pictures may be";
+    return std::nullopt;
+  }
   unsigned char* rgba =
       stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!rgba) {

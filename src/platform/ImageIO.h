@@ -16,7 +16,10 @@ struct Image {
   std::vector<uint32_t> argb;  // ARGB8888, row after row
 };
 
-// Decodes a TGA (with alpha, RLE too), PNG, BMP or JPEG held in memory.
+// The largest side of a decoded picture.
+constexpr int kMaxImageSide = 8192;
+// Decodes a TGA (with alpha, RLE too), PNG, BMP or JPEG held in memory; a picture that says it is
+// larger than kMaxImageSide a side is refused before it is decoded.
 std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* error);
 
 // A TGA file of the pixels: 32-bit with 8 alpha bits, or 16-bit A1R5G5B5; rows top-down; with

@@ -14,6 +14,9 @@ extern "C" {
 
 namespace platform {
 
+// FFmpeg's demuxer names: AVI, MPEG-1/2 program stream, MPEG elementary video, MP3, WAV.
+constexpr char kMediaFormats[] = "avi,mpeg,mpegvideo,mp3,wav";
+
 struct MediaFile::Impl {
   AVFormatContext* format = nullptr;
   AVCodecContext* video = nullptr;
@@ -135,11 +138,20 @@ MediaFile::~MediaFile() = default;
 std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, std::string* error) {
   std::unique_ptr<MediaFile> m(new MediaFile());
   Impl& d = *m->impl_;
+  // The reason reaches the caller's one message; FFmpeg's own lines would repeat it.
+  av_log_set_level(AV_LOG_FATAL);
+  // Without limits FFmpeg guesses the container from the bytes, and some containers (HLS and
+  // other playlists, concat lists) open further files or URLs named inside them.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kMediaFormats, 0);
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  int rc = avformat_open_input(&d.format, path.c_str(), nullptr, &options);
+  av_dict_free(&options);
   av_log_set_level(AV_LOG_ERROR);
-  int rc = avformat_open_input(&d.format, path.c_str(), nullptr, nullptr);
   if (rc < 0) {
     d.format = nullptr;
-    if (error) *error = Impl::Error(rc);
+    if (error)
+      *error = rc == AVERROR(EINVAL) ? "not an AVI, MPEG, MP3 or WAV file" : Impl::Error(rc);
     return nullptr;
   }
   if ((rc = avformat_find_stream_info(d.format, nullptr)) < 0) {
@@ -226,6 +238,21 @@ bool MediaFile::NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb, dou
     }
     av_packet_unref(d.packet);
   }
+}
+
+bool MediaFile::Rewind() {
+  Impl& d = *impl_;
+  if (av_seek_frame(d.format, -1, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+      avformat_seek_file(d.format, -1, INT64_MIN, 0, INT64_MAX, 0) < 0)
+    return false;
+  if (d.video) avcodec_flush_buffers(d.video);
+  if (d.audio) avcodec_flush_buffers(d.audio);
+  // The resampler may hold samples of the old position; it is made again on the next frame.
+  if (d.swr) swr_free(&d.swr);
+  d.eof = false;
+  d.first_ts = AV_NOPTS_VALUE;
+  d.frames_out = 0;
+  return true;
 }
 
 bool MediaFile::DecodeAllAudio(Pcm& pcm, std::string* error) {

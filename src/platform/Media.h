@@ -14,6 +14,9 @@ namespace platform {
 class MediaFile {
  public:
   // Null, with the reason, when the file cannot be opened or holds no stream we can decode.
+  // Only the containers the engine plays are read (AVI, MPEG program stream or elementary video,
+  // MP3, WAV), and only from local files: a playlist or a reference to other files is refused
+  // rather than followed out of the game root.
   static std::unique_ptr<MediaFile> Open(const std::string& path, std::string* error);
   ~MediaFile();
   MediaFile(const MediaFile&) = delete;
@@ -27,6 +30,9 @@ class MediaFile {
   // Reads on until the next video frame is decoded, scaled to out_w × out_h into `argb`, with
   // its time in seconds; sound met on the way is appended to `pcm`. False at the end.
   bool NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb, double* seconds, Pcm* pcm);
+  // Back to the first frame and the first sound, without opening the file again. False when the
+  // container cannot seek there.
+  bool Rewind();
   // The whole sound of the file (music clips).
   bool DecodeAllAudio(Pcm& pcm, std::string* error);
 

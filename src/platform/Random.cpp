@@ -1,5 +1,10 @@
 #include "platform/Random.h"
 
+#include <exception>
+#include <random>
+
+#include "platform/Clock.h"
+
 namespace platform {
 namespace {
 uint32_t g_state = 1;
@@ -16,6 +21,18 @@ int Random() {
 
 uint32_t RandomState() {
   return g_state;
+}
+
+uint32_t EntropySeed() {
+  uint32_t seed = 0;
+  try {
+    std::random_device device;
+    seed = device();
+  } catch (const std::exception&) {
+    // No entropy source: the wall clock alone still differs from run to run.
+  }
+  const uint64_t mixed = WallClockNs() * 0x9E3779B97F4A7C15ull;
+  return seed ^ static_cast<uint32_t>(mixed >> 32);
 }
 
 }  // namespace platform

@@ -10,5 +10,7 @@ void SeedRandom(uint32_t seed);
 // 0 to 32767; callers take it modulo their range.
 int Random();
 uint32_t RandomState();
+// A seed that differs from run to run: the system's entropy source, mixed with the wall clock.
+uint32_t EntropySeed();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // and frame decoding, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "anim/ActionCode.h"
 #include "anim/AnmData.h"
 #include "anim/AnmFile.h"
+#include "platform/Endian.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
 #include "platform/Texture.h"
@@ -92,6 +94,22 @@ TEST(AnmFile, BuildAndReadGiveTheSamePictures) {
   bad.Actions[0].Dirs[0][0] = Solid(64, 64, 0xFFFFFFFF);  // larger than the 32 × 32 texture
   EXPECT_FALSE(BuildAnm(bad, &error));
   EXPECT_NE(error.find("larger than its texture"), std::string::npos);
+}
+
+// An action count that the file cannot hold marks the header as damaged: the tool's reader
+// gives up at once with one problem, whatever the size of the count.
+TEST(AnmFile, ActionCountsPastTheFileMakeItDamaged) {
+  auto bytes = BuildAnm(Figure(true), nullptr);
+  ASSERT_TRUE(bytes);
+  const auto one_more = static_cast<uint32_t>((bytes->size() - kAnmHeaderSize) / kAnmRecSize + 1);
+  for (uint32_t count : {one_more, 16777256u, 0xFFFFFFFFu}) {
+    std::vector<uint8_t> bad = *bytes;
+    StoreU32(bad.data(), count);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ReadAnm(bad, &problems)) << count;
+    ASSERT_EQ(problems.size(), 1u) << count;
+    EXPECT_NE(problems[0].find("damaged"), std::string::npos) << problems[0];
+  }
 }
 
 class AnmDataTest : public ::testing::Test {
@@ -187,6 +205,20 @@ TEST_F(AnmDataTest, DamagedAndMissingFilesDrawNothing) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("past the end"), std::string::npos) << err;
   EXPECT_NE(err.find("do not fit"), std::string::npos) << err;
+}
+
+TEST_F(AnmDataTest, ActionCountPastTheFileIsLikeAMissingFile) {
+  // The whole file is there, but the count claims one record more than it can hold.
+  std::vector<uint8_t> bad = file_;
+  StoreU32(bad.data(), static_cast<uint32_t>((bad.size() - kAnmHeaderSize) / kAnmRecSize + 1));
+  ASSERT_TRUE(root_.Write("Data/Anm/Count.Anm", bad));
+  testing::internal::CaptureStderr();
+  AnmHandle a = LoadAnm("Count");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(a->Recs.empty());
+  EXPECT_EQ(a->SelectRec(3, 0).Result, 0);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("Count.Anm\": damaged"), std::string::npos) << err;
 }
 
 }  // namespace

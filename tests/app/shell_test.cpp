@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Shell.h"
 #include "audio/DXShow.h"
@@ -13,7 +15,9 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
+#include "platform/ImageIO.h"
 #include "platform/Mouse.h"
+#include "platform/Random.h"
 #include "support/TempGameRoot.h"
 #include "ui/Title.h"
 
@@ -104,6 +108,65 @@ TEST_F(ShellTest, FrameAfterDeviceLossResetsAndDrawsNothingThenDrawsAgain) {
   uint32_t blend = 0;
   pd3dDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
   EXPECT_EQ(blend, 1u);
+}
+
+TEST_F(ShellTest, EveryModeDrawsAgainAfterTheDeviceIsLostAndRestored) {
+  // One pass of the loop in each mode: a frame, or in movie mode the wait and one movie picture.
+  const std::vector<uint32_t> picture(16 * 16, 0xFF336699u);
+  struct Case {
+    const char* mode;
+    std::function<void()> enter;
+    std::function<void()> frame;
+  } cases[] = {
+      // First, as at start-up: no title or map object holds fonts while the movies play.
+      {"movie", [] { SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600); },
+       [&] {
+         MovieIdle();
+         DeviceMovieScreen().ShowMovieFrame(picture.data(), MoviePlacement{10, 10, 16, 16});
+       }},
+      {"title", [] { SetupTitleMode(); }, [] { RenderFrame(); }},
+      {"map", [] { SetupMapMode("T01R01", 0, 0); }, [] { RenderFrame(); }},
+  };
+  for (const auto& c : cases) {
+    c.enter();
+    if (GameMode == MODE_MAP) {
+      // Each of the map's fonts lives in device memory and would block the reset.
+      ASSERT_NE(TMapPtr->FontC, nullptr) << "no font face on this machine";
+      ASSERT_NE(TMapPtr->FontD, nullptr);
+    }
+    c.frame();
+    pd3dDevice->NotifyLost();
+    c.frame();
+    pd3dDevice->NotifyRestored();
+    const auto presents = pd3dDevice->Stats().presents;
+    c.frame();  // the reset
+    c.frame();
+    EXPECT_EQ(pd3dDevice->TestCooperativeLevel(), D3D_OK) << c.mode;
+    EXPECT_GT(pd3dDevice->Stats().presents, presents) << c.mode;
+    if (GameMode == MODE_MOVIE) {
+      EXPECT_EQ(Px(10, 10), 0xFF336699u);  // the picture is shown
+    }
+  }
+}
+
+TEST_F(ShellTest, RunsRollDifferentNumbersWithoutASeed) {
+  // The clock reads the same at both starts, as it does for every run's first frame.
+  const uint32_t first = RandomState();
+  ShutdownAll();
+  clock_.Set(1000);
+  SetupAll();
+  EXPECT_NE(RandomState(), first);
+}
+
+TEST_F(ShellTest, MapFontAIsWeight580AndTheSoundPictureKeepsItsAlpha) {
+  std::vector<uint32_t> px(8 * 8, 0x80FFFFFFu);
+  const auto tga = EncodeTga(px.data(), 8, 8, false, false);
+  ASSERT_TRUE(root_.Write("DATA/Panel/SoundNum.tga", tga));
+  SetupMapMode("T01R01", 0, 0);
+  ASSERT_NE(TMapPtr->FontA, nullptr) << "no font face on this machine";
+  EXPECT_EQ(TMapPtr->FontA->Description().lfWeight, 580);
+  ASSERT_NE(TMapPtr->SoundNumTex, nullptr);
+  EXPECT_EQ(TMapPtr->SoundNumTex->Format(), static_cast<uint32_t>(D3DFMT_A8R8G8B8));
 }
 
 TEST_F(ShellTest, CursorCellDrawnAtTheMouseOrCentredInRow144) {

@@ -1,6 +1,8 @@
 // Movies and music clips: placement, decoding a clip we encode ourselves, completion notices
 // and repeating music, and broken files.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
-#include "gfx/Device.h"
 #include "media/Encoder.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -40,6 +41,30 @@ TEST(MoviePlacement, ScaledOrNativeSizeCentred) {
     EXPECT_EQ(p.height, c.ph);
   }
 }
+
+// A screen that keeps the last picture the player showed and tells the loop about each one.
+class RecordingScreen final : public MovieScreen {
+ public:
+  explicit RecordingScreen(Host* host = nullptr) : host_(host) {}
+  void ShowMovieFrame(const uint32_t* argb, const MoviePlacement& place) override {
+    last.assign(argb, argb + static_cast<size_t>(place.width) * place.height);
+    where = place;
+    ++shown;
+    if (host_) host_->PostMessage({kShown, 0, 0});
+  }
+  // The grey level at the middle of the last picture.
+  int MiddleGrey() const {
+    return static_cast<int>(
+        (last[static_cast<size_t>(where.height / 2) * where.width + where.width / 2] >> 8) & 255);
+  }
+  static constexpr uint32_t kShown = 0x8000;  // WM_APP: a picture was shown
+  std::vector<uint32_t> last;
+  MoviePlacement where;
+  int shown = 0;
+
+ private:
+  Host* host_;
+};
 
 class MediaTest : public ::testing::Test {
  protected:
@@ -96,33 +121,97 @@ TEST_F(MediaTest, MovieShowsItsFramesThenAnnouncesItsEnd) {
   SetClock(&clock);
   HeadlessHost host;
   host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}}, &clock));
-  ghWnd = &host;
-  ASSERT_TRUE(CreateRenderDevice());
   InitMusic(&host);
-  std::unique_ptr<DXSHOW> show(CreateDXShow(&host));
+  RecordingScreen screen;
+  std::unique_ptr<DXSHOW> show(CreateDXShow(&host, &screen));
   ASSERT_TRUE(show->OpenMovieClip("Data\\CLIP.AVI", 0, 0, 0));
   show->PlayMovieClip();
   EXPECT_EQ(show->MovieState(), MEDIA_RUNNING);
   Msg msg;
   int waits = 0;
-  uint32_t seen_mid = 0;
   while (host.GetMessage(msg) && msg.message != WM_MOVIENOTIFY && waits < 500) {
     ++waits;
   }
-  // A one-second wait at 40 ms a frame: the picture shows the clip near (400, 300).
+  // At 40 ms a wait, the pictures are the clip's at its own size, centred.
   ASSERT_EQ(msg.message, WM_MOVIENOTIFY);
-  seen_mid = pd3dDevice->Framebuffer()[300 * 800 + 400];
-  EXPECT_GT((seen_mid >> 8) & 255, 180u);  // the last frames are light grey
-  EXPECT_EQ(pd3dDevice->Framebuffer()[10 * 800 + 10], 0xFF000000u);  // outside the clip
-  EXPECT_GE(clock.Now() - 1000, 2000u);                              // not before its two seconds
+  EXPECT_GE(screen.shown, 45);
+  EXPECT_EQ(screen.where.x, 368);
+  EXPECT_EQ(screen.where.y, 276);
+  EXPECT_GT(screen.MiddleGrey(), 180);   // the last frames are light grey
+  EXPECT_GE(clock.Now() - 1000, 2000u);  // not before its two seconds
   show->HandleMovieEvent();
   EXPECT_EQ(show->MovieState(), MEDIA_CLOSED);
   show->CloseMovieClip();  // twice is harmless
   show.reset();
   ReleaseMusic();
-  ReleaseRenderDevice();
-  ghWnd = nullptr;
   SetClock(nullptr);
+}
+
+TEST_F(MediaTest, StoppedMovieStandsAtItsFirstFrameOfTheFileAlreadyOpen) {
+  MakeClip("clip.avi");
+  ManualClock clock(1000);
+  SetClock(&clock);
+  HeadlessHost host;
+  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}}, &clock));
+  InitMusic(&host);
+  RecordingScreen screen(&host);
+  std::unique_ptr<DXSHOW> show(CreateDXShow(&host, &screen));
+  ASSERT_TRUE(show->OpenMovieClip("Data\\clip.avi", 1, 64, 48));
+  show->PlayMovieClip();
+  Msg msg;
+  while (screen.shown < 25 && host.GetMessage(msg)) {
+  }
+  EXPECT_GT(screen.MiddleGrey(), 60);  // a second in
+  // The file goes away: a rewind must not need it again.
+  fs::remove(root_ / "Data" / "clip.avi");
+  root_.Files().Invalidate();
+  show->StopMovieClip();
+  EXPECT_EQ(show->MovieState(), MEDIA_STOPPED);
+  show->PlayMovieClip();
+  const int before = screen.shown;
+  while (screen.shown == before && host.GetMessage(msg)) {
+  }
+  EXPECT_LT(screen.MiddleGrey(), 15);  // from the beginning again
+  show.reset();
+  ReleaseMusic();
+  SetClock(nullptr);
+}
+
+// A "movie" that is an HLS playlist naming files outside the game root: refused before any of
+// them is opened (the kernel tells of every open in the watched folders).
+TEST_F(MediaTest, PlaylistsAreNotFollowedOutOfTheRoot) {
+  MakeClip("clip.avi");
+  const fs::path outside = root_ / "outside";
+  fs::create_directories(outside / "abs");
+  fs::copy_file(root_ / "Data" / "clip.avi", outside / "abs" / "outside.avi");
+  fs::copy_file(root_ / "Data" / "clip.avi", outside / "outside.avi");
+  // The playlist sits two folders below `outside`, so "../../outside.avi" climbs into it.
+  const fs::path playlist = outside / "game" / "Data" / "Prelude.AVI";
+  fs::create_directories(playlist.parent_path());
+  const std::string text = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" +
+                           (outside / "abs" / "outside.avi").string() +
+                           "\n#EXTINF:10,\n../../outside.avi\n#EXT-X-ENDLIST\n";
+  ASSERT_TRUE(WriteFileAtomic(
+      playlist, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), nullptr));
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, outside.c_str(), IN_OPEN), 0);
+  ASSERT_GE(inotify_add_watch(watch, (outside / "abs").c_str(), IN_OPEN), 0);
+  std::string error;
+  EXPECT_EQ(MediaFile::Open(playlist.string(), &error), nullptr);
+  EXPECT_NE(error.find("not an AVI, MPEG, MP3 or WAV file"), std::string::npos) << error;
+  std::vector<std::string> opened;
+  alignas(inotify_event) char buf[4096];
+  for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+    for (char* p = buf; p < buf + n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(p);
+      if (e->len && !(e->mask & IN_ISDIR)) opened.emplace_back(e->name);
+      p += sizeof(inotify_event) + e->len;
+    }
+  close(watch);
+  EXPECT_TRUE(opened.empty()) << opened.front();
+  // The engine's own containers still open.
+  EXPECT_NE(MediaFile::Open((outside / "outside.avi").string(), &error), nullptr) << error;
 }
 
 TEST_F(MediaTest, MusicRepeatsAndBrokenFilesCountAsFinished) {
@@ -132,7 +221,7 @@ TEST_F(MediaTest, MusicRepeatsAndBrokenFilesCountAsFinished) {
   ASSERT_TRUE(demo::EncodeMp3((root_ / "Data" / "MP3" / "00.Mp3").string(), tone, &error)) << error;
   HeadlessHost host;
   InitMusic(&host);
-  std::unique_ptr<DXSHOW> show(CreateDXShow(&host));
+  std::unique_ptr<DXSHOW> show(CreateDXShow(&host, nullptr));
   SoundClipVolume = -900;
   ASSERT_TRUE(show->OpenSoundClip("Data\\MP3\\00.Mp3"));
   show->PlaySoundClip();

@@ -68,6 +68,13 @@ TEST(Wave, ChunksInAnyOrderAndConversions) {
   EXPECT_EQ((*pcm)[0], (*pcm)[1]);
   EXPECT_EQ((*pcm)[4], 32512);  // sample 1 (0xFF): 127/128 of full scale
   EXPECT_EQ((*pcm)[2], 16256);  // half-way between samples 0 and 1
+  // An empty data chunk is an empty sound, in the bank's format and converted alike.
+  for (const auto& fmt : {Fmt(1, 2, 22050, 16), Fmt(1, 1, 11025, 8)}) {
+    file = Riff({{"fmt ", fmt}, {"data", {}}});
+    pcm = DecodeWave(file, nullptr);
+    ASSERT_TRUE(pcm);
+    EXPECT_TRUE(pcm->empty());
+  }
 }
 
 TEST(Wave, BadFilesSayWhy) {

@@ -1,10 +1,13 @@
 // RLE16 rows, .T16 headers and the surface copy's format rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "gfx/Rle16.h"
+#include "platform/GameFiles.h"
 
 using namespace platform;
 
@@ -78,11 +81,6 @@ TEST(T16, HeadersThatDoNotFitTheirDataAreRejected) {
   EXPECT_NE(error.find("36-byte header"), std::string::npos);
   // 100000 x 1: out of range.
   EXPECT_FALSE(ParseT16(BuildT16(100000, 1, 23, {}), &error));
-  // A header claiming 64 x 64 over two words of rows: decoding stops without a texture.
-  const auto file = BuildT16(64, 64, 23, Words({0x8040, 1}));
-  auto img = ParseT16(file, &error);
-  ASSERT_TRUE(img);
-  EXPECT_EQ(CreateRLE16Texture(img->rows, 64, 64, 23), nullptr);
 }
 
 std::unique_ptr<Texture> Surface(uint32_t format, int w, int h, uint16_t fill) {
@@ -101,6 +99,48 @@ uint16_t At(Texture* t, int x, int y) {
   return v;
 }
 
+// A damaged row ends the decoding; the rows before it stay and the rest is left transparent,
+// whether the picture comes from rows in memory or from a file.
+TEST(Rle16, DamagedRowsKeepTheRowsBeforeThem) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> rows;
+    int good_rows;
+  } cases[] = {
+      {"run past row 1", Words({0x8004, 7, 0x8004, 8, 0x8006, 9}), 2},
+      {"literal past row 0", Words({0x0005, 1, 2, 3, 4, 5, 0x8004, 8}), 0},
+      {"data ends in row 2", Words({0x8004, 7, 0x8004, 8, 0x0003, 1}), 2},
+  };
+  const auto root = std::filesystem::temp_directory_path() / "meridian-rle16-damaged";
+  std::filesystem::create_directories(root);
+  GameFiles files(root);
+  GameRoot = &files;
+  // Put back however the test ends, so that a failure here cannot reach the next test.
+  struct Restore {
+    std::filesystem::path dir;
+    ~Restore() {
+      GameRoot = nullptr;
+      std::filesystem::remove_all(dir);
+    }
+  } restore{root};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(
+        WriteFileAtomic(root / "Bad.T16", BuildT16(4, 3, D3DFMT_A1R5G5B5, c.rows), nullptr));
+    files.Invalidate();
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Texture> loaded(LoadRLE16Texture("Bad.T16", nullptr, nullptr, 0));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"Bad.T16\""), std::string::npos) << c.name << ": " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    std::unique_ptr<Texture> made(CreateRLE16Texture(c.rows, 4, 3, D3DFMT_A1R5G5B5));
+    for (Texture* t : {loaded.get(), made.get()}) {
+      ASSERT_NE(t, nullptr) << c.name;
+      for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(At(t, 3, y), y < c.good_rows ? 7 + y : 0) << c.name << " row " << y;
+    }
+  }
+}
+
 TEST(CopySurfaceRect, FormatRulesAndClipping) {
   struct Case {
     uint32_t src_format, dst_format;
@@ -109,7 +149,8 @@ TEST(CopySurfaceRect, FormatRulesAndClipping) {
       {D3DFMT_A1R5G5B5, D3DFMT_R5G6B5, 0x8000, 0xAAAA},    // black (low 15 bits 0) skipped
       {D3DFMT_X1R5G5B5, D3DFMT_R5G6B5, 0x7C00, 0x7C00},    // copied as is
       {D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, 0xEFFF, 0xAAAA},  // alpha below 15: skipped
-      {D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, 0xF8C3, (0x800 << 3 | 0xC0 << 2 | 0x3 << 1)},
+      // Copied pixels are opaque: bit 15 set in 1-5-5-5.
+      {D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5, 0xF8C3, (0x8000 | 0x800 << 3 | 0xC0 << 2 | 0x3 << 1)},
       {D3DFMT_A4R4G4B4, D3DFMT_R5G6B5, 0xF8C3, (0x8 << 12 | 0xC0 << 3 | 0x3 << 1)},
       {D3DFMT_R5G6B5, D3DFMT_R5G6B5, 0x0000, 0x0000},  // other formats: as is, black too
   };

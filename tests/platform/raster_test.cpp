@@ -4,8 +4,10 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "platform/ImageIO.h"
 #include "platform/Raster.h"
 #include "platform/Texture.h"
 
@@ -76,3 +78,25 @@ TEST(Raster, FastPathsMatchThePlainPipeline) {
 }
 
 }  // namespace
+
+// A picture's header can promise any size: one that promises more than a picture may be is
+// refused before anything is decoded (a damaged animation asked for 1.3 GB).
+TEST(ImageDecode, PicturesThatPromiseTooMuchAreRefusedUnread) {
+  auto png = [](uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (uint32_t v : {w, h})
+      for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+    for (uint8_t v : {8, 6, 0, 0, 0}) b.push_back(v);  // 8-bit RGBA, no interlace
+    for (int i = 0; i < 4; ++i) b.push_back(0);        // the chunk's check value
+    return b;
+  };
+  for (uint32_t side : {8193u, 100000u, 0x7FFFFFFFu}) {
+    std::string error;
+    EXPECT_FALSE(platform::DecodeImage(png(side, 2), &error)) << side;
+    if (side < 1u << 24) {  // beyond that the decoder's own limit answers first
+      EXPECT_NE(error.find("more than the 8192"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(platform::DecodeImage(png(2, side), &error)) << side;
+  }
+}

@@ -1,0 +1,297 @@
+#include "map/MapPanels.h"
+
+#include <cstdio>
+
+#include "anim/HumanAnm.h"
+#include "audio/SoundBank.h"
+#include "data/CharPoints.h"
+#include "data/Messages.h"
+#include "data/PackBag.h"
+#include "data/SaveGame.h"
+#include "data/Tables.h"
+#include "gfx/Device.h"
+#include "map/HeroSync.h"
+#include "map/Map.h"
+#include "map/ScriptDriver.h"
+#include "platform/Clock.h"
+#include "platform/Mouse.h"
+#include "platform/Trace.h"
+#include "ui/NoticeBar.h"
+
+namespace {
+
+constexpr uint32_t kButtonHoldMs = 200;
+
+bool ValidQuickSlot(int slot) {
+  return slot >= 0 && slot < static_cast<int>(std::size(Bag.QuickSlots));
+}
+
+// The item of the selected quick slot, −1 when none is selected or the slot is empty.
+int SelectedQuickItem() {
+  return ValidQuickSlot(Bag.QuickSelected) ? Bag.QuickSlots[Bag.QuickSelected].Content : -1;
+}
+
+int BagCount(int item) {
+  if (item < 0) return 0;
+  int n = 0;
+  for (const int32_t c : Bag.Cells)
+    if (c == item) ++n;
+  return n;
+}
+
+// The quick item's use: ConsumeItem, then its effect on the hero and its use sound.
+void UseQuickItem(int item) {
+  if (item < 0 || ConsumeItem(item, -1) != 1) return;
+  HeroUsesItem(item);
+  if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
+}
+
+void PopupMessage(TMAP&, TScript& s) {
+  const int message = s.Args[0], ms = s.Args[1];
+  PushNotice(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
+}
+
+std::string Sprintf(const char* label, int a, int b) {
+  char buf[300];
+  std::snprintf(buf, sizeof buf, "%s%d/%d", label, a, b);
+  return buf;
+}
+
+}  // namespace
+
+void RegisterPanelCommands() {
+  SetCommandHandler(Cmd::PopupMessage, PopupMessage);
+}
+
+void MapPanels::StartSlots(int hero_index) {
+  const int start = hero_index == 1 ? 30 : 1;
+  Main.ShownLeftSkill = start;
+  Main.ShownLeftValue = 1;
+  Main.ShownRightSkill = 0;
+  Main.ShownRightValue = 1;
+  Bag.LeftSkillKey = 0;
+  Bag.LeftSkillValue = 1;
+  if (Bag.RightSkillKey >= 0 && Bag.RightSkillKey < 8)
+    Bag.SkillKeys[Bag.RightSkillKey].Content = start;
+}
+
+void MapPanels::ReleaseHeldButton(TMAP& map) {
+  if (Main.PressedButton != ZONE_NONE && map.Now - Main.PressTick > kButtonHoldMs)
+    ButtonRelease(map);
+}
+
+void MapPanels::DrawTargetName(TMAP&) {
+  // The target's name box needs the figure's table row (RowIndex), which comes with combat.
+}
+
+void MapPanels::UpdateOpenPanel(TMAP& map) {
+  if (!Open) return;
+  if (Open->Type == PANEL_CLOSED || map.SubState > SUB_DEAD - 1 || map.SubState == SUB_PORTAL_FADE)
+    ClosePanel(map);
+}
+
+void MapPanels::Draw(TMAP& map) {
+  Notices.Show(map.Now, CharInfo.Level, CursorTexture, map.FontB);
+  MainPanelView v;
+  if (ViewMan) {
+    v.life = ViewMan->DataPtr->HP;
+    v.max_life = ViewMan->DataPtr->MaxHP;
+    v.mana = ViewMan->DataPtr->MP;
+    v.max_mana = ViewMan->DataPtr->MaxMP;
+    v.poisoned = ViewMan->PoisonEnd != 0 && platform::TickDiff(ViewMan->PoisonEnd, map.Now) > 0;
+  }
+  v.exp = CharInfo.Exp;
+  v.next_exp = CharInfo.NextExp;
+  v.run_mode = RunMode != 0;
+  v.attention[ZONE_SKILL_BUTTON] = Bag.SkillPoints > 0;
+  v.now = map.Now;
+  const int item = SelectedQuickItem();
+  if (const ItemRec* rec = item >= 0 ? ItemAt(item) : nullptr) {
+    v.quick_icon = ((rec->TypeCode - 1) % 1000 + 1000) % 1000;
+    v.quick_count = BagCount(item);
+  }
+  MainPanelArt art;
+  art.sheet = map.PanelTex[0];
+  art.life = map.PanelTex[3];
+  art.life_poisoned = map.PanelTex[5];
+  art.mana = map.PanelTex[4];
+  art.icons = map.ItemIconTex;
+  art.count_font = map.FontD;
+  Main.Draw(art, v);
+  if (Open) Open->Show(MouseX, MouseY);
+}
+
+void MapPanels::Tooltip(TMAP& map) {
+  Main.TrackMouse(map.Now, MouseX, MouseY);
+  int zone = Open ? Open->TipZone() : TIP_NONE;
+  if (zone == TIP_NONE) zone = MainPanelTipZone(MouseX, MouseY);
+  Main.TipZone = zone;
+  if (zone == TIP_NONE || !Main.TooltipDue(map.Now)) return;
+  std::string text;
+  const CombatStats* s = ViewMan ? ViewMan->DataPtr.get() : nullptr;
+  switch (zone) {
+    case TIP_QUICK_ITEM: {
+      const ItemRec* rec = SelectedQuickItem() >= 0 ? ItemAt(SelectedQuickItem()) : nullptr;
+      text = rec ? rec->Description : Message.Get(TooltipMessage(zone));
+      break;
+    }
+    case TIP_LIFE:
+      text = Sprintf(Message.Get(9999926), s ? s->HP : 0, s ? s->MaxHP : 0);
+      break;
+    case TIP_MANA:
+      text = Sprintf(Message.Get(9999927), s ? s->MP : 0, s ? s->MaxMP : 0);
+      break;
+    case TIP_EXPERIENCE:
+      text = Sprintf(Message.Get(9999928), CharInfo.Exp, CharInfo.NextExp);
+      break;
+    case TIP_LEFT_SKILL:
+    case TIP_RIGHT_SKILL:
+      // The skill slots' texts come with the skill panel.
+      break;
+    default:
+      text = Message.Get(TooltipMessage(zone));
+      break;
+  }
+  const PanelPoint at = TooltipAnchor(zone, MouseX, MouseY);
+  MainPanel::DrawTooltip(map.FontB, text, at.x, at.y);
+}
+
+bool MapPanels::PanelKeys(const platform::KeyEvent* events, size_t count) {
+  return Open && Open->Keys(events, count);
+}
+
+void MapPanels::QuickKey(TMAP&, int slot) {
+  if (!ValidQuickSlot(slot)) return;
+  if (slot == Bag.QuickSelected) {
+    UseQuickItem(Bag.QuickSlots[slot].Content);
+  } else if (Bag.QuickSlots[slot].Content >= 0) {
+    Bag.QuickSelected = slot;
+  }
+}
+
+void MapPanels::SkillKey(int key) {
+  if (key < 0 || key >= 8) return;
+  const int skill = Bag.SkillKeys[key].Content;
+  if (skill < 0) return;
+  const bool basic = skill < kSkillCount && SkillList[skill].SkillKind == 1;
+  if (key < 4 && basic) {
+    Bag.LeftSkillKey = key;
+    Bag.LeftSkillValue = SkillList[skill].SkillValue;
+  } else {
+    Bag.RightSkillKey = key;
+    Bag.RightSkillValue = skill < kSkillCount ? SkillList[skill].SkillValue : 0;
+  }
+}
+
+bool MapPanels::LButtonDown(TMAP& map, int x, int y) {
+  if (ScriptState != SCRIPT_IDLE || !map.Floor.Loaded()) return false;
+  // Walking or turning, a click on the panel is the panel's too: it must not become a walk.
+  const bool free =
+      map.SubState == SUB_FREE || map.SubState == SUB_WALK || map.SubState == SUB_TURN;
+  if (free) {
+    if (const int zone = HitMainPanel(x, y); zone != ZONE_NONE) {
+      Main.PressedButton = zone;
+      Main.PressTick = map.Now;
+      press_on_panel_ = true;
+      return true;
+    }
+  }
+  if (Open) {
+    Open->LButtonDown(x, y);
+    press_on_panel_ = true;
+    return true;
+  }
+  return false;
+}
+
+void MapPanels::LButtonUp(TMAP& map, int x, int y) {
+  press_on_panel_ = false;
+  if (ScriptState != SCRIPT_IDLE || !map.Floor.Loaded()) return;
+  if (Main.PressedButton == ZONE_NONE && Open) {
+    Open->LButtonUp(x, y);
+    if (ReturnToTitleRequest) {
+      ReturnToTitleRequest = false;
+      // Leaving from a dungeon keeps its ground items, as leaving it by a door does.
+      if (map.DungeonMap && map.MapName()[0] != 0)
+        SaveGroundItems(map.MapName(), map.Content.GroundItems);
+      map.SubState = SUB_TO_TITLE;
+    }
+    return;
+  }
+  ButtonRelease(map);
+}
+
+void MapPanels::ButtonRelease(TMAP& map) {
+  const int button = Main.PressedButton;
+  Main.PressedButton = ZONE_NONE;
+  switch (button) {
+    case ZONE_SKILL_BUTTON:
+      PlayWave(SndMPClick, 0);
+      OpenPanel(map, PANEL_SKILL);
+      break;
+    case ZONE_QUEST_BUTTON:
+      PlayWave(SndMPClick, 0);
+      OpenPanel(map, PANEL_QUEST);
+      break;
+    case ZONE_ITEM_BUTTON:
+      PlayWave(SndMPClick, 0);
+      OpenPanel(map, PANEL_ITEM);
+      SyncHeroFromRecords();
+      break;
+    case ZONE_OPTION_BUTTON:
+      PlayWave(SndMPClick, 0);
+      OpenPanel(map, PANEL_OPTION);
+      break;
+    case ZONE_RUN_BUTTON:
+      PlayWave(SndMPClick, 0);
+      RunMode = RunMode ? 0 : 1;
+      if (ViewMan) ViewMan->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
+      break;
+    case ZONE_QUICK_ITEM:
+      UseQuickItem(SelectedQuickItem());
+      break;
+    default:
+      break;
+  }
+}
+
+bool MapPanels::RButtonDown(TMAP&, int x, int y) {
+  if (!Open) return false;
+  Open->RButtonDown(x, y);
+  return true;
+}
+
+void MapPanels::RButtonUp(TMAP& map, int x, int y) {
+  if (!Open) return;
+  Open->RButtonUp(x, y);
+  SyncHeroFromRecords();
+  const int used = Open->LastUsedItem;
+  const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
+  if (rec && rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
+  if (Open->Type == PANEL_CLOSED) ClosePanel(map);
+}
+
+void MapPanels::OpenPanel(TMAP& map, int type) {
+  if (ScriptState > SCRIPT_IDLE) return;
+  const int was = OpenType();
+  ClosePanel(map);
+  if (was == type) return;
+  Open = std::make_unique<TPanel>(type, HeroIndex + 1, 0);
+  map.PanelOpen = 1;
+  TraceEvent("panel", ", \"type\": " + std::to_string(type));
+}
+
+void MapPanels::ClosePanel(TMAP& map) {
+  if (!Open) return;
+  Open.reset();
+  map.PanelOpen = 0;
+  TraceEvent("panel", ", \"type\": -1");
+}
+
+void MapPanels::OnLostDevice() {
+  if (Open) Open->OnLostDevice();
+}
+
+void MapPanels::OnResetDevice() {
+  if (Open) Open->OnResetDevice();
+}

@@ -1,0 +1,100 @@
+#include "ui/NoticeBar.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "audio/SoundBank.h"
+#include "data/Messages.h"
+#include "gfx/Draw.h"
+#include "platform/Big5.h"
+#include "platform/Trace.h"
+
+NoticeBar Notices;
+
+namespace {
+std::string JsonEscape(const std::string& utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out;
+}
+}  // namespace
+
+void PushNotice(int message, uint32_t duration_ms) {
+  Notices.Push(message, duration_ms);
+}
+
+void NoticeBar::Push(int message, uint32_t duration_ms) {
+  Queue.emplace_back(message, duration_ms);
+}
+
+int NoticeBar::Step(uint32_t now, int level) {
+  constexpr uint32_t kSlide = 200;
+  if (State == NOTICE_IDLE) {
+    if (Queue.empty()) return -1;
+    std::tie(Message, Duration) = Queue.front();
+    Queue.pop_front();
+    Text = ::Message.Get(Message);
+    if (Message == kLevelUpMessage) {
+      if (level_sound_ < 0) level_sound_ = LoadWave("Data\\Wave\\LevelUp.wav");
+      PlayWave(level_sound_, 0);
+      Text += " " + std::to_string(level);
+    }
+    TraceEvent("notice", ", \"number\": " + std::to_string(Message) + ", \"text\": \"" +
+                             JsonEscape(platform::Big5ToUtf8(Text)) + "\"");
+    State = NOTICE_RISING;
+    StateTick = now;
+    return -1;
+  }
+  const uint32_t in_state = now - StateTick;
+  if (State == NOTICE_HOLDING && in_state > Duration) {
+    State = NOTICE_FALLING;
+    StateTick = now;
+    return 527;
+  }
+  const uint32_t d = std::min(in_state, kSlide);
+  int y = 527;
+  if (State == NOTICE_RISING) {
+    y = static_cast<int>(584.0 - d * 0.285);
+    if (d == kSlide) {
+      State = NOTICE_HOLDING;
+      StateTick = now;
+    }
+  } else if (State == NOTICE_FALLING) {
+    y = static_cast<int>(527.0 + d * 0.285);
+    if (d == kSlide) {
+      State = NOTICE_IDLE;
+      StateTick = now;
+    }
+  }
+  return y;
+}
+
+void NoticeBar::Show(uint32_t now, int level, const platform::Texture* cursor_sheet,
+                     platform::Font* font) {
+  const int y = Step(now, level);
+  if (y < 0) return;
+  if (cursor_sheet) {
+    const platform::RECT bar{1, 277, 336, 333};
+    DrawSprite(232, static_cast<float>(y), cursor_sheet, &bar, 0xFFFFFFFFu);
+  }
+  if (font) {
+    platform::RECT r{253, y + 18, 548, y + 50};
+    font->DrawTextA(Text.c_str(), -1, &r,
+                    platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
+                    0xFFFFCC00u);
+  }
+}
+
+void NoticeBar::Clear() {
+  Queue.clear();
+  State = NOTICE_IDLE;
+  Text.clear();
+}
+
+void NoticeBar::Release() {
+  ReleaseWave(&level_sound_);
+}

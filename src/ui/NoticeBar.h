@@ -1,0 +1,48 @@
+#pragma once
+// The notice bar: one-line messages that rise from the bottom of the screen, hold and sink
+// away again, one after another in the order they were pushed.
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "platform/Font.h"
+#include "platform/Texture.h"
+
+// The message that announces a new level (its text is followed by the level).
+constexpr int kLevelUpMessage = 10050;
+// The message of an item that does not fit in the bag.
+constexpr int kBagFullMessage = 10051;
+
+enum NoticeState : int {
+  NOTICE_IDLE = 0,
+  NOTICE_RISING = 1,
+  NOTICE_FALLING = 2,
+  NOTICE_HOLDING = 3,
+};
+
+class NoticeBar {
+ public:
+  void Push(int message, uint32_t duration_ms);
+  // One frame: takes the next notice when idle, moves the bar and returns its top (or −1 when
+  // nothing is drawn this frame). `level` fills in the level-up notice.
+  int Step(uint32_t now, int level);
+  // Step, then the bar from the cursor sheet and its text in font 160.
+  void Show(uint32_t now, int level, const platform::Texture* cursor_sheet, platform::Font* font);
+  // Stops showing and forgets the queue (a new game); the sound stays loaded.
+  void Clear();
+  // Lets the level-up sound go (shutdown).
+  void Release();
+
+  int State = NOTICE_IDLE;
+  int Message = 0;
+  uint32_t Duration = 0, StateTick = 0;
+  std::string Text;  // Big5
+  std::deque<std::pair<int, uint32_t>> Queue;
+
+ private:
+  int level_sound_ = -1;
+};
+
+extern NoticeBar Notices;
+void PushNotice(int message, uint32_t duration_ms);

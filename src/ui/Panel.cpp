@@ -1,0 +1,156 @@
+#include "ui/Panel.h"
+
+#include "audio/SoundBank.h"
+#include "gfx/Draw.h"
+#include "gfx/Font.h"
+#include "gfx/Texture.h"
+#include "platform/KeyCodes.h"
+
+using platform::RECT;
+
+TPanel::TPanel(int type, int first, int second) : Type(type) {
+  Font140 = CreateGameFont(140, 0);
+  Font180 = CreateGameFont(180, 0);
+  Font200 = CreateGameFont(200, 0);
+  click_sound_ = LoadWave("Data\\Wave\\PanelClick.wav");
+  error_sound_ = LoadWave("Data\\Wave\\PanelError.wav");
+  gold_sound_ = LoadWave("Data\\Wave\\PanelGold.wav");
+  switch (type) {
+    case PANEL_ITEM:
+      Hero = first;
+      LoadTexture(&item_art_, "Data\\Panel\\ItemPanel.tga", platform::D3DFMT_A8R8G8B8);
+      break;
+    case PANEL_SHOP:
+      ShopNumber = first;
+      ShopTitle = second;
+      LoadTexture(&item_art_, "Data\\Panel\\ItemPanel.tga", platform::D3DFMT_A8R8G8B8);
+      LoadTexture(&shop_art_, "Data\\Panel\\Shop.tga", platform::D3DFMT_A1R5G5B5);
+      break;
+    case PANEL_SKILL:
+      Hero = first;
+      break;
+    case PANEL_QUEST:
+      Hero = first;
+      Quest = std::make_unique<QuestPanel>();
+      Quest->Open();
+      break;
+    case PANEL_OPTION:
+      Hero = first;
+      Option = std::make_unique<OptionPanel>();
+      Option->Open();
+      break;
+    default:
+      Type = PANEL_CLOSED;
+      break;
+  }
+}
+
+TPanel::~TPanel() {
+  ReleaseFont(&Font140);
+  ReleaseFont(&Font180);
+  ReleaseFont(&Font200);
+  ReleaseTexture(&item_art_);
+  ReleaseTexture(&shop_art_);
+  ReleaseWave(&click_sound_);
+  ReleaseWave(&error_sound_);
+  ReleaseWave(&gold_sound_);
+  ReleaseWave(&spare_sound_);
+}
+
+void TPanel::SyncType() {
+  if ((Quest && Quest->State < 0) || (Option && Option->State < 0)) Type = PANEL_CLOSED;
+}
+
+void TPanel::Show(int mouse_x, int mouse_y) {
+  switch (Type) {
+    case PANEL_ITEM:
+    case PANEL_SHOP:
+      ShowItemContents(mouse_x, mouse_y);
+      break;
+    case PANEL_SKILL:
+      ShowSkillContents(mouse_x, mouse_y);
+      break;
+    case PANEL_QUEST:
+      Quest->Show(mouse_y, Font180, Font200);
+      break;
+    case PANEL_OPTION:
+      Option->Show(mouse_x, mouse_y, Font140);
+      break;
+    default:
+      break;
+  }
+}
+
+void TPanel::ShowItemContents(int, int) {
+  // The inventory grid, the shop's stock and their tooltip join here with the item panel.
+  if (shop_art_) DrawSprite(146, 10, shop_art_, nullptr, 0xFFFFFFFFu);
+  if (item_art_) {
+    const RECT r{1, 1, 510, 362};
+    DrawSprite(146, 218, item_art_, &r, 0xFFFFFFFFu);
+  }
+}
+
+void TPanel::ShowSkillContents(int, int) {
+  // The skill panel's art, its skill tree and hot keys join here with combat.
+}
+
+void TPanel::LButtonDown(int x, int y) {
+  if (Type == PANEL_QUEST) Quest->LButtonDown(x, y);
+  if (Type == PANEL_OPTION) Option->LButtonDown(x, y);
+}
+
+void TPanel::LButtonUp(int x, int y) {
+  if (Type == PANEL_QUEST) Quest->LButtonUp(x, y);
+  if (Type == PANEL_OPTION) Option->LButtonUp(x, y);
+  SyncType();
+}
+
+void TPanel::RButtonDown(int, int) {}
+
+void TPanel::RButtonUp(int x, int y) {
+  LastUsedItem = -1;
+  switch (Type) {
+    case PANEL_QUEST:
+      Quest->RButtonUp(x, y);
+      break;
+    case PANEL_OPTION:
+      Option->RButtonUp(x, y);
+      break;
+    case PANEL_ITEM:
+      // Using an item with the right button joins with the item panel; until then a right
+      // release anywhere closes the panel, as it does off the items.
+      Type = PANEL_CLOSED;
+      break;
+    default:
+      break;
+  }
+  SyncType();
+}
+
+bool TPanel::Keys(const platform::KeyEvent* events, size_t count) {
+  // The skill panel reads its own keys (with combat); the shop lets every key through.
+  if (Type != PANEL_ITEM && Type != PANEL_QUEST && Type != PANEL_OPTION) return false;
+  for (size_t i = 0; i < count; ++i) {
+    if (!(events[i].data & 0x80)) continue;
+    const uint8_t code = events[i].code;
+    if (code == DIK_ESCAPE) {
+      Type = PANEL_CLOSED;
+      return true;
+    }
+    if (code >= DIK_1 && code <= DIK_4) {
+      // Putting the item under the mouse in a quick slot joins with the item panel.
+      return true;
+    }
+  }
+  return false;
+}
+
+void TPanel::OnLostDevice() {
+  for (platform::Font* f : {Font140, Font180, Font200})
+    if (f) f->OnLostDevice();
+}
+
+void TPanel::OnResetDevice() {
+  for (platform::Font* f : {Font140, Font180, Font200})
+    if (f) f->OnResetDevice();
+}
