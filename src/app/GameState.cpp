@@ -76,6 +76,7 @@ std::string GameStateJson() {
     j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
     j << "  \"run_mode\": " << RunMode << ",\n";
   }
+  if (map && map->Editor) j << "  \"editor\": " << map->Editor->StateJson() << ",\n";
   j << "  \"panel\": " << (map ? map->Panels.OpenType() : -1) << ",\n";
   if (map) {
     const MainPanel& p = map->Panels.Main;

@@ -7,6 +7,7 @@
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
+#include "editor/Editor.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
@@ -107,6 +108,7 @@ void SetupMapMode(const char* map_name, int x, int y) {
     CursorCellX = 0;
   } else {
     TMapPtr->Mode = MAPMODE_EDITOR;
+    TMapPtr->Editor = editor::MakeEditor(*TMapPtr);
     CursorCellX = 144;
   }
 }

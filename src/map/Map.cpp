@@ -74,6 +74,7 @@ TMAP::TMAP(const char* map_name) {
 }
 
 TMAP::~TMAP() {
+  Editor.reset();
   if (SaveOnExit && Mode != MAPMODE_EDITOR && SubState != SUB_ENDING) SaveGame();
   Steps.Release();
   ReleaseContent();
@@ -140,6 +141,7 @@ void TMAP::GameShow() {
 }
 
 void TMAP::EditShow() {
+  if (Editor) return Editor->Show();
   Now = GetTickCount();
   DrawFloor();
   DrawWorld();
@@ -211,6 +213,7 @@ void TMAP::GameKeys() {
 }
 
 void TMAP::LButtonUp(int x, int y) {
+  if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonUp(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive) return;
   if (SubState == SUB_WAIT) SubState = SUB_FREE;
   Panels.LButtonUp(*this, x, y);
@@ -230,10 +233,13 @@ void TMAP::RButtonDown(int x, int y) {
   }
 }
 void TMAP::RButtonUp(int x, int y) {
+  if (Mode == MAPMODE_EDITOR && Editor) return Editor->RButtonUp(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive) return;
   Panels.RButtonUp(*this, x, y);
 }
-void TMAP::CharInput(uint32_t) {}
+void TMAP::CharInput(uint32_t ch) {
+  if (Mode == MAPMODE_EDITOR && Editor) Editor->CharInput(ch);
+}
 
 void TMAP::OnLostDevice() {
   // Every font of the map: the device refuses to reset while any of them still holds it.

@@ -40,6 +40,20 @@ static_assert(sizeof(DoorRec) == 40);
 // A cell's door field holds 0-63, the table 32 records: a number past it is no door.
 constexpr int kDoorCount = 32;
 
+// The built-in editor lives in a library above the map: in Mode 1 the frame, the mouse handlers
+// and the typed characters go to it, one call each.
+class MapEditor {
+ public:
+  virtual ~MapEditor() = default;
+  virtual void Show() = 0;
+  virtual void LButtonDown(int x, int y) = 0;
+  virtual void LButtonUp(int x, int y) = 0;
+  virtual void RButtonUp(int x, int y) = 0;
+  virtual void CharInput(uint32_t ch) = 0;
+  // The editor's part of the --state dump: one JSON object.
+  virtual std::string StateJson() const = 0;
+};
+
 // The map-mode object, built from parts: the floor stream (Floor), the held keys and the
 // footsteps (Keys, Steps), the loaded content (Content, released in one place), the cell grid
 // and the doors; the per-frame game step and the world draw tie them together.
@@ -157,6 +171,8 @@ class TMAP {
   MapContent Content;
   DrawList World;
   MapPanels Panels;
+  // Set by the shell when the map mode starts as the editor.
+  std::unique_ptr<MapEditor> Editor;
 
  private:
   // The draw list points into the content: both are let go together.

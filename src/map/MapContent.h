@@ -25,10 +25,19 @@ struct TMapObj {
   TObj Obj;
 };
 
+// A static object from its file record and back: the one place both directions are spelled.
+std::unique_ptr<TMapObj> MakeMapObj(const ObjRec& o, const std::vector<MapTexture>& textures);
+ObjRec ObjRecord(const TMapObj& m);
+
 struct MapEffect {
   char Name[16] = {};
   std::unique_ptr<EFFECT_ANM> Anm;
 };
+
+MapEffect MakeMapEffect(const EffRec& e);
+EffRec EffectRecord(const MapEffect& e);
+std::unique_ptr<HumanAnm> MakePerson(const NpcRec& p);
+NpcRec PersonRecord(const HumanAnm& a);
 
 struct MapContent {
   MapContent() = default;

@@ -18,6 +18,103 @@ std::string MapPath(const std::string& file) {
 }
 }  // namespace
 
+std::unique_ptr<TMapObj> MakeMapObj(const ObjRec& o, const std::vector<MapTexture>& textures) {
+  auto m = std::make_unique<TMapObj>();
+  m->Id = o.Id;
+  m->TexIndex = o.TexIndex;
+  m->X = o.X;
+  m->Y = o.Y;
+  m->Z = o.Z;
+  m->FileKind = o.Kind;
+  TObj& obj = m->Obj;
+  obj.Kind = o.Kind == TOBJ_LINED || o.Kind == TOBJ_FLAT ? o.Kind : TOBJ_NONE;
+  obj.Width = static_cast<float>(o.Width);
+  obj.High = static_cast<float>(o.High);
+  // An index outside the list (a bad index) draws nothing.
+  obj.Texture = o.TexIndex >= 0 && static_cast<size_t>(o.TexIndex) < textures.size()
+                    ? textures[static_cast<size_t>(o.TexIndex)].Tex.get()
+                    : nullptr;
+  obj.Colour = 0xFFFFFFFFu;
+  obj.DrawMode = 0;
+  obj.Src = {o.Left, o.Top, o.Right, o.Bottom};
+  obj.Bounds = {static_cast<int32_t>(o.X), static_cast<int32_t>(o.Y),
+                static_cast<int32_t>(o.X + static_cast<float>(o.Width)),
+                static_cast<int32_t>(o.Y + static_cast<float>(o.High))};
+  obj.DepthKey = (o.Z + o.Y + static_cast<float>(o.High)) * 6144 + o.X;
+  obj.LayerKey = o.W;
+  if (o.Kind == TOBJ_FLAT) obj.DepthKey = obj.LayerKey = 0;
+  std::copy(std::begin(o.Line), std::end(o.Line), obj.Line);
+  return m;
+}
+
+ObjRec ObjRecord(const TMapObj& m) {
+  ObjRec o;
+  o.Id = m.Id;
+  o.TexIndex = m.TexIndex;
+  o.X = m.X;
+  o.Y = m.Y;
+  o.Z = m.Z;
+  o.Width = static_cast<int32_t>(m.Obj.Width);
+  o.High = static_cast<int32_t>(m.Obj.High);
+  o.Left = m.Obj.Src.left;
+  o.Top = m.Obj.Src.top;
+  o.Right = m.Obj.Src.right;
+  o.Bottom = m.Obj.Src.bottom;
+  o.Kind = m.FileKind;
+  std::copy(std::begin(m.Obj.Line), std::end(m.Obj.Line), o.Line);
+  o.W = m.Obj.LayerKey;
+  return o;
+}
+
+MapEffect MakeMapEffect(const EffRec& e) {
+  MapEffect me;
+  std::memcpy(me.Name, e.Name, sizeof me.Name);
+  me.Anm = std::make_unique<EFFECT_ANM>(e.Name);
+  me.Anm->SetCurAnm(e.Action, e.Dir);
+  me.Anm->PosX = e.X;
+  me.Anm->PosY = e.Y;
+  me.Anm->Depth = e.Z;
+  me.Anm->FrameInterval = static_cast<uint32_t>(e.Speed);
+  me.Anm->Obj.DrawMode = e.Type;
+  return me;
+}
+
+EffRec EffectRecord(const MapEffect& e) {
+  EffRec r;
+  std::memcpy(r.Name, e.Name, sizeof r.Name);
+  r.X = e.Anm->PosX;
+  r.Y = e.Anm->PosY;
+  r.Z = e.Anm->Depth;
+  r.Action = e.Anm->ActionCode;
+  r.Dir = e.Anm->Dir;
+  r.Speed = static_cast<int32_t>(e.Anm->FrameInterval);
+  r.Type = e.Anm->Obj.DrawMode;
+  return r;
+}
+
+std::unique_ptr<HumanAnm> MakePerson(const NpcRec& p) {
+  auto a = std::make_unique<HumanAnm>(p.Name);
+  a->ID = p.Id;
+  a->SetAction(p.Action, p.Dir, 0);
+  a->PosX = p.X;
+  a->PosY = p.Y;
+  a->PosZ = p.Z;
+  return a;
+}
+
+NpcRec PersonRecord(const HumanAnm& a) {
+  NpcRec r;
+  r.Id = a.ID;
+  if (a.Anm) std::memcpy(r.Name, a.Anm->Name, sizeof r.Name);
+  r.Name[15] = 0;
+  r.X = a.PosX;
+  r.Y = a.PosY;
+  r.Z = a.PosZ;
+  r.Action = a.ActionCode;
+  r.Dir = a.Dir;
+  return r;
+}
+
 bool TMAP::LoadM16Floor(const std::string& path) {
   if (!Floor.Load(path)) return false;
   Floor.LoadWindow(CameraX, CameraY);
@@ -74,61 +171,20 @@ bool TMAP::LoadProject(const std::string& name) {
 
   for (const TexRec& t : file->Textures) {
     const std::string tex_path = "Data\\Map\\Obj\\" + FieldText(t.Name) + ".T16";
-    if (!GameFileExists(tex_path)) continue;  // dropped: later textures move up
     MapTexture mt;
     mt.Rec = t;
-    mt.Tex.reset(LoadRLE16Texture(tex_path.c_str(), nullptr, nullptr, 0));
+    // A missing texture keeps its place (drawing nothing), so that the objects' indexes still
+    // name the textures they were made from and the next save writes the same list.
+    if (GameFileExists(tex_path))
+      mt.Tex.reset(LoadRLE16Texture(tex_path.c_str(), nullptr, nullptr, 0));
+    else
+      std::fprintf(stderr, "map: %s: texture %s not found; its objects are not drawn\n",
+                   path.c_str(), tex_path.c_str());
     Content.Textures.push_back(std::move(mt));
   }
-  for (const ObjRec& o : file->Objects) {
-    auto m = std::make_unique<TMapObj>();
-    m->Id = o.Id;
-    m->TexIndex = o.TexIndex;
-    m->X = o.X;
-    m->Y = o.Y;
-    m->Z = o.Z;
-    m->FileKind = o.Kind;
-    TObj& obj = m->Obj;
-    obj.Kind = o.Kind == TOBJ_LINED || o.Kind == TOBJ_FLAT ? o.Kind : TOBJ_NONE;
-    obj.Width = static_cast<float>(o.Width);
-    obj.High = static_cast<float>(o.High);
-    // An index outside the list (a texture was dropped, or a bad index) draws nothing.
-    obj.Texture = o.TexIndex >= 0 && static_cast<size_t>(o.TexIndex) < Content.Textures.size()
-                      ? Content.Textures[static_cast<size_t>(o.TexIndex)].Tex.get()
-                      : nullptr;
-    obj.Colour = 0xFFFFFFFFu;
-    obj.DrawMode = 0;
-    obj.Src = {o.Left, o.Top, o.Right, o.Bottom};
-    obj.Bounds = {static_cast<int32_t>(o.X), static_cast<int32_t>(o.Y),
-                  static_cast<int32_t>(o.X + static_cast<float>(o.Width)),
-                  static_cast<int32_t>(o.Y + static_cast<float>(o.High))};
-    obj.DepthKey = (o.Z + o.Y + static_cast<float>(o.High)) * 6144 + o.X;
-    obj.LayerKey = o.W;
-    if (o.Kind == TOBJ_FLAT) obj.DepthKey = obj.LayerKey = 0;
-    std::copy(std::begin(o.Line), std::end(o.Line), obj.Line);
-    Content.Objects.push_back(std::move(m));
-  }
-  for (const EffRec& e : file->Effects) {
-    MapEffect me;
-    std::memcpy(me.Name, e.Name, sizeof me.Name);
-    me.Anm = std::make_unique<EFFECT_ANM>(e.Name);
-    me.Anm->SetCurAnm(e.Action, e.Dir);
-    me.Anm->PosX = e.X;
-    me.Anm->PosY = e.Y;
-    me.Anm->Depth = e.Z;
-    me.Anm->FrameInterval = static_cast<uint32_t>(e.Speed);
-    me.Anm->Obj.DrawMode = e.Type;
-    Content.MapEffects.push_back(std::move(me));
-  }
-  for (const NpcRec& p : people) {
-    auto a = std::make_unique<HumanAnm>(p.Name);
-    a->ID = p.Id;
-    a->SetAction(p.Action, p.Dir, 0);
-    a->PosX = p.X;
-    a->PosY = p.Y;
-    a->PosZ = p.Z;
-    Content.Actors.push_back(std::move(a));
-  }
+  for (const ObjRec& o : file->Objects) Content.Objects.push_back(MakeMapObj(o, Content.Textures));
+  for (const EffRec& e : file->Effects) Content.MapEffects.push_back(MakeMapEffect(e));
+  for (const NpcRec& p : people) Content.Actors.push_back(MakePerson(p));
   GridWidth = Floor.MapWidth / kCellSize;
   GridHeight = Floor.MapHeight / kCellSize;
   Grid.assign(static_cast<size_t>(GridWidth) * GridHeight, 0);
@@ -167,53 +223,14 @@ MapFileData TMAP::ToFileData() const {
   f.Header = Header;
   UpperMapName(f.Header.MapName);
   for (const MapTexture& t : Content.Textures) f.Textures.push_back(t.Rec);
-  for (const auto& m : Content.Objects) {
-    ObjRec o;
-    o.Id = m->Id;
-    o.TexIndex = m->TexIndex;
-    o.X = m->X;
-    o.Y = m->Y;
-    o.Z = m->Z;
-    o.Width = static_cast<int32_t>(m->Obj.Width);
-    o.High = static_cast<int32_t>(m->Obj.High);
-    o.Left = m->Obj.Src.left;
-    o.Top = m->Obj.Src.top;
-    o.Right = m->Obj.Src.right;
-    o.Bottom = m->Obj.Src.bottom;
-    o.Kind = m->FileKind;
-    std::copy(std::begin(m->Obj.Line), std::end(m->Obj.Line), o.Line);
-    o.W = m->Obj.LayerKey;
-    f.Objects.push_back(o);
-  }
-  for (const MapEffect& e : Content.MapEffects) {
-    EffRec r;
-    std::memcpy(r.Name, e.Name, sizeof r.Name);
-    r.X = e.Anm->PosX;
-    r.Y = e.Anm->PosY;
-    r.Z = e.Anm->Depth;
-    r.Action = e.Anm->ActionCode;
-    r.Dir = e.Anm->Dir;
-    r.Speed = static_cast<int32_t>(e.Anm->FrameInterval);
-    r.Type = e.Anm->Obj.DrawMode;
-    f.Effects.push_back(r);
-  }
+  for (const auto& m : Content.Objects) f.Objects.push_back(ObjRecord(*m));
+  for (const MapEffect& e : Content.MapEffects) f.Effects.push_back(EffectRecord(e));
   return f;
 }
 
 std::vector<NpcRec> TMAP::PeopleRecords() const {
   std::vector<NpcRec> out;
-  for (const auto& a : Content.Actors) {
-    NpcRec r;
-    r.Id = a->ID;
-    if (a->Anm) std::memcpy(r.Name, a->Anm->Name, sizeof r.Name);
-    r.Name[15] = 0;
-    r.X = a->PosX;
-    r.Y = a->PosY;
-    r.Z = a->PosZ;
-    r.Action = a->ActionCode;
-    r.Dir = a->Dir;
-    out.push_back(r);
-  }
+  for (const auto& a : Content.Actors) out.push_back(PersonRecord(*a));
   return out;
 }
 

@@ -270,6 +270,7 @@ void TMAP::MouseMove(int, int) {
 }
 
 void TMAP::LButtonDown(int x, int y) {
+  if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonDown(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
   // While a script runs (and is not waiting for the talk window) clicks in the world wait.
   if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;

@@ -145,11 +145,11 @@ TEST_F(MapTest, LowerCaseHeaderNamesADungeonAndItsFiles) {
   EXPECT_EQ(map_->CellAt(5, 2), 0u);
 }
 
-TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesAreDropped) {
+TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesKeepTheirPlace) {
   Floor("F", 2, 2, 256, 256);
   Texture("B");
-  ObjRec plain, flat, bad;
-  plain.TexIndex = 0;  // "A" is missing, so "B" moves up to index 0
+  ObjRec plain, flat, bad, lost;
+  plain.TexIndex = 1;  // "B"; "A" before it is missing and must not move it up
   plain.X = 10;
   plain.Y = 20;
   plain.Z = 5;
@@ -159,11 +159,13 @@ TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesAreDropped) {
   flat = plain;
   flat.Kind = 2;
   bad = plain;
-  bad.TexIndex = 1;
-  Map("m", "M", "F", {plain, flat, bad}, {"A", "B"});
+  bad.TexIndex = 2;
+  lost = plain;
+  lost.TexIndex = 0;
+  Map("m", "M", "F", {plain, flat, bad, lost}, {"A", "B"});
   map_ = std::make_unique<TMAP>("m");
   ASSERT_TRUE(map_->LoadProject("m.Map"));
-  ASSERT_EQ(map_->Content.Textures.size(), 1u);
+  ASSERT_EQ(map_->Content.Textures.size(), 2u);
   const TObj& o = map_->Content.Objects[0]->Obj;
   EXPECT_NE(o.Texture, nullptr);
   EXPECT_EQ(o.DepthKey, (5 + 20 + 4) * 6144.0f + 10);
@@ -172,7 +174,13 @@ TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesAreDropped) {
   EXPECT_EQ(map_->Content.Objects[1]->Obj.DepthKey, 0);
   EXPECT_EQ(map_->Content.Objects[1]->Obj.LayerKey, 0);
   EXPECT_EQ(map_->Content.Objects[2]->Obj.Texture, nullptr);  // outside the list: never drawn
+  EXPECT_EQ(map_->Content.Objects[3]->Obj.Texture, nullptr);  // its texture is missing
   map_->DrawWorld();                                          // and drawing it does not fault
+  // What is saved names the same textures in the same places.
+  const MapFileData saved = map_->ToFileData();
+  ASSERT_EQ(saved.Textures.size(), 2u);
+  EXPECT_EQ(FieldText(saved.Textures[0].Name), "A");
+  EXPECT_EQ(saved.Objects[0].TexIndex, 1);
 }
 
 TEST_F(MapTest, BadMapsLeaveTheCurrentOneLoaded) {
