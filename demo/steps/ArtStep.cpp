@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "art/TalkArt.h"
 #include "art/TitleArt.h"
 #include "gfx/ResourcePack.h"
 #include "platform/ImageIO.h"
@@ -23,12 +24,14 @@ int main(int argc, char** argv) {
   return demo::RunStep(argc, argv, "art", [](demo::StepOutput& out) {
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> art = {
         {"Data\\Panel\\Cursor.TGA", Tga(demo::DrawCursorSheet())},
+        {"Data\\Panel\\Talk.tga", Tga(demo::DrawTalkSheet())},
     };
     for (const auto& [name, bytes] : art) out.Write(name, bytes);
     // The title's pictures are large: loose files only, 16-bit as the engine loads them.
     for (const auto& picture : demo::DrawTitleArt())
-      out.Write("Data\\Panel\\" + picture.name,
-                platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
+      out.Write(
+          "Data\\Panel\\" + picture.name,
+          platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
     std::string error;
     if (auto pack = BuildPack(art, &error))
       out.Write("Data/GameData.Dat", *pack);

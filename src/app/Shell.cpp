@@ -4,6 +4,7 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "combat/People.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -16,6 +17,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "ui/TalkCommands.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -27,6 +29,9 @@ TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 
 void SetupAll() {
+  // Each subsystem installs the handlers of its own script commands.
+  RegisterTalkCommands();
+  RegisterPeople();
   SeedRandom(GetTickCount());
   if (!CreateRenderDevice()) return;  // the quit message is posted; nothing else starts
   SetupViewPort();

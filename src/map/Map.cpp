@@ -28,6 +28,8 @@
 using namespace platform;
 
 int RunMode = 1;
+void (*SetupFigureHook)(TMAP&, HumanAnm&) = nullptr;
+void (*FiguresStepHook)(TMAP&) = nullptr;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 namespace {
@@ -44,7 +46,6 @@ TMAP::TMAP(const char* map_name) {
   FontC = CreateGameFont(180, 4);
   FontD = CreateGameFont(160, 0);
   Floor.WindowSize = 12;
-  TalkMode = 0;
   if (!map_name) {
     // The editor's new map: the blank floor under an empty header.
     SetField(Header.MapName, "NEW");
@@ -97,6 +98,7 @@ void TMAP::ReleaseContent() {
 
 void TMAP::ClearMap() {
   ReleaseContent();
+  Talk.Portrait.reset();
 }
 
 void TMAP::Show() {
@@ -120,6 +122,7 @@ void TMAP::GameShow() {
   // 3. A pending town-portal request; sub-states 5001 and 5003 (the portal).
   // 4. The hero's step by sub-state, then the other figures and effects (walking here; combat,
   //    monsters and people join with their subsystems).
+  if (FiguresStepHook) FiguresStepHook(*this);
   HeroFrame();
   // 5.-7. The floor, the footstep, the world.
   DrawFloor();
@@ -127,6 +130,7 @@ void TMAP::GameShow() {
   DrawWorld();
   // 8. The hovered target's name box (the main panel).
   // 9. The talk window when it is shown.
+  Talk.Draw(FontA, FontB, MouseX, MouseY, Now);
   // 10. The open panel's update (closed on death, on the portal's fade, or when it asks).
   // 11. The notices, the main panel, the open panel's draw.
   // 12. The cursor's tooltip zones.
@@ -186,8 +190,9 @@ void TMAP::GameKeys() {
   }
 }
 
-void TMAP::LButtonUp(int, int) {
+void TMAP::LButtonUp(int x, int y) {
   if (Mode != MAPMODE_GAME || !WorldActive) return;
+  Talk.LButtonUp(x, y);
   if (SubState == SUB_WAIT) SubState = SUB_FREE;
 }
 void TMAP::RButtonDown(int, int) {}

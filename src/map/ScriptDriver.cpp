@@ -15,6 +15,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
+#include "platform/Trace.h"
 
 using namespace platform;
 
@@ -31,6 +32,7 @@ bool Exists(const std::string& path) {
 // False when the file or the header is not there; the run is then not started.
 bool StartSection(const std::string& path, const std::string& header) {
   if (!MapScript.LoadScript(path) || !MapScript.FindSection(header)) return false;
+  TraceEvent("section", ", \"file\": " + JsonString(path) + ", \"header\": " + JsonString(header));
   ScriptState = SCRIPT_RUNNING;
   return true;
 }
@@ -257,6 +259,10 @@ void DoScript(TMAP& map, TScript& s) {
       ReportUnhandled(cmd);
     // end stops here: the script stays on its end line.
     if (cmd == Cmd::End) return;
+    if (s.HoldLine) {
+      s.HoldLine = false;
+      return;
+    }
   }
   if (s.AtEnd()) {
     // The text ran out before an end line: the run ends as end would.
