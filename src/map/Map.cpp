@@ -66,6 +66,7 @@ TMAP::TMAP(const char* map_name) {
   Steps.Load(StepSoundTable);
   // A run left over from an earlier map mode (lines after ending) must not go on in this one.
   ScriptState = SCRIPT_IDLE;
+  ClearDeadSections();
   mapci = 0;
   std::memset(manci, 0, sizeof manci);
   std::memset(BoxCI, 0, sizeof BoxCI);

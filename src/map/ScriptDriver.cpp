@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
 
 #include "anim/Behaviour.h"
@@ -110,6 +111,24 @@ void EndRun(TMAP& map) {
     if (a->FreeType == BEHAVE_IDLE_ACTING) a->FreeType = BEHAVE_IDLE_WAITING;
     if (a->FreeType == BEHAVE_FREE_ACTION) a->FreeType = BEHAVE_IDLE;
   }
+}
+
+namespace {
+// Dead sections that fell due while a script ran: each waits for the run to end, so neither the
+// running section nor a second kill of the same frame is lost.
+std::deque<int> g_dead_queue;
+}  // namespace
+
+void QueueDeadSection(int n) {
+  if (g_dead_queue.size() < 256) g_dead_queue.push_back(n);
+}
+
+void ClearDeadSections() {
+  g_dead_queue.clear();
+}
+
+size_t DeadSectionsWaiting() {
+  return g_dead_queue.size();
 }
 
 void RunDeadSection(TMAP& map, int n) {
@@ -293,16 +312,23 @@ void ScriptFrame(TMAP& map) {
     case SCRIPT_DEAD_DUE:
       RunDeadSection(map, DeadSectionDue);
       break;
+    case SCRIPT_IDLE:
+      if (!g_dead_queue.empty()) {
+        const int n = g_dead_queue.front();
+        g_dead_queue.pop_front();
+        RunDeadSection(map, n);
+      }
+      break;
     default:
       break;
   }
 }
 
-void WatchFrame(TMAP& map) {
+void WatchFrame(TMAP&) {
   if (WatchIndex > 0 && WatchIndex < kManciCount && WatchValue > 0 &&
       manci[WatchIndex] >= WatchValue) {
     const int n = WatchIndex;
     WatchIndex = 0;
-    RunDeadSection(map, n);
+    QueueDeadSection(n);
   }
 }
