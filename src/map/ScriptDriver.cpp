@@ -200,6 +200,7 @@ void EnsureMapCommands() {
   g_map_commands_installed = true;
   RegisterRunCommands();
   RegisterWorldCommands();
+  RegisterCharacterCommands();
 }
 
 // Lines that are no command: said once per line of a file, so a modder sees every damaged line

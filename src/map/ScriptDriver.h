@@ -21,6 +21,9 @@ CommandHandler GetCommandHandler(Cmd code);
 // variables (RunCommands), the world, doors and map changes (WorldCommands).
 void RegisterRunCommands();
 void RegisterWorldCommands();
+// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
+// the script's sound slots (CharacterCommands).
+void RegisterCharacterCommands();
 
 void LoadTalk(TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.

@@ -347,11 +347,13 @@ TEST_F(Talk, EachTownPersonInReachSaysTheirEntry) {
     const char* start;
     const char* speaker;
     const char* entry;
-    int next_mode;  // the window after the click: the next line's talk or choice, or closed
+    int next_mode;  // the window after the click: the rest, the next talk, or a letter
   } cases[] = {
       {"T01R01:1520:756", "雜貨商 阿福", "阿福：歡迎光臨！藥水、卷軸都有賣喔。", 1},
-      {"T01R01:880:1108", "村民 小梅", "小梅：今天天氣真好。", 0},
-      {"T01R01:1264:980", "村長 陳伯", "陳伯：年輕人，舊礦坑裡的怪物越來越多了，你願意去看看嗎？",
+      {"T01R01:880:1108", "村民 小梅", "小梅：今天天氣真好。", 100},
+      {"T01R01:1264:980", "村長 陳伯",
+       "陳伯：年輕人，舊礦坑裡的怪物越來越多了，連東邊草原的牧人都不敢靠近。你願意替我們村子去看看"
+       "嗎？",
        1},
   };
   const std::string click = "5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n";
@@ -362,26 +364,26 @@ TEST_F(Talk, EachTownPersonInReachSaysTheirEntry) {
     EXPECT_NE(j.find(Lines(c.entry)), std::string::npos) << c.start << "\n" << j;
     EXPECT_EQ(Number(j, "script_state"), 3) << c.start;
     EXPECT_EQ(Number(j, "talk"), 1) << c.start;
-    // The next click closes the window and the section goes on.
+    // The next click goes on: the entry's rest, or the section's next line.
     const std::string after = Play(c.start, click + "45 ldown 400 300\n46 lup 400 300\n", 50);
     EXPECT_EQ(Number(after, "talk"), c.next_mode) << c.start;
-    EXPECT_EQ(Number(after, "script_state"), c.next_mode ? 3 : 0) << c.start;
+    EXPECT_EQ(Number(after, "script_state"), 3) << c.start;
   }
 }
 
 TEST_F(Talk, TheEldersChoiceSetsTheQuestAndTheWatchWaitsForTheTalk) {
-  // Talk, then the choice (option 1 on the window's first line), the answer, and the watched
-  // counter's section after the elder's section has run whole.
+  // Talk (in two parts), then the choice (option 1 on the window's first line), the answer, and the
+  // watched counter's section after the elder's section has run whole.
   const std::string input =
       "5 move 400 190\n6 ldown 400 190\n7 lup 400 190\n45 ldown 400 300\n46 lup 400 300\n"
-      "60 move 350 37\n70 ldown 350 37\n71 lup 350 37\n100 ldown 400 300\n101 lup 400 300\n"
-      "130 ldown 400 300\n131 lup 400 300\n";
-  const std::string choice = Play("T01R01:1264:980", input, 69);
+      "60 ldown 400 300\n61 lup 400 300\n75 move 350 37\n85 ldown 350 37\n86 lup 350 37\n"
+      "115 ldown 400 300\n116 lup 400 300\n145 ldown 400 300\n146 lup 400 300\n";
+  const std::string choice = Play("T01R01:1264:980", input, 84);
   EXPECT_NE(choice.find("\"options\": [\"好，我去看看。\", \"我還沒準備好。\"]"),
             std::string::npos);
   EXPECT_EQ(Number(choice, "hovered"), 1);
   std::string trace;
-  const std::string end = Play("T01R01:1264:980", input, 160, &trace);
+  const std::string end = Play("T01R01:1264:980", input, 175, &trace);
   EXPECT_EQ(Number(end, "mapci"), 1);
   EXPECT_EQ(Number(end, "choice"), 1);
   EXPECT_EQ(Number(end, "script_state"), 0);

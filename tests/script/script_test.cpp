@@ -15,6 +15,7 @@
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "support/TempGameRoot.h"
+#include "ui/TalkCommands.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -227,8 +228,11 @@ TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   Frame();
   EXPECT_EQ(mapci, 0);
   manci[12] = 3;  // a kill raises the counter
-  Frame();        // the watch starts the section
+  Frame();        // the watch queues the section
   EXPECT_EQ(WatchIndex, 0);
+  EXPECT_EQ(DeadSectionsWaiting(), 1u);
+  Frame();  // no script runs: it starts
+  EXPECT_EQ(DeadSectionsWaiting(), 0u);
   RunToEnd();
   EXPECT_EQ(mapci, 77);
   // Armed while already reached: nothing happens.
@@ -236,6 +240,29 @@ TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   InitStartScript(*map_);
   RunToEnd();
   EXPECT_EQ(WatchIndex, 0);
+}
+
+TEST_F(ScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
+  // A talk waits for its click; two kills fall due meanwhile. The talk's section goes on to its
+  // end, then each dead section runs whole, in the order they fell due.
+  Script("T01_MAN.SCP",
+         "[MAN 005 000]\r\nwaittalk\r\naddmapci 1\r\nend\r\n"
+         "[DEAD 006]\r\naddmapci 10\r\nend\r\n[DEAD 007]\r\naddmapci 100\r\nend\r\n");
+  RegisterTalkCommands();
+  ASSERT_TRUE(MapScript.LoadScript("Script\\T01_MAN.SCP"));
+  ASSERT_TRUE(MapScript.FindSection("[MAN 005 000]"));
+  ScriptState = SCRIPT_RUNNING;
+  for (int i = 0; i < 5 && ScriptState != SCRIPT_TALK; ++i) Frame();
+  EXPECT_EQ(ScriptState, SCRIPT_TALK);
+  QueueDeadSection(6);
+  QueueDeadSection(7);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(mapci, 0);
+  EXPECT_EQ(ScriptState, SCRIPT_TALK);
+  ScriptState = SCRIPT_RUNNING;  // the click
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(mapci, 111);
+  EXPECT_EQ(DeadSectionsWaiting(), 0u);
 }
 
 TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
