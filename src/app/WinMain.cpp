@@ -7,8 +7,9 @@
 #include "app/GameState.h"
 #include "app/Launch.h"
 #include "app/Shell.h"
-#include "platform/Trace.h"
 #include "audio/DXShow.h"
+#include "data/CharPoints.h"
+#include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "gfx/Device.h"
 #include "gfx/ResourcePack.h"
@@ -19,6 +20,7 @@
 #include "platform/RunControl.h"
 #include "platform/SdlHost.h"
 #include "platform/SingleInstance.h"
+#include "platform/Trace.h"
 
 #ifndef MERIDIAN_DEMO_ROOT
 #define MERIDIAN_DEMO_ROOT ""
@@ -147,6 +149,9 @@ int WinMain(const LaunchOptions& options) {
       SetupMapMode(nullptr, 0, 0);
       break;
     case LaunchOptions::Start::kMap:
+      // A new game's records (points, an empty bag, the first skills) without its start script.
+      LoadPoints(HeroIndex + 1, false);
+      InitPackBag();
       SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;
   }

@@ -2,6 +2,8 @@
 // map object: timing of delays, synchronous runs, the counter watch, missing headers.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <filesystem>
 #include <memory>
 
@@ -263,6 +265,37 @@ TEST_F(ScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(mapci, 111);
   EXPECT_EQ(DeadSectionsWaiting(), 0u);
+}
+
+TEST_F(ScriptRun, CharacterCommandsKeepTheirNumbersSound) {
+  auto person = std::make_unique<HumanAnm>("Npc001");
+  person->ID = 9;
+  HumanAnm& p = *person;
+  map_->Content.Actors.push_back(std::move(person));
+  struct Case {
+    const char* line;
+    int32_t home[4];
+    int32_t radius, r2;
+  } cases[] = {
+      {"freerange 9 300 400 100 150", {100, 150, 200, 250}, 30, 900},
+      {"freerange 9 50 60 50 60", {50, 60, 1, 1}, 30, 900},
+      {"RadChar 9 100000", {50, 60, 1, 1}, 46340, 46340 * 46340},
+      {"RadChar 9 -5", {50, 60, 1, 1}, 0, 0},
+      {"RadChar 12 40", {50, 60, 1, 1}, 0, 0},  // nobody has id 12
+  };
+  for (const Case& c : cases) {
+    Script("Start.SCP", std::string(c.line) + "\r\nend\r\n");
+    RunScriptFile(*map_, "Script\\Start.SCP");
+    const CombatStats& s = *p.DataPtr;
+    EXPECT_EQ((std::array{s.HomeX, s.HomeY, s.HomeW, s.HomeH}),
+              (std::array{c.home[0], c.home[1], c.home[2], c.home[3]}))
+        << c.line;
+    EXPECT_EQ(s.Radius, c.radius) << c.line;
+    EXPECT_EQ(s.R2, c.r2) << c.line;
+  }
+  // Sound slots outside 0-3 and names that leave the game root are refused.
+  Script("Start.SCP", "playdirsound 7 Talk\r\nplaydirsound 0 ..\\x\r\nstopsound 9\r\nend\r\n");
+  RunScriptFile(*map_, "Script\\Start.SCP");
 }
 
 TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
