@@ -19,6 +19,7 @@
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/Random.h"
+#include "script/Script.h"
 
 using namespace platform;
 
@@ -86,6 +87,21 @@ void BM_GameFrame(benchmark::State& state) {
   for (auto _ : state) w.Frame(true);
   state.counters["drawn"] = static_cast<double>(w.map->World.Size());
 }
+// The same frame with the talk window open over it: four lines of text and the speaker's name.
+void BM_GameFrameTalking(benchmark::State& state) {
+  World& w = TheWorld();
+  TalkSpeaker s;
+  s.Name = "\xA7\xF8\xAA\xF8";
+  s.X = 1344;
+  s.Y = 1150;
+  std::string entry;
+  for (int i = 0; i < 44; ++i) entry += "\xA4\xA4";
+  w.map->Talk.ShowTalk(s, entry, w.map->CameraX, w.map->CameraY, GetTickCount());
+  w.map->Talk.Opening = false;
+  for (auto _ : state) w.Frame(true);
+  w.map->Talk.Close();
+  ScriptState = SCRIPT_IDLE;
+}
 void BM_FloorOnlyFrame(benchmark::State& state) {
   World& w = TheWorld();
   for (auto _ : state) w.Frame(false);
@@ -145,6 +161,7 @@ void BM_ReadTownFiles(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_GameFrameTalking)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_FloorOnlyFrame)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_CopyFramePixels)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_DrawOrder)->Unit(benchmark::kMicrosecond)->Apply(SideBySide);

@@ -6,6 +6,7 @@
 
 #include "art/CursorSheet.h"
 #include "art/PanelArt.h"
+#include "art/TalkArt.h"
 #include "art/TitleArt.h"
 #include "gfx/ResourcePack.h"
 #include "platform/ImageIO.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   return demo::RunStep(argc, argv, "art", [](demo::StepOutput& out) {
     const std::vector<std::pair<std::string, std::vector<uint8_t>>> art = {
         {"Data\\Panel\\Cursor.TGA", Tga(demo::DrawCursorSheet())},
+        {"Data\\Panel\\Talk.tga", Tga(demo::DrawTalkSheet())},
     };
     for (const auto& [name, bytes] : art) out.Write(name, bytes);
     // The title's pictures are large: loose files only, 16-bit as the engine loads them.

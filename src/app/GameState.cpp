@@ -11,6 +11,8 @@
 #include "data/PackBag.h"
 #include "map/Map.h"
 #include "platform/Big5.h"
+#include "platform/Trace.h"
+#include "script/Formula.h"
 #include "script/Script.h"
 #include "ui/NoticeBar.h"
 #include "ui/Title.h"
@@ -117,7 +119,30 @@ std::string GameStateJson() {
   for (int i = 0; i < std::clamp(Bag.QuestCount, 0, 128); ++i)
     j << (i ? ", " : "") << Bag.QuestLog[i];
   j << "]},\n";
-  j << "  \"talk\": 0,\n";
+  j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
+  if (map) {
+    const TalkWindow& t = map->Talk;
+    j << "  \"talk_window\": {\"mode\": " << t.Mode << ", \"text_mode\": " << t.TextMode
+      << ", \"shape\": " << t.Shape << ", \"speaker\": " << JsonString(t.Speaker.Name)
+      << ", \"speaker_id\": " << t.Speaker.Id << ", \"x\": " << t.X << ", \"y\": " << t.Y
+      << ", \"opening\": " << (t.Opening ? "true" : "false") << ", \"lines\": [";
+    const int shown = t.Mode == TALK_SCROLL && t.TextMode != TEXT_CHOICE ? t.LineCount + 1 : 4;
+    for (int i = 0; i < shown && i < kTalkLines; ++i) j << (i ? ", " : "") << JsonString(t.Line(i));
+    j << "], \"options\": [";
+    bool first = true;
+    for (int i = 0; i < 4; ++i)
+      if (t.TextMode == TEXT_CHOICE && t.ChoiceMap[i]) {
+        j << (first ? "" : ", ") << JsonString(t.Line(i));
+        first = false;
+      }
+    j << "], \"choice_map\": [" << int{t.ChoiceMap[0]} << ", " << int{t.ChoiceMap[1]} << ", "
+      << int{t.ChoiceMap[2]} << ", " << int{t.ChoiceMap[3]} << "], \"hovered\": " << t.Hovered
+      << ", \"choice\": " << ChoiceResult << ", \"first_line\": " << t.FirstLine
+      << ", \"line_count\": " << t.LineCount << ", \"more\": " << (t.MoreText ? "true" : "false")
+      << "},\n";
+  } else {
+    j << "  \"talk_window\": null,\n";
+  }
   j << "  \"hero_index\": " << HeroIndex << ",\n";
   j << "  \"title_result\": " << (TitlePtr ? TitlePtr->Result() : 0) << ",\n";
   if (TitlePtr) {

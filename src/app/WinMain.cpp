@@ -10,6 +10,8 @@
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "data/CharPoints.h"
+#include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "gfx/Device.h"
 #include "gfx/ResourcePack.h"
@@ -233,6 +235,9 @@ int WinMain(const LaunchOptions& options) {
       SetupMapMode(nullptr, 0, 0);
       break;
     case LaunchOptions::Start::kMap:
+      // A new game's records (points, an empty bag, the first skills) without its start script.
+      LoadPoints(HeroIndex + 1, false);
+      InitPackBag();
       SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;
   }

@@ -56,7 +56,8 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     SubState = SUB_FREE;
     return false;
   }
-  // Behaviours of the placed figures are set up here once monsters and people act.
+  if (SetupFigureHook)
+    for (auto& a : Content.Actors) SetupFigureHook(*this, *a);
   SetupHero();
   if (DungeonMap) LoadGroundItems(MapName(), Content.GroundItems);
   // The map's script section: doors, people, music; run to its end now.

@@ -28,6 +28,8 @@
 using namespace platform;
 
 int RunMode = 1;
+void (*SetupFigureHook)(TMAP&, HumanAnm&) = nullptr;
+void (*FiguresStepHook)(TMAP&) = nullptr;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 namespace {
@@ -44,7 +46,6 @@ TMAP::TMAP(const char* map_name) {
   FontC = CreateGameFont(180, 4);
   FontD = CreateGameFont(160, 0);
   Floor.WindowSize = 12;
-  TalkMode = 0;
   if (!map_name) {
     // The editor's new map: the blank floor under an empty header.
     SetField(Header.MapName, "NEW");
@@ -65,6 +66,7 @@ TMAP::TMAP(const char* map_name) {
   Steps.Load(StepSoundTable);
   // A run left over from an earlier map mode (lines after ending) must not go on in this one.
   ScriptState = SCRIPT_IDLE;
+  ClearDeadSections();
   mapci = 0;
   std::memset(manci, 0, sizeof manci);
   std::memset(BoxCI, 0, sizeof BoxCI);
@@ -98,6 +100,7 @@ void TMAP::ReleaseContent() {
 
 void TMAP::ClearMap() {
   ReleaseContent();
+  Talk.Portrait.reset();
 }
 
 void TMAP::Show() {
@@ -122,6 +125,7 @@ void TMAP::GameShow() {
   // 3. A pending town-portal request; sub-states 5001 and 5003 (the portal).
   // 4. The hero's step by sub-state, then the other figures and effects (walking here; combat,
   //    monsters and people join with their subsystems).
+  if (FiguresStepHook) FiguresStepHook(*this);
   HeroFrame();
   // 5.-7. The floor, the footstep, the world.
   DrawFloor();
@@ -130,6 +134,7 @@ void TMAP::GameShow() {
   // 8. The hovered target's name box (the main panel).
   Panels.DrawTargetName(*this);
   // 9. The talk window when it is shown.
+  Talk.Draw(FontA, FontB, MouseX, MouseY, Now);
   // 10. The open panel's update (closed on death, on the portal's fade, or when it asks).
   Panels.UpdateOpenPanel(*this);
   // 11. The notices, the main panel, the open panel's draw.
@@ -215,6 +220,7 @@ void TMAP::GameKeys() {
 void TMAP::LButtonUp(int x, int y) {
   if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonUp(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive) return;
+  Talk.LButtonUp(x, y);
   if (SubState == SUB_WAIT) SubState = SUB_FREE;
   Panels.LButtonUp(*this, x, y);
 }

@@ -19,6 +19,7 @@
 #include "map/SubState.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
+#include "ui/TalkWindow.h"
 
 constexpr int MAPMODE_GAME = 0;
 constexpr int MAPMODE_EDITOR = 1;
@@ -31,6 +32,8 @@ extern int StepSoundTable[8];
 
 // A door's record, filled by the map's script: kind 2 runs the door section here, 1 changes
 // the map and then runs the section of the map left, any other kind only changes the map.
+class TMAP;
+
 struct DoorRec {
   int32_t A = 0, Kind = 0, B = 0;
   char MapName[16] = {};
@@ -53,6 +56,10 @@ class MapEditor {
   // The editor's part of the --state dump: one JSON object.
   virtual std::string StateJson() const = 0;
 };
+// The rules of figures live with fighting, above the map: they install the set-up of each figure
+// the map loads and the figures' step of the frame (step 4). Null: figures stand as loaded.
+extern void (*SetupFigureHook)(TMAP& map, HumanAnm& figure);
+extern void (*FiguresStepHook)(TMAP& map);
 
 // The map-mode object, built from parts: the floor stream (Floor), the held keys and the
 // footsteps (Keys, Steps), the loaded content (Content, released in one place), the cell grid
@@ -148,7 +155,6 @@ class TMAP {
   uint32_t Now = 0, LastFrame = 0, FrameDelta = 0;
   uint32_t WaitStart = 0, WaitLength = 0;
   MapHeader Header;
-  int TalkMode = 0;
   int HoverNpc = -1;
   int HoverBox = -1;
   int PickIndex = -1;
@@ -169,6 +175,8 @@ class TMAP {
   bool SaveOnExit = false;
 
   MapContent Content;
+  // The talk window (drawn at step 9 of the frame; its commands live with it).
+  TalkWindow Talk;
   DrawList World;
   MapPanels Panels;
   // Set by the shell when the map mode starts as the editor.

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
 
 #include "anim/Behaviour.h"
@@ -15,6 +16,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
+#include "platform/Trace.h"
 
 using namespace platform;
 
@@ -31,6 +33,7 @@ bool Exists(const std::string& path) {
 // False when the file or the header is not there; the run is then not started.
 bool StartSection(const std::string& path, const std::string& header) {
   if (!MapScript.LoadScript(path) || !MapScript.FindSection(header)) return false;
+  TraceEvent("section", ", \"file\": " + JsonString(path) + ", \"header\": " + JsonString(header));
   ScriptState = SCRIPT_RUNNING;
   return true;
 }
@@ -110,6 +113,24 @@ void EndRun(TMAP& map) {
   }
 }
 
+namespace {
+// Dead sections that fell due while a script ran: each waits for the run to end, so neither the
+// running section nor a second kill of the same frame is lost.
+std::deque<int> g_dead_queue;
+}  // namespace
+
+void QueueDeadSection(int n) {
+  if (g_dead_queue.size() < 256) g_dead_queue.push_back(n);
+}
+
+void ClearDeadSections() {
+  g_dead_queue.clear();
+}
+
+size_t DeadSectionsWaiting() {
+  return g_dead_queue.size();
+}
+
 void RunDeadSection(TMAP& map, int n) {
   RunManSection(map, "[DEAD %03d]", n);
 }
@@ -179,6 +200,7 @@ void EnsureMapCommands() {
   g_map_commands_installed = true;
   RegisterRunCommands();
   RegisterWorldCommands();
+  RegisterCharacterCommands();
 }
 
 // Lines that are no command: said once per line of a file, so a modder sees every damaged line
@@ -257,6 +279,10 @@ void DoScript(TMAP& map, TScript& s) {
       ReportUnhandled(cmd);
     // end stops here: the script stays on its end line.
     if (cmd == Cmd::End) return;
+    if (s.HoldLine) {
+      s.HoldLine = false;
+      return;
+    }
   }
   if (s.AtEnd()) {
     // The text ran out before an end line: the run ends as end would.
@@ -287,16 +313,23 @@ void ScriptFrame(TMAP& map) {
     case SCRIPT_DEAD_DUE:
       RunDeadSection(map, DeadSectionDue);
       break;
+    case SCRIPT_IDLE:
+      if (!g_dead_queue.empty()) {
+        const int n = g_dead_queue.front();
+        g_dead_queue.pop_front();
+        RunDeadSection(map, n);
+      }
+      break;
     default:
       break;
   }
 }
 
-void WatchFrame(TMAP& map) {
+void WatchFrame(TMAP&) {
   if (WatchIndex > 0 && WatchIndex < kManciCount && WatchValue > 0 &&
       manci[WatchIndex] >= WatchValue) {
     const int n = WatchIndex;
     WatchIndex = 0;
-    RunDeadSection(map, n);
+    QueueDeadSection(n);
   }
 }

@@ -3,6 +3,7 @@
 // script, synchronous runs, and the dispatch of each command line to the handler its subsystem
 // registered (run control and story variables here, the world in WorldCommands, talk,
 // possessions and fighting in their own folders).
+#include <cstddef>
 #include <string>
 
 #include "script/Commands.h"
@@ -20,6 +21,9 @@ CommandHandler GetCommandHandler(Cmd code);
 // variables (RunCommands), the world, doors and map changes (WorldCommands).
 void RegisterRunCommands();
 void RegisterWorldCommands();
+// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
+// the script's sound slots (CharacterCommands).
+void RegisterCharacterCommands();
 
 void LoadTalk(TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.
@@ -27,6 +31,10 @@ void EnsurePeopleTable();
 void InitStartScript(TMAP& map);
 void TalkNow(TMAP& map, int person_id);
 void RunDeadSection(TMAP& map, int n);
+// A dead section that is due: it runs at the first frame no script runs, in the order queued.
+void QueueDeadSection(int n);
+void ClearDeadSections();
+size_t DeadSectionsWaiting();
 void RunManSection(TMAP& map, const char* format, int n);
 void RunDoorSection(TMAP& map, const std::string& map_name, int n);
 void RunEventSection(TMAP& map, const std::string& map_name, int n);

@@ -245,8 +245,9 @@ void TMAP::MonsterStep(HumanAnm& a) {
   }
 }
 
-void TMAP::MouseMove(int, int) {
+void TMAP::MouseMove(int x, int y) {
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
+  Talk.MouseMove(x, y);
   HumanAnm& hero = *ViewMan;
   const int mx = (CameraX + MouseX) & ~15, my = (CameraY + MouseY) & ~15;
   if (SubState == SUB_WALK && ::LButtonDown && !Panels.Holding()) {
@@ -272,6 +273,10 @@ void TMAP::MouseMove(int, int) {
 void TMAP::LButtonDown(int x, int y) {
   if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonDown(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
+  if (ScriptState == SCRIPT_TALK) {
+    if (SubState == SUB_FREE) Talk.LButtonDown(x, y, GetTickCount());
+    return;
+  }
   // While a script runs (and is not waiting for the talk window) clicks in the world wait.
   if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;
   if (Panels.LButtonDown(*this, x, y)) return;

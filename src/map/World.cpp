@@ -11,7 +11,7 @@ void TMAP::AddFigure(HumanAnm& a, bool hero, bool box) {
   const bool seen = OnScreen(a.Body) || (a.ShadowFrames && OnScreen(a.Shadow));
   const bool over = MouseX >= a.Body.ScreenX && MouseX < a.Body.ScreenX + a.Body.Width &&
                     MouseY >= a.Body.ScreenY && MouseY < a.Body.ScreenY + a.Body.High;
-  if (seen && over && !hero && TalkMode == 0 && !PanelOpen) {
+  if (seen && over && !hero && Talk.Mode == TALK_CLOSED && !PanelOpen) {
     if (!box && a.DataPtr->HP != 0) {
       HoverNpc = a.ID;
       CursorCellX = static_cast<int>((Now / 75) % 9) * 48;

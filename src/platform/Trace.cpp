@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Big5.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
 #include "platform/RunControl.h"
@@ -33,4 +34,23 @@ void TraceEvent(const char* event, const std::string& fields) {
                run ? run->Frame() : 0u, GetTickCount(), event, fields.c_str());
   // A run that ends in a crash still leaves every event before it.
   std::fflush(TraceFile);
+}
+
+std::string JsonString(std::string_view big5) {
+  const std::string utf8 = platform::Big5ToUtf8(big5);
+  std::string out = "\"";
+  for (const char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }

@@ -4,6 +4,7 @@
 // checked without a state dump per frame.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // Starts writing to the file (replacing it); false with the reason when it cannot be opened.
 bool OpenTrace(const std::filesystem::path& path, std::string* error);
@@ -13,3 +14,7 @@ bool TraceOpen();
 // Writes one line: {"frame": F, "ms": T, "event": "NAME"<fields>}. `fields` is empty or
 // starts with ", " and holds the event's own "key": value pairs.
 void TraceEvent(const char* event, const std::string& fields = {});
+
+// A JSON string (with its quotes) of game text: Big5 bytes become UTF-8, and quotes,
+// backslashes and control characters are escaped.
+std::string JsonString(std::string_view big5);

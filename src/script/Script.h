@@ -43,6 +43,8 @@ class TScript {
   int32_t FormulaValue = 0;
   // Whether the run met the end of its text before an end line.
   bool RanOut = false;
+  // Set by a command whose line is not finished (a long talk entry): the line runs again.
+  bool HoldLine = false;
   // Where the text came from and the line being read (counted from 1 as editors count), for
   // messages about damaged lines.
   std::string Path;

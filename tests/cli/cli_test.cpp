@@ -297,3 +297,99 @@ TEST_F(Cli, NewGameRunsTheStartScriptUntilTheWorldTurnsOn) {
   EXPECT_NE(j.find("\"script_state\": 0"), std::string::npos) << j;
   EXPECT_NE(j.find("\"hero_index\": 1"), std::string::npos) << j;
 }
+
+// Talking to the people of the demo town, replayed headless: the hero starts a step south of a
+// person, and a click on the person opens the talk window with that person's entry.
+class Talk : public Cli {
+ protected:
+  std::string Play(const std::string& start, const std::string& input, int frames,
+                   std::string* trace = nullptr) {
+    const fs::path in = dir_ / "input.txt", state = dir_ / "state.json", tr = dir_ / "trace.txt";
+    std::ofstream(in) << input;
+    EXPECT_EQ(
+        Run("--headless --seed 7 --start map:" + start + " --frames " + std::to_string(frames) +
+            " --input " + in.string() + " --state " + state.string() + " --trace " + tr.string()),
+        0);
+    if (trace) *trace = Slurp(tr);
+    return Slurp(state);
+  }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream f(p);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  // The window's four lines as the state writes them: the entry in lines of 11 characters.
+  static std::string Lines(const std::string& utf8_entry) {
+    std::string out = "\"lines\": [";
+    size_t at = 0;
+    for (int line = 0; line < 4; ++line) {
+      size_t end = at;
+      for (int c = 0; c < 11 && end < utf8_entry.size(); ++c) {
+        const auto lead = static_cast<unsigned char>(utf8_entry[end]);
+        end += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      }
+      out += (line ? ", \"" : "\"") + utf8_entry.substr(at, end - at) + "\"";
+      at = end;
+    }
+    return out + "]";
+  }
+  static int Number(const std::string& j, const std::string& key) {
+    const size_t at = j.find("\"" + key + "\": ");
+    return at == std::string::npos ? -999 : std::atoi(j.c_str() + at + key.size() + 4);
+  }
+};
+
+TEST_F(Talk, EachTownPersonInReachSaysTheirEntry) {
+  // Entries as the demo's talk file holds them; the people stand where the town's file puts
+  // them, so the hero's start puts each at (400, 250) of the screen.
+  struct Case {
+    const char* start;
+    const char* speaker;
+    const char* entry;
+    int next_mode;  // the window after the click: the rest, the next talk, or a letter
+  } cases[] = {
+      {"T01R01:1520:756", "雜貨商 阿福", "阿福：歡迎光臨！藥水、卷軸都有賣喔。", 1},
+      {"T01R01:880:1108", "村民 小梅", "小梅：今天天氣真好。", 100},
+      {"T01R01:1264:980", "村長 陳伯",
+       "陳伯：年輕人，舊礦坑裡的怪物越來越多了，連東邊草原的牧人都不敢靠近。你願意替我們村子去看看"
+       "嗎？",
+       1},
+  };
+  const std::string click = "5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n";
+  for (const Case& c : cases) {
+    const std::string j = Play(c.start, click, 40);
+    EXPECT_NE(j.find("\"speaker\": \"" + std::string(c.speaker) + "\""), std::string::npos)
+        << c.start;
+    EXPECT_NE(j.find(Lines(c.entry)), std::string::npos) << c.start << "\n" << j;
+    EXPECT_EQ(Number(j, "script_state"), 3) << c.start;
+    EXPECT_EQ(Number(j, "talk"), 1) << c.start;
+    // The next click goes on: the entry's rest, or the section's next line.
+    const std::string after = Play(c.start, click + "45 ldown 400 300\n46 lup 400 300\n", 50);
+    EXPECT_EQ(Number(after, "talk"), c.next_mode) << c.start;
+    EXPECT_EQ(Number(after, "script_state"), 3) << c.start;
+  }
+}
+
+TEST_F(Talk, TheEldersChoiceSetsTheQuestAndTheWatchWaitsForTheTalk) {
+  // Talk (in two parts), then the choice (option 1 on the window's first line), the answer, and the
+  // watched counter's section after the elder's section has run whole.
+  const std::string input =
+      "5 move 400 190\n6 ldown 400 190\n7 lup 400 190\n45 ldown 400 300\n46 lup 400 300\n"
+      "60 ldown 400 300\n61 lup 400 300\n75 move 350 37\n85 ldown 350 37\n86 lup 350 37\n"
+      "115 ldown 400 300\n116 lup 400 300\n145 ldown 400 300\n146 lup 400 300\n";
+  const std::string choice = Play("T01R01:1264:980", input, 84);
+  EXPECT_NE(choice.find("\"options\": [\"好，我去看看。\", \"我還沒準備好。\"]"),
+            std::string::npos);
+  EXPECT_EQ(Number(choice, "hovered"), 1);
+  std::string trace;
+  const std::string end = Play("T01R01:1264:980", input, 175, &trace);
+  EXPECT_EQ(Number(end, "mapci"), 1);
+  EXPECT_EQ(Number(end, "choice"), 1);
+  EXPECT_EQ(Number(end, "script_state"), 0);
+  const size_t answer = trace.find("\"entry\": 11"), dead = trace.find("[DEAD 102]");
+  ASSERT_NE(answer, std::string::npos) << trace;
+  ASSERT_NE(dead, std::string::npos) << trace;
+  EXPECT_LT(answer, dead);
+  EXPECT_NE(trace.find("\"entry\": 40", dead), std::string::npos);
+}

@@ -2,6 +2,8 @@
 // map object: timing of delays, synchronous runs, the counter watch, missing headers.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <filesystem>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "support/TempGameRoot.h"
+#include "map/TalkCommands.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -227,8 +230,11 @@ TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   Frame();
   EXPECT_EQ(mapci, 0);
   manci[12] = 3;  // a kill raises the counter
-  Frame();        // the watch starts the section
+  Frame();        // the watch queues the section
   EXPECT_EQ(WatchIndex, 0);
+  EXPECT_EQ(DeadSectionsWaiting(), 1u);
+  Frame();  // no script runs: it starts
+  EXPECT_EQ(DeadSectionsWaiting(), 0u);
   RunToEnd();
   EXPECT_EQ(mapci, 77);
   // Armed while already reached: nothing happens.
@@ -236,6 +242,60 @@ TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   InitStartScript(*map_);
   RunToEnd();
   EXPECT_EQ(WatchIndex, 0);
+}
+
+TEST_F(ScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
+  // A talk waits for its click; two kills fall due meanwhile. The talk's section goes on to its
+  // end, then each dead section runs whole, in the order they fell due.
+  Script("T01_MAN.SCP",
+         "[MAN 005 000]\r\nwaittalk\r\naddmapci 1\r\nend\r\n"
+         "[DEAD 006]\r\naddmapci 10\r\nend\r\n[DEAD 007]\r\naddmapci 100\r\nend\r\n");
+  RegisterTalkCommands();
+  ASSERT_TRUE(MapScript.LoadScript("Script\\T01_MAN.SCP"));
+  ASSERT_TRUE(MapScript.FindSection("[MAN 005 000]"));
+  ScriptState = SCRIPT_RUNNING;
+  for (int i = 0; i < 5 && ScriptState != SCRIPT_TALK; ++i) Frame();
+  EXPECT_EQ(ScriptState, SCRIPT_TALK);
+  QueueDeadSection(6);
+  QueueDeadSection(7);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(mapci, 0);
+  EXPECT_EQ(ScriptState, SCRIPT_TALK);
+  ScriptState = SCRIPT_RUNNING;  // the click
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_EQ(mapci, 111);
+  EXPECT_EQ(DeadSectionsWaiting(), 0u);
+}
+
+TEST_F(ScriptRun, CharacterCommandsKeepTheirNumbersSound) {
+  auto person = std::make_unique<HumanAnm>("Npc001");
+  person->ID = 9;
+  HumanAnm& p = *person;
+  map_->Content.Actors.push_back(std::move(person));
+  struct Case {
+    const char* line;
+    int32_t home[4];
+    int32_t radius, r2;
+  } cases[] = {
+      {"freerange 9 300 400 100 150", {100, 150, 200, 250}, 30, 900},
+      {"freerange 9 50 60 50 60", {50, 60, 1, 1}, 30, 900},
+      {"RadChar 9 100000", {50, 60, 1, 1}, 46340, 46340 * 46340},
+      {"RadChar 9 -5", {50, 60, 1, 1}, 0, 0},
+      {"RadChar 12 40", {50, 60, 1, 1}, 0, 0},  // nobody has id 12
+  };
+  for (const Case& c : cases) {
+    Script("Start.SCP", std::string(c.line) + "\r\nend\r\n");
+    RunScriptFile(*map_, "Script\\Start.SCP");
+    const CombatStats& s = *p.DataPtr;
+    EXPECT_EQ((std::array{s.HomeX, s.HomeY, s.HomeW, s.HomeH}),
+              (std::array{c.home[0], c.home[1], c.home[2], c.home[3]}))
+        << c.line;
+    EXPECT_EQ(s.Radius, c.radius) << c.line;
+    EXPECT_EQ(s.R2, c.r2) << c.line;
+  }
+  // Sound slots outside 0-3 and names that leave the game root are refused.
+  Script("Start.SCP", "playdirsound 7 Talk\r\nplaydirsound 0 ..\\x\r\nstopsound 9\r\nend\r\n");
+  RunScriptFile(*map_, "Script\\Start.SCP");
 }
 
 TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {

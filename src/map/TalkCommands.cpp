@@ -1,0 +1,120 @@
+#include "map/TalkCommands.h"
+
+#include <string>
+
+#include "anim/ActionCode.h"
+#include "data/CharPoints.h"
+#include "data/Messages.h"
+#include "data/Tables.h"
+#include "map/Map.h"
+#include "map/ScriptDriver.h"
+#include "platform/Clock.h"
+#include "platform/Trace.h"
+#include "script/Script.h"
+#include "ui/TalkWindow.h"
+
+bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry) {
+  const std::string key = std::to_string(n) + "=";
+  for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+    if (at != 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+    const size_t start = at + key.size();
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != 0) ++end;
+    *entry = text.substr(start, end - start);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The speaker of `who`: a person's name from the people's table and the first person with
+// that id (or, when there is none, the first figure of the map); 0 is the hero.
+TalkSpeaker Speaker(TMAP& map, int32_t who) {
+  EnsurePeopleTable();
+  TalkSpeaker sp;
+  sp.Id = who;
+  const int32_t name_id = who == 0 ? HeroIndex + 1 : who;
+  for (const NameIdRec& r : Data.NameId)
+    if (r.Id == name_id) {
+      sp.Name = r.Name;
+      break;
+    }
+  const HumanAnm* figure = who == 0 ? ViewMan : map.FindActor(who);
+  if (!figure && !map.Content.Actors.empty()) figure = map.Content.Actors.front().get();
+  if (figure) {
+    sp.X = figure->PosX;
+    sp.Y = figure->PosY;
+    if (figure->Anm) sp.AnmName = FieldText(figure->Anm->Name);
+    sp.Action = figure == ViewMan ? figure->ActionCode : static_cast<int32_t>(ACT_TSTAND);
+  }
+  return sp;
+}
+
+std::string Token(const TScript& s, size_t i) {
+  return i < s.Tokens.size() ? s.Tokens[i] : std::string();
+}
+
+void OpenTalk(TMAP& map, TScript&) {
+  map.Talk.Mode = TALK_OPEN;
+}
+void CloseTalk(TMAP& map, TScript&) {
+  map.Talk.Close();
+}
+void OldTalk(TMAP& map, TScript& s) {
+  map.Talk.SetLine(s.Args[0], Token(s, 2));
+}
+void ClearTalk(TMAP& map, TScript&) {
+  map.Talk.ClearLines(3);
+}
+void WaitTalk(TMAP&, TScript&) {
+  ScriptState = SCRIPT_TALK;
+}
+
+void Talk(TMAP& map, TScript& s) {
+  const int32_t who = s.Args[0], n = s.Args[1];
+  const bool continuing = map.Talk.Mode == TALK_CONTINUED;
+  std::string_view entry;
+  if (!continuing) {
+    if (!FindTalkEntry(TalkText, n, &entry)) return;
+    TraceEvent("talk", ", \"id\": " + std::to_string(who) + ", \"entry\": " + std::to_string(n));
+  }
+  // The rest of a long entry: the same line runs again after the click.
+  if (map.Talk.ShowTalk(Speaker(map, who), entry, map.CameraX, map.CameraY, GetTickCount()))
+    s.HoldLine = true;
+}
+
+template <bool Scroll>
+void Choose(TMAP& map, TScript& s) {
+  std::string texts[4];
+  for (int i = 0; i < 4; ++i) {
+    const int32_t m = s.Args[2 + i];
+    // 0 names no message: the line stays empty.
+    if (m != 0) texts[i] = Message.Get(m);
+  }
+  map.Talk.ShowChoice(Speaker(map, s.Args[0]), texts, Token(s, 2), Scroll, s.Args[6], map.CameraX,
+                      map.CameraY, GetTickCount());
+}
+
+void ScrollTalk(TMAP& map, TScript& s) {
+  std::string_view entry;
+  const bool found = FindTalkEntry(TalkText, s.Args[1], &entry);
+  if (found)
+    TraceEvent("talk", ", \"id\": " + std::to_string(s.Args[0]) +
+                           ", \"entry\": " + std::to_string(s.Args[1]));
+  map.Talk.ShowScroll(Speaker(map, s.Args[0]), entry, found, s.Args[2]);
+}
+
+}  // namespace
+
+void RegisterTalkCommands() {
+  SetCommandHandler(Cmd::OpenTalk, OpenTalk);
+  SetCommandHandler(Cmd::CloseTalk, CloseTalk);
+  SetCommandHandler(Cmd::OldTalk, OldTalk);
+  SetCommandHandler(Cmd::ClearTalk, ClearTalk);
+  SetCommandHandler(Cmd::WaitTalk, WaitTalk);
+  SetCommandHandler(Cmd::Talk, Talk);
+  SetCommandHandler(Cmd::Choose, Choose<false>);
+  SetCommandHandler(Cmd::ScrollChoose, Choose<true>);
+  SetCommandHandler(Cmd::ScrollTalk, ScrollTalk);
+}
