@@ -363,25 +363,38 @@ Canvas OptionArt() {
   return c;
 }
 
-Canvas Digits() {
-  // Ten 10 x 14 digits drawn as seven-segment figures.
-  Canvas c(100, 14);
-  constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-  for (int d = 0; d < 10; ++d) {
-    const float x = d * 10.f;
-    const float seg[7][4] = {{2, 1, 8, 1},  {8, 1, 8, 7}, {8, 7, 8, 13}, {2, 13, 8, 13},
-                             {2, 7, 2, 13}, {2, 1, 2, 7}, {2, 7, 8, 7}};
+Canvas CellOverlay() {
+  // The map editor's cell overlay: a 4 x 4 sheet of 32-pixel cells. Cells (0,0), (1,0), (0,1)
+  // and (1,1) show the four kinds of ground as a tint with its number; (2,0) is an empty cell,
+  // only a faint frame so the floor stays visible; (3,0) marks a cell that holds a value.
+  Canvas c(128, 128);
+  constexpr uint8_t kSegments[4] = {0x3F, 0x06, 0x5B, 0x4F};
+  const uint32_t kTints[4] = {0x9A9A9A, 0xD08040, 0x4080E0, 0x60C060};
+  const float seg[7][4] = {{12, 9, 20, 9},   {20, 9, 20, 16}, {20, 16, 20, 23}, {12, 23, 20, 23},
+                           {12, 16, 12, 23}, {12, 9, 12, 16}, {12, 16, 20, 16}};
+  for (int kind = 0; kind < 4; ++kind) {
+    const int x0 = (kind % 2) * 32, y0 = (kind / 2) * 32;
     c.Fill(
-        d * 10, 0, d * 10 + 10, 14,
+        x0, y0, x0 + 32, y0 + 32, [](float, float) { return true; },
         [&](float px, float py) {
-          for (int s = 0; s < 7; ++s)
-            if ((kSegments[d] >> s & 1) && DistanceToSegment(px, py, x + seg[s][0], seg[s][1],
-                                                             x + seg[s][2], seg[s][3]) < 1.1f)
-              return true;
-          return false;
-        },
-        [](float, float) { return Hex(0xFFE080); });
+          const float lx = px - static_cast<float>(x0), ly = py - static_cast<float>(y0);
+          for (int sgm = 0; sgm < 7; ++sgm)
+            if ((kSegments[kind] >> sgm & 1) && DistanceToSegment(lx, ly, seg[sgm][0], seg[sgm][1],
+                                                                  seg[sgm][2], seg[sgm][3]) < 1.6f)
+              return Hex(0xFFFFFF);
+          const bool edge = lx < 1 || ly < 1 || lx >= 31 || ly >= 31;
+          return Hex(kTints[kind], edge ? 1.0f : 0.8f);
+        });
   }
+  c.Fill(
+      64, 0, 96, 32, [](float px, float py) { return px < 65 || py < 1 || px >= 95 || py >= 31; },
+      [](float, float) { return Hex(0xFFFFFF, 0.35f); });
+  c.Fill(
+      96, 0, 128, 32, [](float, float) { return true; },
+      [](float px, float py) {
+        const bool edge = px < 97 || py < 1 || px >= 127 || py >= 31;
+        return Hex(edge ? 0xFFFFFF : 0x40E0FF);
+      });
   return c;
 }
 
@@ -400,7 +413,7 @@ std::vector<PanelPicture> DrawPanelArt() {
   out.push_back(Picture("Itemicon11.tga", ItemIcons(), false));
   out.push_back(Picture("Quest.tga", QuestArt(), true));
   out.push_back(Picture("option.tga", OptionArt(), true));
-  out.push_back(Picture("SoundNum.tga", Digits(), false));
+  out.push_back(Picture("SoundNum.tga", CellOverlay(), false));
   return out;
 }
 
