@@ -38,7 +38,7 @@ void TMAP::SetupHero() {
 
 bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   // Whether the map can be loaded is known before anything of the old one is let go.
-  if (!GameRoot || !GameRoot->Exists("Data\\Map\\" + name + ".Map")) {
+  if (!GameRoot || !GameRoot->Exists(MapPath(name + ".Map"))) {
     std::fprintf(stderr, "map: Data\\Map\\%s.Map not found; the hero stays\n", name.c_str());
     SubState = SUB_FREE;
     return false;

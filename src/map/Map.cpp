@@ -32,12 +32,6 @@ void (*SetupFigureHook)(TMAP&, HumanAnm&) = nullptr;
 void (*FiguresStepHook)(TMAP&) = nullptr;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-namespace {
-std::string MapPath(const std::string& file) {
-  return "Data\\Map\\" + file;
-}
-}  // namespace
-
 TMAP::TMAP(const char* map_name) {
   LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);

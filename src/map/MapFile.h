@@ -101,6 +101,11 @@ std::vector<uint8_t> BuildMT16(uint32_t map_w, uint32_t map_h, uint32_t cols, ui
 std::optional<std::vector<uint32_t>> ParseMif(std::span<const uint8_t> bytes, size_t cells);
 std::vector<uint8_t> BuildMif(std::span<const uint32_t> grid);
 
+// The game-root name of a file of the map folder (Data\Map\<file>).
+inline std::string MapPath(const std::string& file) {
+  return "Data\\Map\\" + file;
+}
+
 // Fields of one cell value.
 inline bool CellBlocked(uint32_t v) {
   return v & 1u;

@@ -12,12 +12,6 @@
 
 using namespace platform;
 
-namespace {
-std::string MapPath(const std::string& file) {
-  return "Data\\Map\\" + file;
-}
-}  // namespace
-
 std::unique_ptr<TMapObj> MakeMapObj(const ObjRec& o, const std::vector<MapTexture>& textures) {
   auto m = std::make_unique<TMapObj>();
   m->Id = o.Id;
