@@ -203,6 +203,9 @@ void TMAP::GameKeys() {
       case DIK_T:
         Panels.OpenPanel(*this, PANEL_OPTION);
         break;
+      case DIK_F12:
+        if (PlayTest) SubState = SUB_TO_TITLE;
+        break;
       default:
         if (events[i].code >= DIK_F1 && events[i].code <= DIK_F8)
           Panels.SkillKey(events[i].code - DIK_F1);

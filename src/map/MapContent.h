@@ -22,6 +22,7 @@ struct TMapObj {
   int32_t TexIndex = 0;
   float X = 0, Y = 0, Z = 0;
   int32_t FileKind = 0;  // the kind as stored, written back unchanged
+  float FileW = 0;       // the W as stored: a flat object draws with 0 but keeps it in its file
   TObj Obj;
 };
 
