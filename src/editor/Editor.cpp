@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -42,6 +43,9 @@ constexpr uint32_t kOkColour = 0xFF60FF60u;
 constexpr uint32_t kFailColour = 0xFFFF5050u;
 constexpr uint32_t kOverlayMarked = 0x60FFFFFFu;
 constexpr uint32_t kOverlayEmpty = 0xFFFFFFFFu;
+constexpr uint32_t kLineColour = 0xFFFF4040u;
+constexpr uint32_t kLineEndColour = 0xFF40A0FFu;
+constexpr uint32_t kHintColour = 0xFFFFE070u;
 constexpr int kScreenW = 800, kScreenH = 600;
 // The cursor sheet's editor cell.
 constexpr int kEditorCursorX = 48, kEditorCursorY = 96;
@@ -168,6 +172,7 @@ void Editor::Show() {
   }
   map_.DrawFloor();
   map_.DrawWorld();
+  if (map_.SubState >= SUB_EDIT_OBJ_Z && map_.SubState <= SUB_EDIT_RESET_Z) DrawObjectLines();
   if (GridShown) {
     DrawGrid();
     DrawOverlay();
@@ -309,6 +314,54 @@ void Editor::DrawHelp() {
   }
 }
 
+void Editor::DrawObjectLines() {
+  // The dividing lines the skew operations set, so that the user sees what a click changed.
+  for (const auto& m : map_.Content.Objects) {
+    if (m->FileKind != TOBJ_LINED) continue;
+    const float* l = m->Obj.Line;
+    const float x0 = l[0] - static_cast<float>(map_.CameraX), y0 = l[1] - map_.CameraY;
+    const float x1 = l[2] - static_cast<float>(map_.CameraX), y1 = l[3] - map_.CameraY;
+    const float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+    if (len >= 1) {
+      // Two pixels wide, as two triangles.
+      const float nx = -dy / len, ny = dx / len;
+      DrawColourTriangle(x0 - nx, y0 - ny, x1 - nx, y1 - ny, x1 + nx, y1 + ny, 0, kLineColour);
+      DrawColourTriangle(x0 - nx, y0 - ny, x1 + nx, y1 + ny, x0 + nx, y0 + ny, 0, kLineColour);
+    }
+    DrawColourBox(x0 - 3, y0 - 3, 7, 7, kLineColour);
+    DrawColourBox(x1 - 3, y1 - 3, 7, 7, kLineEndColour);
+  }
+}
+
+const char* Editor::Hint() const {
+  switch (map_.SubState) {
+    case SUB_EDIT_OBJ_Z:
+      return "z: click an object";
+    case SUB_EDIT_OBJ_W:
+      return "W: click an object";
+    case SUB_EDIT_STORE_W:
+      return "store W: click an object";
+    case SUB_EDIT_SKEW:
+      return SkewPoint ? "line point two: click an object at the point"
+                       : "line point one: click an object at the point";
+    case SUB_EDIT_MOVE_W:
+      return FirstPick < 0 ? "move W: click the object to move"
+                           : "move W: click the object it follows";
+    case SUB_EDIT_CLEAR_SKEW:
+      return "clear line: click an object with a line";
+    case SUB_EDIT_RESET_Z:
+      return FirstPick < 0 ? "reset z: click an object"
+                           : "reset z: click the point its depth line passes through";
+    case SUB_EDIT_PLACE:
+      return "click places; Home PgUp End PgDn: corner; H: see-through; Del: drop";
+    default:
+      break;
+  }
+  if (CarryPerson >= 0 || CarryEffect >= 0)
+    return "click puts down; Space or right button: back; Del: drop";
+  return nullptr;
+}
+
 void Editor::DrawStatusLine() {
   if (demo_root_) {
     DrawColourBox(220, 528, 580, 24, kStatusBack);
@@ -319,13 +372,17 @@ void Editor::DrawStatusLine() {
   const uint32_t cell = map_.CellAt(cx, cy);
   char line[200];
   std::snprintf(line, sizeof line,
-                "%s%s  %d,%d  cell %d,%d  B%d S%d D%d R%d E%d  state %d  layer %d  undo %d",
+                "%s%s %d,%d  cell %d,%d  B%d S%d D%d R%d E%d  st %d  ly %d  undo %d",
                 map_.MapName().c_str(), Dirty ? "*" : "", map_.MouseMapX, map_.MouseMapY, cx, cy,
                 CellBlocked(cell) ? 1 : 0, CellSound(cell), CellDoor(cell), CellRegion(cell),
                 CellEvent(cell), map_.SubState, static_cast<int>(Layer), UndoDepth());
   DrawColourBox(220, 576, 580, 24, kStatusBack);
   Text(map_.FontB, line, {224, 576, 800, 600}, kLeftLine, kWhite);
-  if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
+  // What the editor waits for comes first; a result is shown while it is fresh.
+  if (const char* hint = Hint()) {
+    DrawColourBox(220, 552, 580, 24, kStatusBack);
+    Text(map_.FontB, hint, {224, 552, 800, 576}, kLeftLine, kHintColour);
+  } else if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
     DrawColourBox(220, 552, 580, 24, kStatusBack);
     Text(map_.FontA, platform::Utf8ToBig5(Status), {224, 552, 800, 576}, kLeftLine,
          StatusFailed ? kFailColour : kOkColour);
@@ -336,8 +393,11 @@ void Editor::DrawStatusLine() {
 
 void Editor::KeyStep() {
   if (map_.SubState == SUB_EDIT_INPUT) {
-    // The box takes its characters from the window's character messages.
+    // The box takes its characters from the window's character messages. A key let go while
+    // it is open is never seen: none counts as held afterwards (B would pick objects up).
     FlushKeyboard();
+    keys_ = HeldKeys{};
+    std::fill(std::begin(held_), std::end(held_), false);
     return;
   }
   platform::KeyEvent events[32];
@@ -1053,12 +1113,14 @@ bool Editor::PlayHere() {
   MapFileData data = map_.ToFileData();
   SetField(data.Header.MapName, name);
   const std::string base = std::string(kMapFolder) + "\\" + name;
-  std::string error = GameRoot ? "" : "no game root to save into";
-  const bool ok = GameRoot && SaveFiles(*GameRoot,
-                                        {{base + ".Map", BuildMapFile(data)},
+  const std::vector<FileToSave> files = {{base + ".Map", BuildMapFile(data)},
                                          {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
-                                         {base + ".Mif", BuildMif(map_.Grid)}},
-                                        &error);
+                                         {base + ".Mif", BuildMif(map_.Grid)}};
+  std::string error = GameRoot ? "" : "no game root to save into";
+  const bool ok = GameRoot && SaveFiles(*GameRoot, files, &error);
+  // The scratch map's earlier copy is worth nothing.
+  if (ok)
+    for (const FileToSave& f : files) GameRoot->Remove(f.Name + ".bak");
   TraceEvent("editor", ", \"operation\": \"play\", \"map\": \"" + name +
                            "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
                            ", \"ok\": " + (ok ? "true" : "false"));

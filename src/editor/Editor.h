@@ -237,6 +237,9 @@ class Editor final : public MapEditor {
   void DrawInfoPanel();
   void DrawHelp();
   void DrawStatusLine();
+  void DrawObjectLines();
+  // What the editor waits for, shown under the map when nothing else is said there.
+  const char* Hint() const;
   void OpenFiles(FileAction action, const std::string& pattern, const std::string& folder);
   void OpenInput(InputKind kind, const std::string& prompt_utf8, std::string text,
                  size_t max_length, bool numeric, int64_t min, int64_t max);
