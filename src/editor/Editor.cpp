@@ -16,6 +16,7 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "gfx/ResourcePack.h"
 #include "gfx/Rle16.h"
 #include "map/Keyboard.h"
 #include "platform/Big5.h"
@@ -475,6 +476,9 @@ void Editor::KeyDown(uint8_t code) {
     case DIK_PRIOR:
     case DIK_NEXT:
       if (state == SUB_EDIT_PLACE) Corner = code == DIK_PRIOR ? 1 : 3;
+      break;
+    case DIK_DELETE:
+      if (state == SUB_EDIT_PICKER) DeleteTexture(PickerChoice);
       break;
     case DIK_F5:
       if (state == SUB_FREE) PlayHere();
@@ -1490,6 +1494,7 @@ bool Editor::ClickFigure(int x, int y) {
 Editor::Snapshot Editor::Take() const {
   Snapshot s;
   s.Grid = map_.Grid;
+  for (const MapTexture& t : map_.Content.Textures) s.Textures.push_back(t.Rec);
   for (const auto& m : map_.Content.Objects) {
     s.Objects.push_back(ObjRecord(*m));
     s.Colours.push_back(m->Obj.Colour);
@@ -1515,6 +1520,7 @@ void Editor::Restore(const Snapshot& s) {
   // The world's draw list points at the objects: it is rebuilt from them every frame.
   map_.World.Clear();
   map_.Content.Objects.clear();
+  RestoreTextures(s.Textures);
   for (size_t i = 0; i < s.Objects.size(); ++i) {
     map_.Content.Objects.push_back(MakeMapObj(s.Objects[i], map_.Content.Textures));
     if (i < s.Colours.size()) map_.Content.Objects.back()->Obj.Colour = s.Colours[i];
@@ -1524,6 +1530,60 @@ void Editor::Restore(const Snapshot& s) {
   map_.Content.MapEffects.clear();
   for (const EffRec& e : s.Effects) map_.Content.MapEffects.push_back(MakeMapEffect(e));
   Dirty = true;
+}
+
+void Editor::RestoreTextures(const std::vector<TexRec>& recs) {
+  auto same = [](const TexRec& a, const TexRec& b) {
+    return a.Id == b.Id && a.Width == b.Width && a.Height == b.Height &&
+           FieldText(a.Name) == FieldText(b.Name);
+  };
+  std::vector<MapTexture>& now = map_.Content.Textures;
+  if (recs.size() == now.size() &&
+      std::equal(recs.begin(), recs.end(), now.begin(),
+                 [&](const TexRec& r, const MapTexture& t) { return same(r, t.Rec); }))
+    return;
+  // The snapshot's list in its order, so that its objects' indexes hold; a texture deleted
+  // since comes back from its file. Loading a texture is no step of its own: undoing the edit
+  // before it lets it go too.
+  std::vector<MapTexture> list;
+  for (const TexRec& r : recs) {
+    MapTexture mt;
+    mt.Rec = r;
+    const auto kept = std::find_if(now.begin(), now.end(),
+                                   [&](const MapTexture& t) { return t.Tex && same(t.Rec, r); });
+    if (kept != now.end()) {
+      mt.Tex = std::move(kept->Tex);
+    } else {
+      const std::string path = "Data\\Map\\Obj\\" + FieldText(r.Name) + ".T16";
+      if (GameFileExists(path)) mt.Tex.reset(LoadRLE16Texture(path.c_str(), nullptr, nullptr, 0));
+    }
+    list.push_back(std::move(mt));
+  }
+  now = std::move(list);
+}
+
+bool Editor::DeleteTexture(int index) {
+  auto& textures = map_.Content.Textures;
+  if (index < 0 || static_cast<size_t>(index) >= textures.size()) return false;
+  const std::string name = FieldText(textures[static_cast<size_t>(index)].Rec.Name);
+  for (const auto& m : map_.Content.Objects)
+    if (m->TexIndex == index) {
+      Report(false, "texture " + name + " is used by objects; it stays");
+      return false;
+    }
+  Snapshot before = Take();
+  map_.World.Clear();
+  textures.erase(textures.begin() + index);
+  // The objects keep their pictures; those of later textures count one lower.
+  for (auto& m : map_.Content.Objects)
+    if (m->TexIndex > index) --m->TexIndex;
+  Push(std::move(before));
+  Dirty = true;
+  PickerChoice = -1;
+  if (textures.empty()) map_.SubState = SUB_FREE;
+  TraceEvent("editor", ", \"operation\": \"delete_texture\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "deleted the texture " + name);
+  return true;
 }
 
 void Editor::ResetHistory() {

@@ -134,6 +134,9 @@ class Editor final : public MapEditor {
   void Redo();
   // Adds Data\Map\Obj\<file> to the texture list (once per name).
   bool AddTexture(const std::string& file);
+  // Deletes a texture no object uses (an undoable edit); refused, with the warning sound, for
+  // one in use.
+  bool DeleteTexture(int index);
   // Starts placing a piece of texture `index` (a shadow is flat).
   void BeginPlacing(int index, platform::RECT src, bool shadow);
   // Places the carried object with its corner on the map point (an undoable edit).
@@ -216,6 +219,7 @@ class Editor final : public MapEditor {
     std::vector<NpcRec> People;
     std::vector<EffRec> Effects;
     std::vector<uint32_t> Colours;  // the objects' (hidden or shown)
+    std::vector<TexRec> Textures;
   };
   Snapshot carry_before_;
   Snapshot Take() const;
@@ -227,6 +231,7 @@ class Editor final : public MapEditor {
   bool TexRectConfirm();
   void Remember();
   void Restore(const Snapshot& s);
+  void RestoreTextures(const std::vector<TexRec>& recs);
   void ResetHistory();
   void Report(bool ok, const std::string& what);
   void KeyStep();

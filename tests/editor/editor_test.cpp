@@ -508,6 +508,30 @@ TEST_F(EditorTest, DepthLayerAndLineOperations) {
   EXPECT_EQ(Rec(1).W, 1204524.0f);
 }
 
+TEST_F(EditorTest, OnlyATextureNoObjectUsesIsDeleted) {
+  for (const char* name : {"One", "Two", "Three"}) WriteTexture(name, 64, 64);
+  ed_->NewSpace("tex");
+  for (const char* name : {"One.T16", "Two.T16", "Three.T16"}) ASSERT_TRUE(ed_->AddTexture(name));
+  Place(0, {0, 0, 64, 64}, 0, 0);
+  Place(2, {0, 0, 64, 64}, 100, 0);
+  const auto start = MapBytes();
+  const platform::Texture* three = map_->Content.Textures[2].Tex.get();
+  EXPECT_FALSE(ed_->DeleteTexture(0));  // in use
+  EXPECT_TRUE(ed_->StatusFailed);
+  EXPECT_EQ(MapBytes(), start);
+  ASSERT_TRUE(ed_->DeleteTexture(1));
+  ASSERT_EQ(map_->Content.Textures.size(), 2u);
+  EXPECT_EQ(Rec(1).TexIndex, 1);  // still the picture it was cut from
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.Texture, three);
+  EXPECT_EQ(map_->Content.Textures[1].Tex.get(), three);
+  ed_->Undo();
+  EXPECT_EQ(MapBytes(), start);
+  ASSERT_NE(map_->Content.Textures[1].Tex, nullptr);  // read again from its file
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.Texture, three);
+  ed_->Redo();
+  EXPECT_EQ(map_->Content.Textures.size(), 2u);
+}
+
 TEST_F(EditorTest, MovingAndCopyingObjects) {
   WriteTexture("Tree", 64, 96);
   ed_->NewSpace("move");
