@@ -40,6 +40,8 @@ const char* UsageText() {
          "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X "
          "Y,\n"
          "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
+         "  --replay FILE         play the steps of a replay file (talk to people, take options,\n"
+         "                        walk, wait for states); exits 3 naming the step not met\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
          "  --trace FILE          write every game event as it happens, one JSON object a line\n"
@@ -105,6 +107,9 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     } else if (a == "--input") {
       if (!value(v) || v.empty()) return fail("--input needs a file");
       o.input = v;
+    } else if (a == "--replay") {
+      if (!value(v) || v.empty()) return fail("--replay needs a file");
+      o.replay = v;
     } else if (a == "--shot") {
       if (!value(v)) return fail("--shot needs FRAME:FILE.png");
       const auto colon = v.find(':');

@@ -1,5 +1,6 @@
 #include "map/MapPanels.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "anim/HumanAnm.h"
@@ -9,7 +10,9 @@
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
+#include "gfx/Cursor.h"
 #include "gfx/Device.h"
+#include "gfx/Draw.h"
 #include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -80,8 +83,52 @@ void MapPanels::ReleaseHeldButton(TMAP& map) {
     ButtonRelease(map);
 }
 
-void MapPanels::DrawTargetName(TMAP&) {
-  // The target's name box needs the figure's table row (RowIndex), which comes with combat.
+// The table row a figure was set up from, or null. Row 0 is a real row of our tables, so a
+// figure counts as having a row only when that row carries its id; one with none gets no box.
+namespace {
+const char* TargetName(const HumanAnm& f) {
+  const CombatStats& s = *f.DataPtr;
+  const size_t row = static_cast<size_t>(s.RowIndex);
+  if (s.RowIndex < 0) return nullptr;
+  if (s.IsMonster)
+    return row < Data.Monsters.size() && Data.Monsters[row].Id == f.ID
+               ? Data.Monsters[row].Name.c_str()
+               : nullptr;
+  return row < Data.NameId.size() && Data.NameId[row].Id == f.ID ? Data.NameId[row].Name.c_str()
+                                                                 : nullptr;
+}
+}  // namespace
+
+void MapPanels::DrawTargetName(TMAP& map) {
+  if (map.HoverNpc < 0) return;
+  const HumanAnm* f = map.FindActor(map.HoverNpc);
+  const char* name = f ? TargetName(*f) : nullptr;
+  if (!name) {
+    CursorCellX = 0;
+    return;
+  }
+  const CombatStats& s = *f->DataPtr;
+  float x = 280, y = 20, width = 240;
+  if (!s.IsMonster) {
+    x = f->PosX - static_cast<float>(map.CameraX) - 64;
+    y = f->PosY - static_cast<float>(map.CameraY) - 170;
+    width = 128;
+  }
+  const platform::RECT cell{0, 96, 48, 144};
+  DrawSpriteScaled(x, y, width, 24, CursorTexture, &cell, 0xA0000000);
+  if (s.IsMonster && s.MaxHP > 0) {
+    // 64-bit and clamped: a figure healed past its maximum must not draw past the bar.
+    const int64_t share = std::clamp<int64_t>(int64_t{s.HP} * 240 / s.MaxHP, 0, 240);
+    if (share > 0)
+      DrawSpriteScaled(x, y, static_cast<float>(share), 24, CursorTexture, &cell, 0xFFFF0000);
+  }
+  if (map.FontD) {
+    platform::RECT r{static_cast<int32_t>(x), static_cast<int32_t>(y),
+                     static_cast<int32_t>(x + width), static_cast<int32_t>(y + 24)};
+    map.FontD->DrawTextA(name, -1, &r,
+                         platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
+                         0xFFFFFFFF);
+  }
 }
 
 void MapPanels::UpdateOpenPanel(TMAP& map) {
