@@ -3,7 +3,9 @@
 // map's script effect slot, and the script waits for its end when it stands on a figure or a
 // map point.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "map/Map.h"
@@ -42,6 +44,15 @@ void PlayEff(TMAP& map, TScript& s) {
   if (anm.empty() || !SafeScriptName(anm, "playeff")) return;
   auto e = std::make_unique<EFFECT_ANM>(anm.c_str());
   e->SetCurAnmByName("BSTAND", 0);
+  if (e->FrameCount() == 0) {
+    // Said once a name: a section that runs again says nothing new.
+    static std::set<std::string> reported;
+    if (reported.size() < 256 && reported.insert(anm).second)
+      std::fprintf(stderr,
+                   "script: playeff: \"Data\\Anm\\%s.Anm\" is missing or has no frames; the "
+                   "effect ends at once\n",
+                   anm.c_str());
+  }
   e->Obj.DrawMode = 1;
   e->Obj.Reserved2 = s.Args[0];
   // A negative interval would read as some 49 days a frame: such an effect never ends.
