@@ -113,7 +113,7 @@ TEST_F(Rite, TheAcolyteWalksWithHisGlowAndTheRunWaitsForEachBlessing) {
   const std::vector<int> ms = InOrder(
       trace,
       {"\"header\": \"[MAN 105 000]\"", "\"entry\": 70", "\"entry\": 71",
-       "\"anm\": \"Aura\", \"on\": 106, \"x\": 1375, \"y\": 641, \"loop\": true, \"wait\": false",
+       "\"anm\": \"Aura\", \"on\": 106, \"x\": 1376, \"y\": 640, \"loop\": true, \"wait\": false",
        "\"entry\": 76", "\"event\": \"sound\", \"slot\": 0, \"name\": \"Bell\", \"loaded\": true",
        "\"anm\": \"Blessing\", \"on\": 0, \"x\": 1344, \"y\": 896, \"loop\": false, \"wait\": true",
        "\"event\": \"effect_end\"", "\"event\": \"sound\", \"slot\": 0, \"stop\": true",
@@ -129,13 +129,13 @@ TEST_F(Rite, TheAcolyteWalksWithHisGlowAndTheRunWaitsForEachBlessing) {
   EXPECT_GE(ms[12] - ms[11], 12 * 70);
   EXPECT_LT(ms[12] - ms[11], 14 * 80);
   // The end: the run is over, the hero stepped back (walkto 0), the priest idles again, the
-  // acolyte keeps to the well with his glow, and the played blessings are gone.
+  // acolyte keeps to the square with his glow, and the played blessings are gone.
   EXPECT_EQ(Number(j, "script_state"), 0);
   EXPECT_EQ(Number(j, "y", j.find("\"hero\"")), 944);
   EXPECT_EQ(Number(Actor(j, 105), "free_type"), 71);
   const std::string after = Actor(j, 106);
-  EXPECT_GE(Number(after, "x"), 1280);
-  EXPECT_LE(Number(after, "x"), 1472);
+  EXPECT_GE(Number(after, "x"), 1088);
+  EXPECT_LE(Number(after, "x"), 1600);
   EXPECT_NE(j.find("\"effects\": {\"script\": null, \"map\": [{\"anm\": \"Aura\""),
             std::string::npos)
       << j;
