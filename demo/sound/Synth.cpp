@@ -143,6 +143,13 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     for (int i = 0; i < 4; ++i) Tone(b, i * 0.12f, 0.9f, notes[i], notes[i], 0.5f, 0.01f);
     Tone(b, 0.5f, 0.9f, 1046.5f, 1046.5f, 0.3f, 0.05f);
   });
+  // The chapel bell, struck three times; scripts stop it when the rite is over.
+  add("Bell.wav", 4.0f, [](Buffer& b) {
+    const float partials[][2] = {{392.0f, 0.5f}, {784.0f, 0.3f}, {940.8f, 0.2f}, {1176.0f, 0.12f}};
+    for (int k = 0; k < 3; ++k)
+      for (const auto& p : partials)
+        Tone(b, k * 1.1f, 2.6f - k * 0.4f, p[0], p[0] * 0.998f, p[1], 0.002f, 0, 0.0f);
+  });
   // Footsteps: eight floors, from grass to stone, wood, water and sand.
   const float cutoffs[8] = {600, 1500, 900, 2500, 400, 3500, 1200, 800};
   for (int i = 0; i < 8; ++i) {

@@ -31,7 +31,7 @@ class EFFECT_ANM {
   int32_t Active = 0;
   int32_t RepeatDone = 0, RepeatCount = 0;
   int32_t Visible = 0;
-  int32_t Done = 0;
+  int32_t Done = 0;  // a play-once or repeat animation has ended; at once with no frames
   int32_t LastDecoded = -1;
   float PosX = 0, PosY = 0, Depth = 0;
   float AimX = 0, AimY = 0, StepX = 0, StepY = 0, Travel = 0;

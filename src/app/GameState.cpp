@@ -74,6 +74,26 @@ std::string GameStateJson() {
   }
   j << "],\n";
   if (map) {
+    // The map's effects: the script's play-once slot, and the placed and looping ones.
+    auto effect = [&](const EFFECT_ANM& e, const char* anm) {
+      j << "{\"anm\": " << JsonString(FieldText(anm)) << ", \"x\": " << e.PosX
+        << ", \"y\": " << e.PosY << ", \"frame\": " << e.CurFrame << ", \"done\": " << e.Done
+        << ", \"follow\": " << (e.Follow && e.Owner ? e.Owner->ID : -1) << "}";
+    };
+    const EFFECT_ANM* script = map->Content.ScriptEffect.get();
+    j << "  \"effects\": {\"script\": ";
+    if (script)
+      effect(*script, script->Anm ? script->Anm->Name : "");
+    else
+      j << "null";
+    j << ", \"map\": [";
+    bool first = true;
+    for (const MapEffect& e : map->Content.MapEffects) {
+      j << (first ? "" : ", ");
+      effect(*e.Anm, e.Name);
+      first = false;
+    }
+    j << "]},\n";
     j << "  \"camera\": [" << map->CameraX << ", " << map->CameraY << "],\n";
     j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
     j << "  \"run_mode\": " << RunMode << ",\n";

@@ -60,6 +60,8 @@ struct MapContent {
   std::vector<MapEffect> MapEffects;
   std::vector<std::unique_ptr<EFFECT_ANM>> Missiles, TimedEffects;
   std::unique_ptr<EFFECT_ANM> SkillEffect, HitEffect1, HitEffect2, SelfEffect;
-  // The play-once effect a script waits for.
+  // The play-once effect a script started (and usually waits for); the map lets it go once it
+  // has played. A script's looping effects join MapEffects, and one that follows a figure
+  // points at a member of Actors: the two lists are let go together.
   std::unique_ptr<EFFECT_ANM> ScriptEffect;
 };

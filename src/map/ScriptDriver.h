@@ -24,6 +24,8 @@ void RegisterWorldCommands();
 // Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
 // the script's sound slots (CharacterCommands).
 void RegisterCharacterCommands();
+// playeff: effects on the map and on figures (EffectCommands).
+void RegisterEffectCommands();
 
 void LoadTalk(TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.
