@@ -403,11 +403,35 @@ bool Replay::RunStep(platform::Host& host, const Step& s, uint32_t frame) {
       phase_ = 0;
       return false;
     }
+    // A click that met a person on the way starts a talk: read it through and walk on.
+    if (ScriptState == SCRIPT_TALK && map->Talk.TextMode != TEXT_CHOICE &&
+        now - last_click_ms_ >= 400) {
+      last_click_ms_ = now;
+      PostMouse(host, WM_LBUTTONDOWN, 400, 300);
+      PostMouse(host, WM_LBUTTONUP, 400, 300);
+      return false;
+    }
     // A point beyond the screen is aimed at from the edge in its direction; clicks repeat while
-    // the hero stands, so a long way is walked in legs.
-    if (ScriptState == SCRIPT_IDLE && map->SubState == SUB_FREE && now - last_click_ms_ >= 300) {
-      aim_x_ = std::clamp(arg(0) - map->CameraX, 16, 784);
-      aim_y_ = std::clamp(arg(1) - map->CameraY, 16, 456);
+    // the hero stands, so a long way is walked in legs. A hero that has not moved for a second
+    // (a person in the way) is sent round by a point beside the line, as a player would.
+    const bool moved = std::abs(ViewMan->PosX - last_x_) + std::abs(ViewMan->PosY - last_y_) > 2;
+    if (moved || (phase_ == 0 && last_click_ms_ == 0)) {
+      last_x_ = ViewMan->PosX, last_y_ = ViewMan->PosY;
+      still_since_ms_ = now;
+    }
+    const bool stuck = now - still_since_ms_ > 1000;
+    if (ScriptState == SCRIPT_IDLE && (map->SubState == SUB_FREE || stuck) &&
+        now - last_click_ms_ >= 300) {
+      int tx = arg(0), ty = arg(1);
+      if (stuck) {
+        ++detours_;
+        const int side = (detours_ & 1) ? 1 : -1;
+        tx = static_cast<int>(ViewMan->PosX) + side * 96;
+        ty = static_cast<int>(ViewMan->PosY) + ((detours_ >> 1) & 1 ? 96 : -96);
+        still_since_ms_ = now;
+      }
+      aim_x_ = std::clamp(tx - map->CameraX, 16, 784);
+      aim_y_ = std::clamp(ty - map->CameraY, 16, 456);
       last_click_ms_ = now;
       PostMouse(host, WM_LBUTTONDOWN, aim_x_, aim_y_);
       phase_ = 1;

@@ -74,6 +74,10 @@ class Replay {
   uint32_t last_click_ms_ = 0;
   int aim_x_ = 0, aim_y_ = 0;
   size_t step_events_ = 0;
+  // A walk's watch for a hero that stopped moving.
+  float last_x_ = 0, last_y_ = 0;
+  uint32_t still_since_ms_ = 0;
+  int detours_ = 0;
   std::vector<std::string> events_;
   size_t event_cursor_ = 0;
   bool done_ = false, failed_ = false, quit_posted_ = false;

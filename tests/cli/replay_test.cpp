@@ -52,7 +52,7 @@ class Replays : public ::testing::Test {
 TEST_F(Replays, TheEldersErrandIsTakenByClicksOnNamedThings) {
   std::string err;
   const fs::path trace = dir_ / "trace.jsonl", state = dir_ / "state.json";
-  ASSERT_EQ(Run("--start new:0 --replay " MERIDIAN_SOURCE_DIR "/demo/replay/Elder.replay --trace " +
+  ASSERT_EQ(Run("--seed 1 --start new:0 --replay " MERIDIAN_SOURCE_DIR "/demo/replay/Elder.replay --trace " +
                     trace.string() + " --state " + state.string(),
                 &err),
             0)
