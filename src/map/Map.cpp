@@ -30,6 +30,7 @@ using namespace platform;
 int RunMode = 1;
 void (*SetupFigureHook)(TMAP&, HumanAnm&) = nullptr;
 void (*FiguresStepHook)(TMAP&) = nullptr;
+CombatHookSet CombatHooks;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 TMAP::TMAP(const char* map_name) {
@@ -136,6 +137,7 @@ void TMAP::GameShow() {
   // 12. The cursor's tooltip zones.
   Panels.Tooltip(*this);
   // 13. The death menu (sub-state 30001 and above).
+  if (SubState >= SUB_DEAD && CombatHooks.DeathScreen) CombatHooks.DeathScreen(*this);
   LastFrame = Now;
 }
 
