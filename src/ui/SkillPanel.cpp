@@ -61,13 +61,6 @@ void TraceSkill(int skill) {
                           ", \"level\": " + std::to_string(s.SkillLevel) + ", \"how\": \"raise\"");
 }
 
-// The hot key's skill index, −1 for an empty key or a number no record has (a damaged save).
-int KeySkill(int key) {
-  if (key < 0 || key >= kHotKeys) return -1;
-  const int skill = Bag.SkillKeys[key].Content;
-  return ValidSkill(skill) ? skill : -1;
-}
-
 // The five value rows' press boxes.
 int RowAt(int x, int y) {
   for (int k = 0; k < 5; ++k)
@@ -219,12 +212,11 @@ std::string SkillTipText(int skill) {
   const SkillRec& s = SkillList[skill];
   std::string text = SkillLvMsg.Get(s.SkillId);
   char line[300];
-  std::snprintf(line, sizeof line, "\r%s%d", Message.Get(10000),
-                s.Learned ? s.SkillLevel : 0);
+  std::snprintf(line, sizeof line, "\r%s%d", Message.Get(10000), s.Learned ? s.SkillLevel : 0);
   text += line;
   // The cost of the row the skill's level uses, when its table has that row.
-  const auto& rows = s.SkillId > 0 && s.SkillId < 47 ? Data.ChaSkills[s.SkillId]
-                                                      : Data.ChaSkills[0];
+  const auto& rows =
+      s.SkillId > 0 && s.SkillId < 47 ? Data.ChaSkills[s.SkillId] : Data.ChaSkills[0];
   const int row = s.SkillValue;
   if (s.Learned && row > 0 && row < static_cast<int>(rows.size()) &&
       !rows[static_cast<size_t>(row)].Values.empty()) {
@@ -338,8 +330,9 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
     if (held && tab == SKILL_PAGE_STYLES) Piece(tabs, 304, 260, 374, 332, 613, 401);
     const int down = held ? 2 : 0;
     const std::string label = Message.Get(tab == SKILL_PAGE_TREE ? 10008 : 10009);
-    Text(font140, label, RECT{box.left - 1, box.top - 1 + down, box.right - 1, box.bottom - 1 + down},
-         kCentred, kTabShadow);
+    Text(font140, label,
+         RECT{box.left - 1, box.top - 1 + down, box.right - 1, box.bottom - 1 + down}, kCentred,
+         kTabShadow);
     Text(font140, label, RECT{box.left, box.top + down, box.right, box.bottom + down}, kCentred,
          tab == Page ? kGold : kTabDim);
   }
@@ -349,18 +342,16 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
     if (!Shown(i)) continue;
     const SkillRec& s = SkillList[i];
     const int sheet = Pressed == SKILL_CONTROL_SKILL + i && Page == SKILL_PAGE_TREE ? SHEET_PRESSED
-                      : s.Learned                                               ? SHEET_LEARNED
-                                                                                : SHEET_UNLEARNED;
+                      : s.Learned                                                   ? SHEET_LEARNED
+                                  : SHEET_UNLEARNED;
     DrawSkillIcon(i, sheet, s.PanelX, s.PanelY, font140);
   }
   if (Pressed != SKILL_CONTROL_NONE) return;
   HoveredSkill = SkillAt(mouse_x, mouse_y);
   if (HoveredSkill >= 0 || !styles) return;
   if (Hero == 1 && In(mouse_x, mouse_y, 325, 125, 474, 274)) HoveredSkill = HOVER_STYLE_HERO1;
-  if (Hero == 2 && In(mouse_x, mouse_y, 165, 60, 294, 189))
-    HoveredSkill = HOVER_STYLE_HERO2_FIRST;
-  if (Hero == 2 && In(mouse_x, mouse_y, 540, 60, 679, 189))
-    HoveredSkill = HOVER_STYLE_HERO2_SECOND;
+  if (Hero == 2 && In(mouse_x, mouse_y, 165, 60, 294, 189)) HoveredSkill = HOVER_STYLE_HERO2_FIRST;
+  if (Hero == 2 && In(mouse_x, mouse_y, 540, 60, 679, 189)) HoveredSkill = HOVER_STYLE_HERO2_SECOND;
 }
 
 void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {
@@ -389,8 +380,7 @@ void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {
   Text(font180, line, RECT{295, 350, 505, 375}, kLeft, kGold);
   char level[150], exp[150];
   std::snprintf(level, sizeof level, "%s%d ", Message.Get(10000), CharInfo.Level);
-  std::snprintf(exp, sizeof exp, "%s%d/%d", Message.Get(10007), CharInfo.Exp,
-                CharInfo.NextExp);
+  std::snprintf(exp, sizeof exp, "%s%d/%d", Message.Get(10007), CharInfo.Exp, CharInfo.NextExp);
   Text(font140, std::string(level) + exp, RECT{270, 556, 525, 575},
        platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE, kPaleYellow);
 }

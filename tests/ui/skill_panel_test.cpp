@@ -66,13 +66,15 @@ TEST_F(SkillPanelTest, RaiseSkillCapsAndCosts) {
     EXPECT_EQ(RaiseSkill(1), c.rises) << c.name;
     EXPECT_EQ(s.SkillLevel, c.level + (c.rises ? 1 : 0)) << c.name;
     EXPECT_EQ(Bag.SkillPoints, c.points - (c.rises ? 1 : 0)) << c.name;
-    if (c.rises) EXPECT_EQ(s.SkillValue, ValueForLevel(2, s.SkillLevel)) << c.name;
+    if (c.rises) {
+      EXPECT_EQ(s.SkillValue, ValueForLevel(2, s.SkillLevel)) << c.name;
+    }
   }
 }
 
 TEST_F(SkillPanelTest, RaiseSkillRefusesUnlearnedOtherKindsAndBadTargets) {
   Bag.SkillPoints = 5;
-  Skill(1, 1, 1, 0, 0);  // not learned
+  Skill(1, 1, 1, 0, 0);   // not learned
   Skill(2, 22, 2, 1, 1);  // a style skill is not raised by its index
   for (int target : {1, 2, -1, 41, -5000}) EXPECT_FALSE(RaiseSkill(target)) << target;
   EXPECT_EQ(Bag.SkillPoints, 5);
@@ -139,15 +141,15 @@ TEST_F(SkillPanelTest, BindingHotKeys) {
     int left, right;  // the buttons' keys afterwards
   };
   const Step steps[] = {
-      {2, 1, SKILL_PAGE_TREE, BIND_SET, 2, -1},          // F3: the left button
-      {2, 1, SKILL_PAGE_TREE, BIND_CLEARED, -1, -1},     // F3 again takes it off
-      {0, 2, SKILL_PAGE_TREE, BIND_REFUSED, -1, -1},     // F1 refuses the whirl
-      {4, 2, SKILL_PAGE_TREE, BIND_SET, -1, 4},          // F5 takes it: the right button
-      {5, 2, SKILL_PAGE_TREE, BIND_SET, -1, 5},          // moved to F6: F5 is emptied
-      {1, 3, SKILL_PAGE_TREE, BIND_REFUSED, -1, 5},      // not learned
-      {1, 1, SKILL_PAGE_TREE, BIND_SET, 1, 5},           // F2: left
-      {1, 4, SKILL_PAGE_STYLES, BIND_SET, -1, 1},        // styles page: right, left cleared
-      {8, 1, SKILL_PAGE_TREE, BIND_REFUSED, -1, 1},      // no ninth key
+      {2, 1, SKILL_PAGE_TREE, BIND_SET, 2, -1},       // F3: the left button
+      {2, 1, SKILL_PAGE_TREE, BIND_CLEARED, -1, -1},  // F3 again takes it off
+      {0, 2, SKILL_PAGE_TREE, BIND_REFUSED, -1, -1},  // F1 refuses the whirl
+      {4, 2, SKILL_PAGE_TREE, BIND_SET, -1, 4},       // F5 takes it: the right button
+      {5, 2, SKILL_PAGE_TREE, BIND_SET, -1, 5},       // moved to F6: F5 is emptied
+      {1, 3, SKILL_PAGE_TREE, BIND_REFUSED, -1, 5},   // not learned
+      {1, 1, SKILL_PAGE_TREE, BIND_SET, 1, 5},        // F2: left
+      {1, 4, SKILL_PAGE_STYLES, BIND_SET, -1, 1},     // styles page: right, left cleared
+      {8, 1, SKILL_PAGE_TREE, BIND_REFUSED, -1, 1},   // no ninth key
   };
   for (const Step& s : steps) {
     EXPECT_EQ(BindSkillKey(s.key, s.skill, s.page), s.result) << s.key << " " << s.skill;
@@ -190,8 +192,7 @@ TEST_F(SkillPanelTest, PanelPressesAndKeys) {
       {310, 60, SKILL_CONTROL_SKILL + 1},  // a learned skill
       {410, 60, SKILL_CONTROL_NONE},       // an unlearned one cannot be pressed
       {120, 410, SKILL_CONTROL_NONE},      // the current page's tab
-      {620, 410, SKILL_CONTROL_TAB_STYLES},
-      {300, 400, SKILL_CONTROL_ROW},  // the life row
+      {620, 410, SKILL_CONTROL_TAB_STYLES}, {300, 400, SKILL_CONTROL_ROW},  // the life row
       {50, 50, SKILL_CONTROL_NONE},
   };
   for (const Press& c : presses) {
