@@ -4,6 +4,7 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "combat/Combat.h"
 #include "combat/People.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
@@ -16,10 +17,10 @@
 #include "map/Keyboard.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
+#include "map/TalkCommands.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "ui/NoticeBar.h"
-#include "map/TalkCommands.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -48,6 +49,7 @@ void SetupAll() {
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
   RegisterPeople();
+  RegisterCombat();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());

@@ -45,6 +45,9 @@ int TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
 // The whole hit: guard counter, damage, kill, poison, block, knock-back, stagger.
 void OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
            bool victim_is_hero);
+// OnHit with the attacker's numbers given apart (a spell's copy of its caster's).
+void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& numbers,
+               bool no_counter, int mode, bool victim_is_hero);
 // Slides the victim PushDist pixels away from the attacker.
 void KnockBack(HumanAnm& victim, HumanAnm& attacker);
 // Shows "Dead" and holds its last frame.

@@ -232,6 +232,8 @@ void TMAP::MonsterStep(HumanAnm& a) {
   if (a.FreeType != BEHAVE_FOLLOW_PATH) {
     a.Stand(DungeonMap, a.Dir);
     a.MoveEnd = now + RestTime();
+    // Arrived: the rest that follows is no move.
+    a.VelX = a.VelY = 0;
   }
   if (a.FreeType == BEHAVE_CHASE) return;
   if (a.FreeType == BEHAVE_FOLLOW_PATH && a.PathIndex != -1) {
