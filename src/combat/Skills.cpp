@@ -589,5 +589,6 @@ void RegisterSkills() {
   SkillHooks.UseSkill = UseSkill;
   SkillHooks.LoadSkill = [](TMAP& map, int type, int level) { LoadSkill(map, type, level); };
   SkillHooks.StatusEnded = DestroySkillEffect;
+  UseSkillHook = UseSkillButton;
   RegisterSkillKinds();
 }

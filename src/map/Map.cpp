@@ -222,14 +222,17 @@ void TMAP::LButtonUp(int x, int y) {
 }
 void TMAP::RButtonDown(int x, int y) {
   if (Mode != MAPMODE_GAME || !WorldActive) return;
+  // The press that ends a held attack or a channel does only that.
+  const int was = SubState;
   // A held attack ends with any press (the delay before the next attack joins with combat).
   if (SubState == SUB_HOLD_ATTACK) {
     SubState = SUB_FREE;
     if (ViewMan) ViewMan->Stand(DungeonMap, ViewMan->Dir);
   }
   if (Panels.RButtonDown(*this, x, y)) return;
-  // The right slot's skill on a dungeon map is used here once skills exist.
-  if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && ViewMan) {
+  if (was == SUB_FREE && DungeonMap)
+    Panels.UseRightSkill(*this);
+  else if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && ViewMan) {
     ViewMan->Stand(DungeonMap, ViewMan->Dir);
     SubState = SUB_FREE;
   }

@@ -56,6 +56,8 @@ class MapPanels {
   // The skill index each slot shows (−1 none), after RefreshSkillSlots.
   int LeftSlotSkill() const { return left_skill_; }
   int RightSlotSkill() const { return right_skill_; }
+  // The right slot's skill used (a right press while the hero is free on a dungeon map).
+  void UseRightSkill(TMAP& map);
 
   void OnLostDevice();
   void OnResetDevice();
@@ -69,6 +71,10 @@ class MapPanels {
   bool press_on_panel_ = false;
   int left_skill_ = -1, right_skill_ = -1;
 };
+
+// The fighting uses a skill through this (installed by it): the slot's skill number, its table
+// row and the button (0 left, 1 right). Null: the skill buttons do nothing.
+extern void (*UseSkillHook)(TMAP& map, int type, int level, int button);
 
 // Installs the script commands of the panels (popupMessage).
 void RegisterPanelCommands();
