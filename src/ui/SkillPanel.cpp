@@ -210,26 +210,22 @@ void DrawSkillIcon(int skill, int sheet, int x, int y, platform::Font* font) {
 std::string SkillTipText(int skill) {
   if (!ValidSkill(skill)) return {};
   const SkillRec& s = SkillList[skill];
-  std::string text = SkillLvMsg.Get(s.SkillId);
+  // Three lines: the name and level, the cost, what it does. The box takes a line a return
+  // and one more, so the text ends with a return to keep its last line inside.
   char line[300];
-  std::snprintf(line, sizeof line, "\r%s%d", Message.Get(10000), s.Learned ? s.SkillLevel : 0);
-  text += line;
-  // The cost of the row the skill's level uses, when its table has that row.
-  const auto& rows =
-      s.SkillId > 0 && s.SkillId < 47 ? Data.ChaSkills[s.SkillId] : Data.ChaSkills[0];
+  std::snprintf(line, sizeof line, "  %s%d", Message.Get(10000), s.Learned ? s.SkillLevel : 0);
+  std::string text = std::string(SkillLvMsg.Get(s.SkillId)) + line;
+  const auto& rows = Data.ChaSkills[s.SkillId > 0 && s.SkillId < 47 ? s.SkillId : 0];
   const int row = s.SkillValue;
   if (s.Learned && row > 0 && row < static_cast<int>(rows.size()) &&
-      !rows[static_cast<size_t>(row)].Values.empty()) {
-    const int32_t cost = rows[static_cast<size_t>(row)].Values[0];
-    const bool channel = ChaSkillRecordSize(s.SkillId) == 16;
-    if (!channel && cost > 0) {
-      std::snprintf(line, sizeof line, "\r%s %d", Message.Get(10003), cost);
-      text += line;
-    }
+      !rows[static_cast<size_t>(row)].Values.empty() && ChaSkillRecordSize(s.SkillId) != 16) {
+    std::snprintf(line, sizeof line, "\r%s %d", Message.Get(10003),
+                  rows[static_cast<size_t>(row)].Values[0]);
+    text += line;
   }
   const std::string more = SkillLvMsg.Get(1000 + s.SkillId);
   if (!more.empty()) text += "\r" + more;
-  return text;
+  return text + "\r";
 }
 
 std::string StyleTipText(int hover) {
