@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -100,7 +101,7 @@ void TabMedallion(Canvas& c, int x, int y, bool pressed) {
   });
 }
 
-Canvas PanelScreen(const Tint& t, bool styles) {
+Canvas PanelScreen(const Tint& t, bool styles, int hero) {
   Canvas c(800, 600);
   // The side columns and the middle: a dark cloth with a faint weave.
   Box(c, 0, 0, 800, 600, [&](float x, float y) {
@@ -131,12 +132,15 @@ Canvas PanelScreen(const Tint& t, bool styles) {
       Disc(c, cx, 50.f + k * 62, 5, Solid(Mix(kGoldLight, t.light, 0.4f)));
   }
   if (styles) {
-    // A faint emblem ring where the style pictures stand.
-    for (float cx : {226.f, 400.f, 608.f})
+    // A faint ring round each place where a weapon style's emblem stands.
+    const std::pair<float, float> one[] = {{400, 201}}, two[] = {{226, 121}, {608, 120}};
+    for (const auto& [cx, cy] : hero == 1 ? std::span<const std::pair<float, float>>(one)
+                                          : std::span<const std::pair<float, float>>(two))
       c.Fill(
-          static_cast<int>(cx) - 90, 30, static_cast<int>(cx) + 90, 300,
+          static_cast<int>(cx) - 90, static_cast<int>(cy) - 90, static_cast<int>(cx) + 90,
+          static_cast<int>(cy) + 90,
           [&](float x, float y) {
-            const float d = Len(x - cx, y - 160);
+            const float d = Len(x - cx, y - cy);
             return d > 80 && d < 84;
           },
           Solid(Mix(kGoldDark, t.light, 0.5f)));
@@ -198,7 +202,7 @@ std::vector<PanelPicture> HeroSheets(int hero) {
       hero == 1 ? Tint{Hex(0x28100E), Hex(0x6E2C22)} : Tint{Hex(0x1A0E28), Hex(0x5A3A78)};
   std::vector<PanelPicture> out;
   for (int page = 1; page <= 2; ++page) {
-    const Canvas screen = PanelScreen(page == 1 ? tree : style, page == 2);
+    const Canvas screen = PanelScreen(page == 1 ? tree : style, page == 2, hero);
     Canvas side(512, 512), middle(512, 512);
     Copy(screen, 0, 0, 232, 512, side, 0, 0);
     Copy(screen, 568, 0, 232, 512, side, 233, 0);
