@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "art/DeathArt.h"
 #include "art/PanelArt.h"
 #include "art/TalkArt.h"
 #include "art/TitleArt.h"
@@ -38,6 +39,11 @@ int main(int argc, char** argv) {
       out.Write("Data\\Panel\\" + picture.name,
                 platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
                                     picture.sixteen_bit, true));
+    // The death screen's veil and choices, drawn with their alpha as the engine loads them.
+    for (const auto& picture : demo::DrawDeathArt())
+      out.Write(
+          "Data\\Panel\\" + picture.name,
+          platform::EncodeTga(picture.argb.data(), picture.width, picture.height, false, true));
     std::string error;
     if (auto pack = BuildPack(art, &error))
       out.Write("Data/GameData.Dat", *pack);
