@@ -41,7 +41,8 @@ int32_t DefenceOf(const HumanAnm& f) {
     return 0;
   const MonsterRec& m = Data.Monsters[row];
   const MonsterLevelRec& v = Data.MonsterLevels[lv];
-  const double d = (static_cast<double>(m.BasePower) + v.LvBasePower) * (v.LvDefPct / 100.0 + 1.0) / 4.0;
+  const double d =
+      (static_cast<double>(m.BasePower) + v.LvBasePower) * (v.LvDefPct / 100.0 + 1.0) / 4.0;
   return static_cast<int32_t>(std::clamp(d, -1e9, 1e9));
 }
 

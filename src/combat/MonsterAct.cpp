@@ -332,7 +332,12 @@ void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now) {
       if (map.DungeonMap && in_sight) f.FreeType = BEHAVE_CHASE;
       return;
     case BEHAVE_SET_UP:
-      if (in_sight) chase();
+      // Monsters look for the hero; a roamer that sees none walks its ground again, a guard
+      // waits where it stands.
+      if (in_sight)
+        chase();
+      else if (MonsterRows(s).R && MonsterRows(s).R->GraudRange != 0)
+        Wander(f, map.DungeonMap);
       return;
     case BEHAVE_ROAM:
       Wander(f, map.DungeonMap);
