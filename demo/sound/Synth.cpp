@@ -180,7 +180,6 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     Tone(b, 0, 0.8f, 200, 60, 0.6f, 0.01f, 1);
     Burst(b, 0, 0.5f, 700, 0.5f);
   });
-<<<<<<< HEAD
   // The hero's skills: 13 a whirling wind (looped), 14 the channel's hum (looped), 15 the blink,
   // 16 the guard's gong, 17 the evade's swish.
   add("13.wav", 0.6f, [](Buffer& b) {
@@ -200,7 +199,6 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     Tone(b, 0, 0.9f, 523, 520, 0.2f, 0.002f);
   });
   add("17.wav", 0.3f, [](Buffer& b) { Burst(b, 0, 0.25f, 4500, 0.6f); });
-=======
   // The fight's own: the guard's counter (a ringing clang), the hero's fall (a low toll) and
   // a fire ball's burst (a crackling thump).
   add("501.wav", 0.5f, [](Buffer& b) {
@@ -218,7 +216,6 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     Tone(b, 0, 0.25f, 120, 40, 0.8f, 0.001f);
     Burst(b, 0.05f, 0.3f, 5000, 0.3f);
   });
->>>>>>> combat
   for (int i = 0; i < 4; ++i)
     add(
         "ItemDown\\" + std::to_string(i + 1) + ".wav", 0.35f,
