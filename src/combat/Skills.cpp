@@ -182,6 +182,9 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   hero.Path.clear();
   hero.PathIndex = -1;
   TakeMP(hero, s.MPCost);
+  // Its blows skip the immune as the whirl's do: the marks are made afresh, not left from the
+  // last whirl (a monster dead then may live again).
+  MarkImmune(map);
   TornadoButton = button;
   map.SubState = SUB_HOLD_ATTACK;
 }
