@@ -134,8 +134,9 @@ Canvas PanelScreen(const Tint& t, bool styles, int hero) {
   if (styles) {
     // A faint ring round each place where a weapon style's emblem stands.
     const std::pair<float, float> one[] = {{400, 201}}, two[] = {{226, 121}, {608, 120}};
-    for (const auto& [cx, cy] : hero == 1 ? std::span<const std::pair<float, float>>(one)
-                                          : std::span<const std::pair<float, float>>(two))
+    for (const auto& centre : hero == 1 ? std::span<const std::pair<float, float>>(one)
+                                        : std::span<const std::pair<float, float>>(two)) {
+      const float cx = centre.first, cy = centre.second;
       c.Fill(
           static_cast<int>(cx) - 90, static_cast<int>(cy) - 90, static_cast<int>(cx) + 90,
           static_cast<int>(cy) + 90,
@@ -144,6 +145,7 @@ Canvas PanelScreen(const Tint& t, bool styles, int hero) {
             return d > 80 && d < 84;
           },
           Solid(Mix(kGoldDark, t.light, 0.5f)));
+    }
   }
   // The value box: five rows, the points line, the level line.
   Box(c, 232, 332, 568, 584,

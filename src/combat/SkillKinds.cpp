@@ -51,10 +51,8 @@ HumanAnm* LiveTarget(TMAP& map, HumanAnm& hero) {
 void Land(TMAP& map, HumanAnm& hero, HumanAnm& victim, int mode) {
   if (Stats(hero).HitFlag == 0) ShowSpark(map, false, Stats(hero).SparkKind, victim);
   OnHit(map, victim, hero, false, mode, false);
-  if (DropItem >= 0) {
-    CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
-    DropItem = -1;
-  }
+  if (DropItem > 0) CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
+  DropItem = -1;
 }
 
 // The area blows of the whirl and the tornado: one monster a blow interval, never one that is
