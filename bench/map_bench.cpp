@@ -17,6 +17,7 @@
 #include "anim/Behaviour.h"
 #include "combat/Combat.h"
 #include "combat/People.h"
+#include "data/Tables.h"
 #include "gfx/Device.h"
 #include "map/DrawList.h"
 #include "map/Map.h"
@@ -115,6 +116,7 @@ struct Fight {
   HumanAnm* mage = nullptr;
   HumanAnm* ogre = nullptr;
   explicit Fight(World& world) : w(world) {
+    InitData();
     RegisterPeople();
     RegisterCombat();
     w.map->ChangeMap("D01R01", 880, 752);
@@ -157,7 +159,9 @@ struct Fight {
     for (; balls < 30; ++balls)
       CastFireBall(*w.map, *mage, static_cast<float>(Random() % 120) - 60);
     while (w.map->Content.TimedEffects.size() < 10) {
+      const size_t before = w.map->Content.TimedEffects.size();
       CastFireWall(*w.map, *ogre);
+      if (w.map->Content.TimedEffects.size() == before) break;
       EFFECT_ANM& wall = *w.map->Content.TimedEffects.back();
       wall.PosX += static_cast<float>(Random() % 300) - 150;
       wall.PosY += static_cast<float>(Random() % 200) - 100;

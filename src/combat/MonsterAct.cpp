@@ -156,7 +156,8 @@ void VolleyStep(HumanAnm& f, TMAP& map, uint32_t now) {
         return;
       }
     }
-    if (s.ShotsDone <= 0 || s.ShotsDone >= s.ShotCount) {
+    // Done when the last of the ShotCount + 1 balls has flown (or none could).
+    if (s.ShotsDone <= 0 || s.ShotsDone > s.ShotCount) {
       ResumeHunt(f, BEHAVE_AFTER_RANGED);
       s.ShotsDone = 0;
       f.NextAttackTick = now + static_cast<uint32_t>(std::max(s.Cooldown, 0));

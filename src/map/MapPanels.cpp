@@ -1,6 +1,8 @@
 #include "map/MapPanels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
@@ -9,7 +11,9 @@
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
+#include "gfx/Cursor.h"
 #include "gfx/Device.h"
+#include "gfx/Draw.h"
 #include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -116,8 +120,43 @@ void MapPanels::ReleaseHeldButton(TMAP& map) {
     ButtonRelease(map);
 }
 
-void MapPanels::DrawTargetName(TMAP&) {
-  // The target's name box needs the figure's table row (RowIndex), which comes with combat.
+void MapPanels::DrawTargetName(TMAP& map) {
+  if (map.HoverNpc < 0) return;
+  const HumanAnm* a = map.FindActor(map.HoverNpc);
+  if (!a) return;
+  const CombatStats& s = *a->DataPtr;
+  if (s.RowIndex == 0) {
+    CursorCellX = 0;
+    return;
+  }
+  const auto row = static_cast<size_t>(s.RowIndex);
+  const std::string* name = nullptr;
+  if (s.IsMonster && row < Data.Monsters.size())
+    name = &Data.Monsters[row].Name;
+  else if (!s.IsMonster && row < Data.NameId.size())
+    name = &Data.NameId[row].Name;
+  if (!name) return;
+  // A monster's bar sits at the top of the screen with its life; a person's over its head.
+  const bool monster = s.IsMonster != 0;
+  const float w = monster ? 240.0f : 128.0f;
+  const float x = monster ? 280.0f : a->PosX - static_cast<float>(map.CameraX) - 64;
+  const float y = monster ? 20.0f : a->PosY - static_cast<float>(map.CameraY) - 170;
+  const platform::RECT cell{0, 96, 48, 144};
+  if (CursorTexture) {
+    DrawSpriteScaled(x, y, w, 24, CursorTexture, &cell, 0xA0000000u);
+    if (monster && s.MaxHP > 0) {
+      const float life =
+          w * static_cast<float>(std::clamp(s.HP, 0, s.MaxHP)) / static_cast<float>(s.MaxHP);
+      if (life > 0) DrawSpriteScaled(x, y, life, 24, CursorTexture, &cell, 0xFFFF0000u);
+    }
+  }
+  if (map.FontD) {
+    platform::RECT r{static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + w),
+                     static_cast<int32_t>(y + 24)};
+    map.FontD->DrawTextA(name->c_str(), -1, &r,
+                         platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
+                         0xFFFFFFFFu);
+  }
 }
 
 void MapPanels::UpdateOpenPanel(TMAP& map) {
