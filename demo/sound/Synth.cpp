@@ -187,6 +187,42 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     Tone(b, 0, 0.8f, 200, 60, 0.6f, 0.01f, 1);
     Burst(b, 0, 0.5f, 700, 0.5f);
   });
+  // The hero's skills: 13 a whirling wind (looped), 14 the channel's hum (looped), 15 the blink,
+  // 16 the guard's gong, 17 the evade's swish.
+  add("13.wav", 0.6f, [](Buffer& b) {
+    for (int k = 0; k < 3; ++k)
+      Burst(b, k * 0.2f, 0.2f, 2500.0f + 600 * k, 0.5f, k % 2 ? 0.4f : -0.4f);
+  });
+  add("14.wav", 1.0f, [](Buffer& b) {
+    Tone(b, 0, 1.0f, 110, 110, 0.35f, 0.3f);
+    Tone(b, 0, 1.0f, 165, 165, 0.2f, 0.3f);
+  });
+  add("15.wav", 0.5f, [](Buffer& b) {
+    Tone(b, 0, 0.45f, 1800, 300, 0.35f, 0.005f);
+    Burst(b, 0, 0.3f, 6000, 0.3f);
+  });
+  add("16.wav", 1.2f, [](Buffer& b) {
+    Tone(b, 0, 1.1f, 196, 190, 0.5f, 0.002f);
+    Tone(b, 0, 0.9f, 523, 520, 0.2f, 0.002f);
+  });
+  add("17.wav", 0.3f, [](Buffer& b) { Burst(b, 0, 0.25f, 4500, 0.6f); });
+  // The fight's own: the guard's counter (a ringing clang), the hero's fall (a low toll) and
+  // a fire ball's burst (a crackling thump).
+  add("501.wav", 0.5f, [](Buffer& b) {
+    Tone(b, 0, 0.45f, 1800, 1750, 0.5f, 0.001f, 1);
+    Tone(b, 0, 0.3f, 2700, 2650, 0.3f, 0.001f);
+    Burst(b, 0, 0.06f, 4000, 0.6f);
+  });
+  add("805.wav", 1.6f, [](Buffer& b) {
+    Tone(b, 0, 1.5f, 110, 70, 0.7f, 0.02f, 1);
+    Tone(b, 0.05f, 1.2f, 165, 100, 0.35f, 0.02f);
+    Burst(b, 0, 0.3f, 400, 0.4f);
+  });
+  add("2001.wav", 0.6f, [](Buffer& b) {
+    Burst(b, 0, 0.5f, 900, 1.0f);
+    Tone(b, 0, 0.25f, 120, 40, 0.8f, 0.001f);
+    Burst(b, 0.05f, 0.3f, 5000, 0.3f);
+  });
   for (int i = 0; i < 4; ++i)
     add(
         "ItemDown\\" + std::to_string(i + 1) + ".wav", 0.35f,

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "art/DeathArt.h"
 #include "art/PanelArt.h"
+#include "art/SkillArt.h"
 #include "art/TalkArt.h"
 #include "art/TitleArt.h"
 #include "gfx/ResourcePack.h"
@@ -35,6 +37,16 @@ int main(int argc, char** argv) {
           platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
     // The panels' pictures: loose files, the 16-bit ones as the panels load them.
     for (const auto& picture : demo::DrawPanelArt())
+      out.Write("Data\\Panel\\" + picture.name,
+                platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
+                                    picture.sixteen_bit, true));
+    // The death screen's veil and choices, drawn with their alpha as the engine loads them.
+    for (const auto& picture : demo::DrawDeathArt())
+      out.Write(
+          "Data\\Panel\\" + picture.name,
+          platform::EncodeTga(picture.argb.data(), picture.width, picture.height, false, true));
+    // The skill panel's sheets and the skill icons, 16-bit with one bit of alpha.
+    for (const auto& picture : demo::DrawSkillArt())
       out.Write("Data\\Panel\\" + picture.name,
                 platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
                                     picture.sixteen_bit, true));

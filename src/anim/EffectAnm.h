@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "anim/AnmData.h"
+#include "anim/CombatStats.h"
 #include "gfx/TObj.h"
 
 class HumanAnm;
@@ -40,6 +41,10 @@ class EFFECT_ANM {
   uint32_t MoveTick = 0, EndTick = 0;
   int32_t Follow = 0, FixedDepth = 0;
   HumanAnm* Owner = nullptr;  // not owned
+  // A spell's own copy of its caster's numbers at the cast, and the looping sound it started:
+  // what the caster does meanwhile changes neither.
+  std::unique_ptr<CombatStats> Stats;
+  int32_t SoundNo = 0;
 
   platform::Texture* Texture() const { return tex_.get(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "anim/Behaviour.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
@@ -16,6 +17,27 @@
 #include "script/Script.h"
 #include "ui/NoticeBar.h"
 #include "ui/Title.h"
+
+namespace {
+// Whom a figure fights: the hero's chosen target; a monster's prey while it hunts or attacks.
+int ActorTarget(const HumanAnm& a) {
+  const CombatStats& c = *a.DataPtr;
+  if (c.Target) return c.Target->ID;
+  if (!c.IsMonster || !ViewMan || &a == ViewMan) return -1;
+  switch (a.FreeType) {
+    case BEHAVE_CHASE:
+    case BEHAVE_AFTER_MELEE:
+    case BEHAVE_AFTER_RANGED:
+    case BEHAVE_MELEE:
+    case BEHAVE_FIRE_FAN:
+    case BEHAVE_FIRE_VOLLEY:
+    case BEHAVE_FIRE_WALL:
+      return ViewMan->ID;
+    default:
+      return -1;
+  }
+}
+}  // namespace
 
 std::string GameStateJson() {
   // Keys are a contract with tests and tools: add freely, rename none.
@@ -57,7 +79,13 @@ std::string GameStateJson() {
     figure(*ViewMan);
     j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
       << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << CharInfo.Level
-      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << ViewMan->Speed << "},\n";
+      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << ViewMan->Speed
+      << ", \"next_exp\": " << CharInfo.NextExp
+      << ", \"poison\": {\"rate\": " << ViewMan->PoisonRate << ", \"end\": " << ViewMan->PoisonEnd
+      << "}, \"status\": {\"skill\": " << s.StatusSkill << ", \"kind\": " << s.StatusKind
+      << ", \"level\": " << s.StatusLevel << ", \"end\": " << s.StatusEnd
+      << "}, \"target\": " << (s.Target ? s.Target->ID : -1)
+      << ", \"next_attack\": " << ViewMan->NextAttackTick << "},\n";
   } else {
     j << "  \"hero\": null,\n";
   }
@@ -68,7 +96,29 @@ std::string GameStateJson() {
       j << (first ? "" : ",") << "\n    {\"id\": " << a->ID << ", \"anm\": \""
         << (a->Anm ? FieldText(a->Anm->Name) : std::string()) << "\", ";
       figure(*a);
-      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << a->DataPtr->HP << "}";
+      const CombatStats& c = *a->DataPtr;
+      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << c.HP << ", \"max_hp\": " << c.MaxHP
+        << ", \"level\": " << c.Level << ", \"monster\": " << (c.IsMonster ? "true" : "false")
+        << ", \"target\": " << ActorTarget(*a) << "}";
+      first = false;
+    }
+  }
+  j << "],\n";
+  j << "  \"missiles\": [";
+  if (map) {
+    bool first = true;
+    for (const auto& e : map->Content.Missiles) {
+      j << (first ? "" : ", ") << "{\"kind\": " << e->Kind << ", \"x\": " << e->PosX
+        << ", \"y\": " << e->PosY << "}";
+      first = false;
+    }
+  }
+  j << "],\n  \"fire_walls\": [";
+  if (map) {
+    bool first = true;
+    for (const auto& e : map->Content.TimedEffects) {
+      j << (first ? "" : ", ") << "{\"x\": " << e->PosX << ", \"y\": " << e->PosY
+        << ", \"rate\": " << e->Rate << ", \"phase\": " << e->Kind << "}";
       first = false;
     }
   }

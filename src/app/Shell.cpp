@@ -4,7 +4,9 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "combat/Combat.h"
 #include "combat/People.h"
+#include "combat/Skills.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -78,6 +80,8 @@ void SetupAll() {
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
   RegisterPeople();
+  RegisterCombat();
+  RegisterSkills();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());

@@ -71,6 +71,25 @@ class MapEditor {
 // the map loads and the figures' step of the frame (step 4). Null: figures stand as loaded.
 extern void (*SetupFigureHook)(TMAP& map, HumanAnm& figure);
 extern void (*FiguresStepHook)(TMAP& map);
+// Fighting joins the frame and the clicks here (installed by the combat library); each may stay
+// null, and then the world has no fights.
+struct CombatHookSet {
+  // First thing of the hero's step: its timed effects (poison, burning ground, status end).
+  void (*HeroTick)(TMAP& map) = nullptr;
+  // The hero's step in a sub-state the map does not handle itself (the fighting moves).
+  void (*HeroState)(TMAP& map) = nullptr;
+  // The hero's pending click action on arrival; true when it acted.
+  bool (*Arrival)(TMAP& map) = nullptr;
+  // A left click on the monster under the mouse (dungeon maps); true when it took the click.
+  bool (*AttackClick)(TMAP& map, HumanAnm& monster) = nullptr;
+  // The death menu: drawn at the frame's last step from sub-state 30001 on, and its click.
+  void (*DeathScreen)(TMAP& map) = nullptr;
+  bool (*DeathClick)(TMAP& map, int x, int y) = nullptr;
+};
+extern CombatHookSet CombatHooks;
+// The hero's AttackID of a walk to a person (talk on arrival) and to a box (open on arrival).
+constexpr int32_t kArriveTalk = 2001;
+constexpr int32_t kArriveBox = 1000;
 
 // The map-mode object, built from parts: the floor stream (Floor), the held keys and the
 // footsteps (Keys, Steps), the loaded content (Content, released in one place), the cell grid

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
@@ -20,6 +21,7 @@
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
+#include "ui/SkillPanel.h"
 
 namespace {
 
@@ -62,8 +64,43 @@ std::string Sprintf(const char* label, int a, int b) {
 
 }  // namespace
 
+void (*UseSkillHook)(TMAP&, int, int, int) = nullptr;
+
+void MapPanels::UseRightSkill(TMAP& map) {
+  RefreshSkillSlots();
+  if (right_skill_ < 0 || !UseSkillHook) return;
+  UseSkillHook(map, Main.ShownRightSkill, Main.ShownRightValue, 1);
+}
+
 void RegisterPanelCommands() {
   SetCommandHandler(Cmd::PopupMessage, PopupMessage);
+}
+
+MapPanels::MapPanels() {
+  LoadSkillIcons();
+}
+
+MapPanels::~MapPanels() {
+  Open.reset();
+  ReleaseSkillIcons();
+}
+
+void MapPanels::RefreshSkillSlots() {
+  auto key_skill = [](int key) {
+    if (key < 0 || key >= 8) return -1;
+    const int skill = Bag.SkillKeys[key].Content;
+    return skill >= 0 && skill < kSkillCount ? skill : -1;
+  };
+  const int basic = FindSkill(HeroIndex == 1 ? 30 : 1);
+  const int left = key_skill(Bag.LeftSkillKey), right = key_skill(Bag.RightSkillKey);
+  left_skill_ = left >= 0 ? left : basic;
+  right_skill_ = right;
+  Main.ShownLeftSkill = left_skill_ >= 0 ? SkillList[left_skill_].SkillId : 0;
+  Main.ShownLeftValue = left_skill_ >= 0 ? SkillList[left_skill_].SkillValue : 0;
+  Main.ShownRightSkill = right >= 0 ? SkillList[right].SkillId : 0;
+  Main.ShownRightValue = right >= 0 ? SkillList[right].SkillValue : 0;
+  if (left >= 0) Bag.LeftSkillValue = Main.ShownLeftValue;
+  if (right >= 0) Bag.RightSkillValue = Main.ShownRightValue;
 }
 
 void MapPanels::StartSlots(int hero_index) {
@@ -165,6 +202,9 @@ void MapPanels::Draw(TMAP& map) {
   art.icons = map.ItemIconTex;
   art.count_font = map.FontD;
   Main.Draw(art, v);
+  RefreshSkillSlots();
+  DrawSkillIcon(left_skill_, SHEET_LEARNED, 145, 522, nullptr);
+  DrawSkillIcon(right_skill_, SHEET_LEARNED, 582, 522, nullptr);
   if (Open) Open->Show(MouseX, MouseY);
 }
 
@@ -192,11 +232,18 @@ void MapPanels::Tooltip(TMAP& map) {
       text = Sprintf(Message.Get(9999928), CharInfo.Exp, CharInfo.NextExp);
       break;
     case TIP_LEFT_SKILL:
+      text = SkillTipText(left_skill_);
+      break;
     case TIP_RIGHT_SKILL:
-      // The skill slots' texts come with the skill panel.
+      text = SkillTipText(right_skill_);
+      break;
+    case HOVER_STYLE_HERO1:
+    case HOVER_STYLE_HERO2_FIRST:
+    case HOVER_STYLE_HERO2_SECOND:
+      text = StyleTipText(zone);
       break;
     default:
-      text = Message.Get(TooltipMessage(zone));
+      text = zone >= 0 ? SkillTipText(zone) : Message.Get(TooltipMessage(zone));
       break;
   }
   const PanelPoint at = TooltipAnchor(zone, MouseX, MouseY);
@@ -219,14 +266,14 @@ void MapPanels::QuickKey(TMAP&, int slot) {
 void MapPanels::SkillKey(int key) {
   if (key < 0 || key >= 8) return;
   const int skill = Bag.SkillKeys[key].Content;
-  if (skill < 0) return;
-  const bool basic = skill < kSkillCount && SkillList[skill].SkillKind == 1;
-  if (key < 4 && basic) {
+  // A key from a damaged save may name a record the list does not have: it holds nothing.
+  if (skill < 0 || skill >= kSkillCount) return;
+  if (key < 4 && SkillList[skill].SkillKind == 1) {
     Bag.LeftSkillKey = key;
     Bag.LeftSkillValue = SkillList[skill].SkillValue;
   } else {
     Bag.RightSkillKey = key;
-    Bag.RightSkillValue = skill < kSkillCount ? SkillList[skill].SkillValue : 0;
+    Bag.RightSkillValue = SkillList[skill].SkillValue;
   }
 }
 
@@ -255,7 +302,10 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
   press_on_panel_ = false;
   if (ScriptState != SCRIPT_IDLE || !map.Floor.Loaded()) return;
   if (Main.PressedButton == ZONE_NONE && Open) {
+    const bool skills = Open->Type == PANEL_SKILL;
     Open->LButtonUp(x, y);
+    // Points spent on life or mana change the maxima the hero's figure fights with.
+    if (skills) SyncHeroFromRecords();
     if (ReturnToTitleRequest) {
       ReturnToTitleRequest = false;
       // Leaving from a dungeon keeps its ground items, as leaving it by a door does.

@@ -5,6 +5,7 @@
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
 #include "platform/KeyCodes.h"
+#include "platform/Mouse.h"
 
 using platform::RECT;
 
@@ -28,6 +29,8 @@ TPanel::TPanel(int type, int first, int second) : Type(type) {
       break;
     case PANEL_SKILL:
       Hero = first;
+      Skill = std::make_unique<SkillPanel>();
+      Skill->Open(first);
       break;
     case PANEL_QUEST:
       Hero = first;
@@ -58,7 +61,9 @@ TPanel::~TPanel() {
 }
 
 void TPanel::SyncType() {
-  if ((Quest && Quest->State < 0) || (Option && Option->State < 0)) Type = PANEL_CLOSED;
+  if ((Quest && Quest->State < 0) || (Option && Option->State < 0) ||
+      (Skill && Skill->Page == SKILL_PAGE_CLOSED))
+    Type = PANEL_CLOSED;
 }
 
 void TPanel::Show(int mouse_x, int mouse_y) {
@@ -68,7 +73,7 @@ void TPanel::Show(int mouse_x, int mouse_y) {
       ShowItemContents(mouse_x, mouse_y);
       break;
     case PANEL_SKILL:
-      ShowSkillContents(mouse_x, mouse_y);
+      Skill->Show(mouse_x, mouse_y, Font140, Font180);
       break;
     case PANEL_QUEST:
       Quest->Show(mouse_y, Font180, Font200);
@@ -90,18 +95,16 @@ void TPanel::ShowItemContents(int, int) {
   }
 }
 
-void TPanel::ShowSkillContents(int, int) {
-  // The skill panel's art, its skill tree and hot keys join here with combat.
-}
-
 void TPanel::LButtonDown(int x, int y) {
   if (Type == PANEL_QUEST) Quest->LButtonDown(x, y);
   if (Type == PANEL_OPTION) Option->LButtonDown(x, y);
+  if (Type == PANEL_SKILL) Skill->LButtonDown(x, y);
 }
 
 void TPanel::LButtonUp(int x, int y) {
   if (Type == PANEL_QUEST) Quest->LButtonUp(x, y);
   if (Type == PANEL_OPTION) Option->LButtonUp(x, y);
+  if (Type == PANEL_SKILL) Skill->LButtonUp(x, y);
   SyncType();
 }
 
@@ -116,6 +119,9 @@ void TPanel::RButtonUp(int x, int y) {
     case PANEL_OPTION:
       Option->RButtonUp(x, y);
       break;
+    case PANEL_SKILL:
+      Skill->RButtonUp(x, y);
+      break;
     case PANEL_ITEM:
       // Using an item with the right button joins with the item panel; until then a right
       // release anywhere closes the panel, as it does off the items.
@@ -128,7 +134,12 @@ void TPanel::RButtonUp(int x, int y) {
 }
 
 bool TPanel::Keys(const platform::KeyEvent* events, size_t count) {
-  // The skill panel reads its own keys (with combat); the shop lets every key through.
+  // The skill panel takes every key while it is open; the shop lets every key through.
+  if (Type == PANEL_SKILL) {
+    Skill->Keys(events, count, MouseX, MouseY);
+    SyncType();
+    return true;
+  }
   if (Type != PANEL_ITEM && Type != PANEL_QUEST && Type != PANEL_OPTION) return false;
   for (size_t i = 0; i < count; ++i) {
     if (!(events[i].data & 0x80)) continue;
