@@ -208,6 +208,7 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
       phase_ = 0;
       last_click_ms_ = 0;
       step_events_ = events_.size();
+      step_map_ = TMapPtr ? TMapPtr->MapName() : std::string();
     }
     if (!RunStep(host, s, frame)) {
       if (failed_) return Finish(host);
@@ -392,6 +393,8 @@ bool Replay::RunStep(platform::Host& host, const Step& s, uint32_t frame) {
     const float dx = ViewMan->PosX - static_cast<float>(arg(0));
     const float dy = ViewMan->PosY - static_cast<float>(arg(1));
     if (dx * dx + dy * dy <= 24.f * 24.f && map->SubState != SUB_WALK) return true;
+    // A door on the way ends the walk: the map it leads to is the next step's business.
+    if (phase_ != 1 && step_map_ != map->MapName()) return true;
     if (spent > Within(s, 2, 120)) {
       Fail(s, "did not reach the point in time: the hero is at " +
                   std::to_string(static_cast<int>(ViewMan->PosX)) + "," +

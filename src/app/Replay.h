@@ -19,7 +19,8 @@
 //   talkdone [S]               clicks through every entry until no script runs (stops at choices)
 //   option N                   takes option N of the choice, clicking on through the entries
 //                              shown before it
-//   walk X Y [S]               clicks the map point until the hero stands within 24 pixels
+//   walk X Y [S]               clicks the map point until the hero stands within 24 pixels, or
+//                              until a door on the way changes the map
 //   attack ID [S]              clicks the monster until it is dead
 // PATH names a value of the state dump: "hero.hp", "actors[id=102].x", "talk_window.mode".
 #include <cstdint>
@@ -74,6 +75,7 @@ class Replay {
   uint32_t last_click_ms_ = 0;
   int aim_x_ = 0, aim_y_ = 0;
   size_t step_events_ = 0;
+  std::string step_map_;
   // A walk's watch for a hero that stopped moving.
   float last_x_ = 0, last_y_ = 0;
   uint32_t still_since_ms_ = 0;
