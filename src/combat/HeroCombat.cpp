@@ -84,7 +84,8 @@ void DropFrom(TMAP& map, const HumanAnm& victim) {
 void StrikeState(TMAP& map, HumanAnm& hero) {
   CombatStats& s = *hero.DataPtr;
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
-  if (hero.ActionCode == ACT_BSTAND) {
+  // An attack without frames would never end: it ends at once.
+  if (hero.ActionCode == ACT_BSTAND || hero.FrameCount() == 0) {
     EndMove(map, hero);
     return;
   }
@@ -109,7 +110,7 @@ void StrikeState(TMAP& map, HumanAnm& hero) {
 
 // Sub-state 2801: the hero reels from a blow until it stands again.
 void StaggerState(TMAP& map, HumanAnm& hero) {
-  if (hero.ActionCode != ACT_BSTAND) return;
+  if (hero.ActionCode != ACT_BSTAND && hero.FrameCount() != 0) return;
   hero.DataPtr->Stagger = 0;
   map.SubState = SUB_FREE;
 }
@@ -151,7 +152,9 @@ bool AttackClick(TMAP& map, HumanAnm& monster) {
     SkillHooks.UseSkillButton(map, type, SkillLevelOf(type), 0);
     return true;
   }
-  HeroAttack(map, monster, StrikeAction(type) ? type : 1, SkillLevelOf(type));
+  // Without the skills, a slot holding another kind of skill strikes with the hero's basic one.
+  const int strike = StrikeAction(type) ? type : HeroIndex == 1 ? 30 : 1;
+  HeroAttack(map, monster, strike, SkillLevelOf(strike));
   return true;
 }
 

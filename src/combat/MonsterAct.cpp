@@ -77,8 +77,9 @@ void ShowAttack(HumanAnm& f, int no) {
   PlayAttack(f, ViewMan, ACT_ATTACK + no, f.Dir);
 }
 
+// Standing again; an action without frames never ends, so it counts as ended.
 bool Standing(const HumanAnm& f) {
-  return f.ActionCode == ACT_BSTAND;
+  return f.ActionCode == ACT_BSTAND || f.FrameCount() == 0;
 }
 
 void StandStill(TMAP& map, HumanAnm& f) {

@@ -9,12 +9,15 @@
 #include "anim/HumanAnm.h"
 #include "combat/Combat.h"
 #include "data/CharPoints.h"
+#include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "gfx/Device.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessHost.h"
 #include "support/TempGameRoot.h"
+#include "ui/NoticeBar.h"
 
 using namespace platform;
 
@@ -216,6 +219,38 @@ TEST_F(CombatActors, TheHeroDiesOnceOfPoison) {
   EXPECT_EQ(hero_->DataPtr->HP, 0);
   EXPECT_EQ(map_->SubState, SUB_DEAD);
   EXPECT_EQ(hero_->FreeType, BEHAVE_DYING);
+}
+
+TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
+  MonsterRec& m = Data.Monsters[0];
+  m.KillExp = 100, m.Respawn = 0, m.KillCounter = 7, m.DeadSection = 12;
+  m.DropChance = 100, m.DropCode[0] = 2003;
+  Data.MonsterBytes.assign(kMonsterRows * MonsterRec::kSize, 0);
+  Data.MonsterLevels.assign(16, MonsterLevelRec{});
+  Data.MonsterLevels[15].LvExp = 20;
+  // Levels 10 on, each needing 100 to the next: 180 raises the hero by one with 80 left over.
+  ChaRec row;
+  row.NextExp = 100, row.HP = 5;
+  Data.Cha[0].assign(30, row);
+  CharInfo.Level = 10, CharInfo.NextExp = 100, CharInfo.Exp = 50;
+  manci[7] = 0;
+  ClearDeadSections();
+  Notices.Clear();
+  CombatStats& s = *monster_->DataPtr;
+  s.IsMonster = 1, s.RowIndex = 0, s.Level = 15;
+  GainKill(*map_, *monster_, *hero_, false);
+  EXPECT_EQ(CharInfo.Level, 12) << "50 + 180 = 230: two levels from one kill";
+  EXPECT_EQ(CharInfo.Exp, 30);
+  EXPECT_EQ(Notices.Queue.size(), 1u) << "one notice for both levels";
+  EXPECT_EQ(hero_->DataPtr->HP, CharInfo.HP);
+  EXPECT_EQ(Data.Monsters[0].Respawn, 10) << "killed for good";
+  EXPECT_EQ(Data.MonsterBytes[128], 10) << "in the save's rows too";
+  EXPECT_EQ(manci[7], 1);
+  EXPECT_EQ(DeadSectionsWaiting(), 1u);
+  EXPECT_EQ(DropItem, 2003);
+  EXPECT_EQ(monster_->FreeType, BEHAVE_DYING);
+  ClearDeadSections();
+  Notices.Clear();
 }
 
 }  // namespace
