@@ -53,8 +53,13 @@ class Mixer {
     bool playing = false, loop = false, notify = false;
     float gain = 1.0f;
   };
+  // One bit a voice that plays, so that mixing visits only those.
+  void MarkPlaying(int voice, bool on);
+  int NextPlaying(int from) const;  // the first playing voice at or after `from`, or kVoices
+
   mutable std::mutex mutex_;
   std::array<Voice, kVoices> voices_{};
+  std::array<uint64_t, (kVoices + 63) / 64> playing_{};
   std::vector<int16_t> stream_;
   size_t stream_pos_ = 0;
   float stream_gain_ = 1.0f;
