@@ -28,6 +28,7 @@ struct MediaFile::Impl {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   bool eof = false;
+  int rate = Mixer::kDeviceRate;
   int64_t first_ts = AV_NOPTS_VALUE;  // frames are timed from the first one
   int64_t frames_out = 0;
   std::vector<uint8_t> resampled;
@@ -69,7 +70,7 @@ struct MediaFile::Impl {
       AVChannelLayout in;
       if (av_channel_layout_copy(&in, &frame->ch_layout) < 0 || in.nb_channels == 0)
         av_channel_layout_default(&in, std::max(1, audio->ch_layout.nb_channels));
-      if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, Mixer::kRate, &in,
+      if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, rate, &in,
                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
                               nullptr) < 0 ||
           swr_init(swr) < 0) {
@@ -135,9 +136,10 @@ struct MediaFile::Impl {
 MediaFile::MediaFile() : impl_(std::make_unique<Impl>()) {}
 MediaFile::~MediaFile() = default;
 
-std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, std::string* error) {
+std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, std::string* error, int rate) {
   std::unique_ptr<MediaFile> m(new MediaFile());
   Impl& d = *m->impl_;
+  d.rate = std::clamp(rate, Mixer::kMinRate, Mixer::kMaxRate);
   // The reason reaches the caller's one message; FFmpeg's own lines would repeat it.
   av_log_set_level(AV_LOG_FATAL);
   // Without limits FFmpeg guesses the container from the bytes, and some containers (HLS and
@@ -255,27 +257,39 @@ bool MediaFile::Rewind() {
   return true;
 }
 
+bool MediaFile::DecodeAudio(Pcm& pcm, size_t frames) {
+  Impl& d = *impl_;
+  if (!d.audio) return false;
+  const size_t want = pcm.size() + frames * 2;
+  const size_t before = pcm.size();
+  auto drain = [&] {
+    while (avcodec_receive_frame(d.audio, d.frame) == 0) {
+      d.AppendAudio(&pcm);
+      av_frame_unref(d.frame);
+    }
+  };
+  while (pcm.size() < want && !d.eof) {
+    if (av_read_frame(d.format, d.packet) < 0) {
+      // The end: what the decoder still holds comes out.
+      d.eof = true;
+      if (avcodec_send_packet(d.audio, nullptr) >= 0) drain();
+      break;
+    }
+    if (d.packet->stream_index == d.audio_index && avcodec_send_packet(d.audio, d.packet) >= 0)
+      drain();
+    av_packet_unref(d.packet);
+  }
+  return pcm.size() > before || !d.eof;
+}
+
 bool MediaFile::DecodeAllAudio(Pcm& pcm, std::string* error) {
   Impl& d = *impl_;
   if (!d.audio) {
     if (error) *error = "no sound in the file";
     return false;
   }
-  std::vector<uint32_t> unused;
-  // Only the sound is wanted; video packets are skipped.
-  while (av_read_frame(d.format, d.packet) >= 0) {
-    if (d.packet->stream_index == d.audio_index && avcodec_send_packet(d.audio, d.packet) >= 0)
-      while (avcodec_receive_frame(d.audio, d.frame) == 0) {
-        d.AppendAudio(&pcm);
-        av_frame_unref(d.frame);
-      }
-    av_packet_unref(d.packet);
+  while (DecodeAudio(pcm, 1 << 20)) {
   }
-  if (avcodec_send_packet(d.audio, nullptr) >= 0)
-    while (avcodec_receive_frame(d.audio, d.frame) == 0) {
-      d.AppendAudio(&pcm);
-      av_frame_unref(d.frame);
-    }
   return true;
 }
 

@@ -81,30 +81,46 @@ size_t Mixer::Position(int voice) const {
   return voices_[voice].pos;
 }
 
-void Mixer::QueueStream(const int16_t* frames, size_t count) {
+void Mixer::SetRate(int rate) {
   std::lock_guard lock(mutex_);
+  rate_ = std::clamp(rate, kMinRate, kMaxRate);
+}
+
+int Mixer::Rate() const {
+  std::lock_guard lock(mutex_);
+  return rate_;
+}
+
+void Mixer::QueueStream(const int16_t* frames, size_t count, int stream) {
+  if (stream < 0 || stream >= kStreams) return;
+  std::lock_guard lock(mutex_);
+  Stream& st = streams_[static_cast<size_t>(stream)];
   // Drop what has been played before growing.
-  if (stream_pos_ > 0 && stream_pos_ * 2 >= stream_.size()) {
-    stream_.erase(stream_.begin(), stream_.begin() + static_cast<ptrdiff_t>(stream_pos_));
-    stream_pos_ = 0;
+  if (st.pos > 0 && st.pos * 2 >= st.samples.size()) {
+    st.samples.erase(st.samples.begin(), st.samples.begin() + static_cast<ptrdiff_t>(st.pos));
+    st.pos = 0;
   }
-  stream_.insert(stream_.end(), frames, frames + count * kChannels);
+  st.samples.insert(st.samples.end(), frames, frames + count * kChannels);
 }
 
-void Mixer::ClearStream() {
+void Mixer::ClearStream(int stream) {
+  if (stream < 0 || stream >= kStreams) return;
   std::lock_guard lock(mutex_);
-  stream_.clear();
-  stream_pos_ = 0;
+  streams_[static_cast<size_t>(stream)].samples.clear();
+  streams_[static_cast<size_t>(stream)].pos = 0;
 }
 
-void Mixer::SetStreamVolume(int volume) {
+void Mixer::SetStreamVolume(int volume, int stream) {
+  if (stream < 0 || stream >= kStreams) return;
   std::lock_guard lock(mutex_);
-  stream_gain_ = Gain(volume);
+  streams_[static_cast<size_t>(stream)].gain = Gain(volume);
 }
 
-size_t Mixer::StreamQueued() const {
+size_t Mixer::StreamQueued(int stream) const {
+  if (stream < 0 || stream >= kStreams) return 0;
   std::lock_guard lock(mutex_);
-  return (stream_.size() - stream_pos_) / kChannels;
+  const Stream& st = streams_[static_cast<size_t>(stream)];
+  return (st.samples.size() - st.pos) / kChannels;
 }
 
 namespace {
@@ -271,11 +287,13 @@ void Mixer::Mix(int16_t* out, int frames) {
         if (v.notify) ended.push_back(id);
       }
     }
-    const size_t avail = stream_.size() - stream_pos_;
-    const size_t take = std::min(avail, n);
-    spans_.push_back({0, stream_.data() + stream_pos_, take, stream_gain_});
-    stream_pos_ += take;
-    // Voices in order, the stream last; runs of eight or four spans over the same samples (voices
+    for (Stream& st : streams_) {
+      const size_t take = std::min(st.samples.size() - st.pos, n);
+      if (take > 0 && st.gain > 0.0f)
+        spans_.push_back({0, st.samples.data() + st.pos, take, st.gain});
+      st.pos += take;
+    }
+    // Voices in order, the streams last; runs of eight or four spans over the same samples (voices
     // that neither start, end nor wrap in this buffer, the usual case) share one pass.
     for (size_t k = 0; k < spans_.size();) {
       const Span* p = spans_.data() + k;
@@ -309,7 +327,7 @@ class NullAudio final : public AudioOut {
   explicit NullAudio(Mixer* mixer) : mixer_(mixer) {}
   void Advance(uint32_t ms) override {
     // Whole frames only; the remainder carries over so that time is never lost.
-    carry_ += static_cast<uint64_t>(ms) * Mixer::kRate;
+    carry_ += static_cast<uint64_t>(ms) * static_cast<uint64_t>(mixer_->Rate());
     const int frames = static_cast<int>(carry_ / 1000);
     carry_ %= 1000;
     if (frames <= 0) return;
