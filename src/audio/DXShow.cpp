@@ -302,5 +302,6 @@ class FfmpegShow final : public DXSHOW {
 }  // namespace
 
 DXSHOW* CreateDXShow(Host* window, MovieScreen* screen) {
+  PreloadMedia();
   return new FfmpegShow(window, screen);
 }

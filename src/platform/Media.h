@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// Starts loading the media module on a thread of its own, while the game starts: the title's
+// music then opens without waiting for FFmpeg's libraries. Optional; the first Open loads it.
+void PreloadMedia();
+
 class MediaFile {
  public:
   // Null, with the reason, when the file cannot be opened or holds no stream we can decode.
