@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-constexpr int kFrames = Mixer::kRate / 100;  // 10 ms
+constexpr int kFrames = Mixer::kDeviceRate / 100;  // 10 ms at the output rate
 constexpr int kVoices = 32;
 
 void BM_Mix32Voices(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
+#include "platform/Media.h"
 #include "platform/Random.h"
 #include "platform/RunControl.h"
 #include "platform/SdlHost.h"
@@ -86,6 +87,9 @@ void Complain(const std::string& what) {
 }  // namespace
 
 int WinMain(const LaunchOptions& options) {
+  // FFmpeg's libraries load on the other core while the window, the device and the title's
+  // pictures are made, so the title's music does not wait for them.
+  platform::PreloadMedia();
   // 1. Where movies come from.
   MediaRoot = options.media_root;
 

@@ -43,10 +43,16 @@ constexpr uint32_t kUnsupported = 0x80040265u;  // no filter can play it
 class FfmpegShow final : public DXSHOW {
  public:
   FfmpegShow(Host* window, MovieScreen* screen) : window_(window), screen_(screen) {
-    if (window_) window_->SetIdle([this] { Pump(); });
+    if (window_) {
+      window_->SetIdle([this] { Pump(); });
+      window_->SetFrameTask([this] { FeedMusic(); });
+    }
   }
   ~FfmpegShow() override {
-    if (window_) window_->SetIdle(nullptr);
+    if (window_) {
+      window_->SetIdle(nullptr);
+      window_->SetFrameTask(nullptr);
+    }
     if (movie_state_ == MEDIA_RUNNING || movie_state_ == MEDIA_PAUSED) {
       StopMovieClip();
       CloseMovieClip();
@@ -65,7 +71,7 @@ class FfmpegShow final : public DXSHOW {
     auto file = Resolve(path, &error);
     uint32_t hr = kNotFound;
     if (file) {
-      movie_ = MediaFile::Open(file->string(), &error);
+      movie_ = MediaFile::Open(file->string(), &error, OutputRate());
       hr = kUnsupported;
     }
     if (!movie_) {
@@ -122,38 +128,50 @@ class FfmpegShow final : public DXSHOW {
       CloseSoundClip();
       return false;
     }
-    auto media = MediaFile::Open(file->string(), &error);
-    auto pcm = std::make_shared<Pcm>();
-    if (!media || !media->DecodeAllAudio(*pcm, &error) || pcm->empty()) {
+    auto media = MediaFile::Open(file->string(), &error, OutputRate());
+    // The first piece shows that there is sound to play; it is played first.
+    piece_.clear();
+    if (media && !media->HasAudio()) error = "no sound in the file";
+    if (!media || !media->HasAudio() || !media->DecodeAudio(piece_, Frames(kFirstPieceMs)) ||
+        piece_.empty()) {
       Fail(kUnsupported, "pGB->Render(pPin)", path, error.empty() ? "no sound" : error);
       CloseSoundClip();
       return false;
     }
-    clip_ = pcm;
+    clip_ = std::move(media);
+    have_piece_ = true;
+    clip_decoded_ = clip_notified_ = false;
     clip_volume_ = 0;  // a new graph plays at full volume
-    if (Sounds) Sounds->Mix().SetSound(kMusicVoice, clip_);
+    if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
     return true;
   }
 
   void PlaySoundClip() override {
     SetSoundClipVolume(SoundClipVolume);
     if (clip_state_ == MEDIA_CLOSED || !clip_ || !Sounds) return;
-    Sounds->Mix().SetEndNotice([w = window_](int voice) {
-      if (voice == kMusicVoice && w) w->PostMessage({WM_SOUNDNOTIFY, 0, 0});
-    });
-    Sounds->Mix().Play(kMusicVoice, false, clip_volume_, true);
+    Sounds->Mix().SetStreamVolume(clip_volume_, Mixer::kMusicStream);
     clip_state_ = MEDIA_RUNNING;
+    FeedMusic();
   }
 
   void StopSoundClip() override {
     if (clip_state_ != MEDIA_RUNNING && clip_state_ != MEDIA_PAUSED) return;
-    if (Sounds) Sounds->Mix().Stop(kMusicVoice);
+    if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
     clip_state_ = MEDIA_STOPPED;
+    // Back to the beginning, ready to play again.
+    piece_.clear();
+    have_piece_ = false;
+    clip_decoded_ = clip_notified_ = false;
+    if (clip_ && !clip_->Rewind())
+      std::fprintf(stderr, "meridian: \"%s\": cannot go back to the beginning\n",
+                   clip_name_.c_str());
   }
 
   void CloseSoundClip() override {
-    if (Sounds) Sounds->Mix().SetSound(kMusicVoice, nullptr);
+    if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
     clip_.reset();
+    piece_.clear();
+    have_piece_ = false;
     clip_name_.clear();
     clip_state_ = MEDIA_CLOSED;
   }
@@ -161,14 +179,14 @@ class FfmpegShow final : public DXSHOW {
   void SetSoundClipVolume(int volume) override {
     if (clip_state_ != MEDIA_RUNNING) return;
     clip_volume_ = std::clamp(volume, -10000, 0);
-    if (Sounds) Sounds->Mix().SetVolume(kMusicVoice, clip_volume_);
+    if (Sounds) Sounds->Mix().SetStreamVolume(clip_volume_, Mixer::kMusicStream);
   }
 
   int SoundClipState() const override { return clip_state_; }
 
   void HandleSoundEvent() override {
     // Music repeats without end: rewound and played again.
-    if (clip_state_ != MEDIA_RUNNING || !Sounds || Sounds->Mix().Playing(kMusicVoice)) return;
+    if (clip_state_ != MEDIA_RUNNING || !clip_notified_) return;
     StopSoundClip();
     PlaySoundClip();
   }
@@ -185,6 +203,30 @@ class FfmpegShow final : public DXSHOW {
     std::fprintf(stderr, "meridian: \"%s\": %s\n", path.c_str(), why.c_str());
   }
 
+  int OutputRate() const { return Sounds ? Sounds->Mix().Rate() : Mixer::kDeviceRate; }
+  size_t Frames(int ms) const { return static_cast<size_t>(OutputRate()) * ms / 1000; }
+
+  // Music is decoded a piece at a time as it plays, once a frame: enough stays queued to ride
+  // over a slow frame, and no frame decodes more than one short piece.
+  void FeedMusic() {
+    if (clip_state_ != MEDIA_RUNNING || !clip_ || !Sounds) return;
+    Mixer& mix = Sounds->Mix();
+    if (!clip_decoded_ && mix.StreamQueued(Mixer::kMusicStream) < Frames(kAheadMs)) {
+      if (!have_piece_) {
+        piece_.clear();
+        clip_decoded_ = !clip_->DecodeAudio(piece_, Frames(kPieceMs));
+      }
+      have_piece_ = false;
+      if (!piece_.empty()) mix.QueueStream(piece_.data(), piece_.size() / 2, Mixer::kMusicStream);
+      piece_.clear();
+    }
+    // The end has played: announced once, as the graph's completion.
+    if (clip_decoded_ && !clip_notified_ && mix.StreamQueued(Mixer::kMusicStream) == 0) {
+      clip_notified_ = true;
+      if (window_) window_->PostMessage({WM_SOUNDNOTIFY, 0, 0});
+    }
+  }
+
   void ResetPlayback() {
     have_pending_ = false;
     video_done_ = !movie_ || !movie_->HasVideo();
@@ -196,6 +238,7 @@ class FfmpegShow final : public DXSHOW {
   // While the shell waits in movie mode: the frames that are due are drawn and presented, the
   // sound decoded on the way is queued, and the end is announced once.
   void Pump() {
+    FeedMusic();
     if (movie_state_ != MEDIA_RUNNING || !movie_) return;
     const double now = static_cast<uint32_t>(GetTickCount() - start_tick_) / 1000.0;
     bool draw = false;
@@ -249,12 +292,16 @@ class FfmpegShow final : public DXSHOW {
   Pcm pcm_;
   double pending_time_ = 0, last_time_ = 0;
   bool have_pending_ = false, video_done_ = false, ended_ = false;
-  std::shared_ptr<const Pcm> clip_;
+  static constexpr int kFirstPieceMs = 200, kPieceMs = 50, kAheadMs = 500;
+  std::unique_ptr<MediaFile> clip_;
+  Pcm piece_;  // decoded, not yet queued
+  bool have_piece_ = false, clip_decoded_ = false, clip_notified_ = false;
   int clip_volume_ = 0;
 };
 
 }  // namespace
 
 DXSHOW* CreateDXShow(Host* window, MovieScreen* screen) {
+  PreloadMedia();
   return new FfmpegShow(window, screen);
 }

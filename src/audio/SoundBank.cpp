@@ -12,6 +12,7 @@ int SndS012 = -1, SndClick = -1, SndWarning = -1, SndTalk = -1, SndMPClick = -1,
     SndScrollClick = -1;
 
 SoundBank::SoundBank(platform::Host* window) : window_(window) {
+  // The output opens first: it tells the mixer its rate, which every sound is converted to.
   if (window_) {
     out_ = window_->OpenAudio(&mixer_);
     window_->SetAudio(out_.get());
@@ -30,7 +31,7 @@ int SoundBank::LoadWave(const char* path) {
   auto bytes = GameRoot ? GameRoot->ReadAll(path, &error) : std::nullopt;
   std::optional<platform::Pcm> pcm;
   if (bytes) {
-    pcm = DecodeWave(*bytes, &error);
+    pcm = DecodeWave(*bytes, &error, mixer_.Rate());
     if (!pcm) error = "\"" + std::string(path) + "\": " + error;
   }
   if (!pcm) {

@@ -10,8 +10,6 @@
 #include "platform/Mixer.h"
 
 constexpr int kSoundSlots = 128;
-// The mixer voice of the music clip, after the bank's slots.
-constexpr int kMusicVoice = kSoundSlots;
 
 class SoundBank {
  public:

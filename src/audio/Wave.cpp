@@ -50,7 +50,8 @@ std::optional<WaveInfo> ReadWaveInfo(std::span<const uint8_t> f, std::string* er
   return info;
 }
 
-std::optional<platform::Pcm> DecodeWave(std::span<const uint8_t> file, std::string* error) {
+std::optional<platform::Pcm> DecodeWave(std::span<const uint8_t> file, std::string* error,
+                                        int rate) {
   std::span<const uint8_t> data;
   auto info = ReadWaveInfo(file, error, &data);
   if (!info) return std::nullopt;
@@ -67,7 +68,9 @@ std::optional<platform::Pcm> DecodeWave(std::span<const uint8_t> file, std::stri
   const size_t bytes = info->bits / 8u;
   const size_t block = bytes * info->channels;
   const size_t frames = info->frames;
-  if (info->rate == 22050 && info->bits == 16 && info->channels == 2) {
+  if (rate < platform::Mixer::kMinRate || rate > platform::Mixer::kMaxRate)
+    return fail("bad output rate " + std::to_string(rate));
+  if (info->rate == static_cast<uint32_t>(rate) && info->bits == 16 && info->channels == 2) {
     platform::Pcm pcm(frames * 2);
     // An empty data chunk has no bytes to copy from (its span may hold no pointer at all).
     if (frames) std::memcpy(pcm.data(), data.data(), frames * 4);
@@ -88,8 +91,8 @@ std::optional<platform::Pcm> DecodeWave(std::span<const uint8_t> file, std::stri
         return static_cast<int32_t>(LoadU32(p)) / 2147483648.0f;
     }
   };
-  // Linear interpolation to 22050 Hz; mono is heard on both sides, more channels keep two.
-  const double step = static_cast<double>(info->rate) / 22050.0;
+  // Linear interpolation to the output rate; mono is heard on both sides, more channels keep two.
+  const double step = static_cast<double>(info->rate) / rate;
   const size_t out_frames = frames ? static_cast<size_t>(std::floor((frames - 1) / step)) + 1 : 0;
   platform::Pcm pcm(out_frames * 2);
   for (size_t i = 0; i < out_frames; ++i) {

@@ -22,6 +22,7 @@ std::unique_ptr<AudioOut> Host::OpenAudio(Mixer* mixer) {
 }
 
 void Host::FrameDone() {
+  if (frame_task_) frame_task_();
   if (run_) run_->FrameDone(*this);
 }
 

@@ -52,6 +52,10 @@ class Host {
   // Run while the loop waits for a message (movie mode): the media player shows its frames.
   void SetIdle(std::function<void()> idle) { idle_ = std::move(idle); }
 
+  // Run at the end of every frame in every mode, before the frame's sound is taken: the media
+  // player decodes the next piece of music.
+  void SetFrameTask(std::function<void()> task) { frame_task_ = std::move(task); }
+
   // Called by the message loop after every frame it ran (and, in movie mode, after every wait).
   void FrameDone();
   // A scripted run (input, shots, frame count); starts delivering at once.
@@ -92,6 +96,7 @@ class Host {
   std::unique_ptr<RunControl> run_;
   AudioOut* audio_ = nullptr;
   std::function<void()> idle_;
+  std::function<void()> frame_task_;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // Movies and music files through FFmpeg: video frames as ARGB pictures at their presentation
-// times, sound as the mixer's 22050 Hz 16-bit stereo. Decoding runs on the game thread; only
-// the mixer plays on the audio thread.
+// times, sound as 16-bit stereo at the mixer's rate. Decoding runs on the game thread, a piece
+// at a time; only the mixer plays on the audio thread.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,13 +11,19 @@
 
 namespace platform {
 
+// Starts loading the media module on a thread of its own, while the game starts: the title's
+// music then opens without waiting for FFmpeg's libraries. Optional; the first Open loads it.
+void PreloadMedia();
+
 class MediaFile {
  public:
   // Null, with the reason, when the file cannot be opened or holds no stream we can decode.
   // Only the containers the engine plays are read (AVI, MPEG program stream or elementary video,
   // MP3, WAV), and only from local files: a playlist or a reference to other files is refused
   // rather than followed out of the game root.
-  static std::unique_ptr<MediaFile> Open(const std::string& path, std::string* error);
+  // Sound comes out at `rate` frames a second.
+  static std::unique_ptr<MediaFile> Open(const std::string& path, std::string* error,
+                                         int rate = Mixer::kDeviceRate);
   ~MediaFile();
   MediaFile(const MediaFile&) = delete;
   MediaFile& operator=(const MediaFile&) = delete;
@@ -33,7 +39,11 @@ class MediaFile {
   // Back to the first frame and the first sound, without opening the file again. False when the
   // container cannot seek there.
   bool Rewind();
-  // The whole sound of the file (music clips).
+  // Sound only (music clips): decodes on until at least `frames` more frames are appended to
+  // `pcm` or the file ends, skipping video. False once the end is reached and nothing more
+  // came; Rewind starts it again.
+  bool DecodeAudio(Pcm& pcm, size_t frames);
+  // The whole sound of the file.
   bool DecodeAllAudio(Pcm& pcm, std::string* error);
 
  private:

@@ -1,8 +1,9 @@
 #pragma once
-// Our own mixer: 22050 Hz, 16-bit stereo, the sound bank's fixed format. Voices play whole
-// sounds (restarting, looping, with a volume in hundredths of a decibel); streams play samples
-// queued by a decoder (movie sound). Mix runs on the audio thread; everything else on the game
-// thread; one lock between them.
+// Our own mixer: 16-bit stereo at the output device's rate. Voices play whole sounds
+// (restarting, looping, with a volume in hundredths of a decibel), already converted to that
+// rate when they were loaded; streams play samples queued by a decoder as it goes (movie sound,
+// music). Mix runs on the audio thread; everything else on the game thread; one lock between
+// them.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,8 +17,13 @@ using Pcm = std::vector<int16_t>;  // interleaved stereo frames
 
 class Mixer {
  public:
+  // The rate the game's sound files are made at (the sound bank's own format).
   static constexpr int kRate = 22050;
+  // The output rate until the device names its own, and the one headless runs keep.
+  static constexpr int kDeviceRate = 48000;
+  static constexpr int kMinRate = 8000, kMaxRate = 192000;
   static constexpr int kChannels = 2;
+  static constexpr int kMovieStream = 0, kMusicStream = 1, kStreams = 2;
   static constexpr int kVoices = 160;  // the 128 bank slots, the music, room to spare
 
   // Called on the audio thread when a voice that asked for it plays to its end.
@@ -34,11 +40,16 @@ class Mixer {
   bool Playing(int voice) const;
   size_t Position(int voice) const;  // frames played
 
-  // A stream: frames queued by the game thread, played once, in order.
-  void QueueStream(const int16_t* frames, size_t count);
-  void ClearStream();
-  void SetStreamVolume(int volume);
-  size_t StreamQueued() const;
+  // The output rate in frames a second; sounds are converted to it as they load, so it is set
+  // once, when the output opens, before any sound is loaded.
+  void SetRate(int rate);
+  int Rate() const;
+
+  // A stream: frames at the output rate queued by the game thread, played once, in order.
+  void QueueStream(const int16_t* frames, size_t count, int stream = kMovieStream);
+  void ClearStream(int stream = kMovieStream);
+  void SetStreamVolume(int volume, int stream = kMovieStream);
+  size_t StreamQueued(int stream = kMovieStream) const;
 
   // Mixes `frames` frames into `out`, clipping; the audio thread's entry.
   void Mix(int16_t* out, int frames);
@@ -53,11 +64,20 @@ class Mixer {
     bool playing = false, loop = false, notify = false;
     float gain = 1.0f;
   };
+  // One bit a voice that plays, so that mixing visits only those.
+  void MarkPlaying(int voice, bool on);
+  int NextPlaying(int from) const;  // the first playing voice at or after `from`, or kVoices
+
   mutable std::mutex mutex_;
   std::array<Voice, kVoices> voices_{};
-  std::vector<int16_t> stream_;
-  size_t stream_pos_ = 0;
-  float stream_gain_ = 1.0f;
+  std::array<uint64_t, (kVoices + 63) / 64> playing_{};
+  int rate_ = kDeviceRate;
+  struct Stream {
+    std::vector<int16_t> samples;
+    size_t pos = 0;
+    float gain = 1.0f;
+  };
+  std::array<Stream, kStreams> streams_{};
   EndNotice notice_;
   std::vector<float> acc_;
   // One stretch of one voice's samples added into the sum (`at` and `count` in samples).
@@ -80,8 +100,8 @@ class AudioOut {
   virtual bool Audible() const = 0;
 };
 
-// The SDL device at 22050 Hz 16-bit stereo, falling back to SDL's dummy driver when there is
-// no sound card; null when SDL audio cannot start at all.
+// The SDL device at its own rate (the mixer is told it), 16-bit stereo, falling back to SDL's dummy
+// driver when there is no sound card; null when SDL audio cannot start at all.
 std::unique_ptr<AudioOut> OpenSdlAudio(Mixer* mixer);
 std::unique_ptr<AudioOut> OpenNullAudio(Mixer* mixer);
 

@@ -57,6 +57,13 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
 // the fast paths are checked against. False when the pixel is discarded.
 bool ReferencePixel(const PixelState& state, uint32_t texel, uint32_t diffuse, uint32_t& dst);
 
+// The row loops are built for every x86-64 processor and again with AVX2, chosen at start-up by
+// what the processor has. Both write the same bytes; tests draw with each and compare.
+enum class RasterKernels { kBaseline, kWide };
+bool RasterKernelsAvailable(RasterKernels kernels);
+// False (and nothing changes) when the processor lacks what `kernels` needs.
+bool UseRasterKernels(RasterKernels kernels);
+
 // Reusable row buffers, so that drawing allocates nothing once they have grown.
 struct RasterScratch {
   std::vector<int> cols;

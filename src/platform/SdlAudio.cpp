@@ -28,13 +28,18 @@ void Callback(void* user, Uint8* stream, int len) {
 
 SDL_AudioDeviceID Open(Mixer* mixer) {
   SDL_AudioSpec want{}, have{};
-  want.freq = Mixer::kRate;
+  // The device's own rate, so that nothing is resampled twice and music keeps its highs.
+  want.freq = Mixer::kDeviceRate;
   want.format = AUDIO_S16SYS;
   want.channels = Mixer::kChannels;
   want.samples = 512;
   want.callback = Callback;
   want.userdata = mixer;
-  return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  // Paused until the caller starts it, so the mixer learns the rate before it is called.
+  if (device != 0) mixer->SetRate(have.freq);
+  return device;
 }
 
 }  // namespace

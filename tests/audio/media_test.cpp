@@ -111,8 +111,9 @@ TEST_F(MediaTest, EncodedClipDecodesFrameForFrame) {
   }
   EXPECT_EQ(frames, 50);
   EXPECT_NEAR(last, 49 / 25.0, 1e-6);
-  // Two seconds of sound at the mixer's rate, give or take the encoder's padding.
-  EXPECT_NEAR(static_cast<double>(pcm.size() / 2), 2.0 * Mixer::kRate, 0.1 * Mixer::kRate);
+  // Two seconds of sound at the output rate, give or take the encoder's padding.
+  EXPECT_NEAR(static_cast<double>(pcm.size() / 2), 2.0 * Mixer::kDeviceRate,
+              0.1 * Mixer::kDeviceRate);
 }
 
 TEST_F(MediaTest, MovieShowsItsFramesThenAnnouncesItsEnd) {
@@ -226,13 +227,21 @@ TEST_F(MediaTest, MusicRepeatsAndBrokenFilesCountAsFinished) {
   ASSERT_TRUE(show->OpenSoundClip("Data\\MP3\\00.Mp3"));
   show->PlaySoundClip();
   EXPECT_EQ(show->SoundClipState(), MEDIA_RUNNING);
-  Sounds->Output()->Advance(400);  // past the end: the mixer announces it
+  // Decoded a piece a frame as it plays; the end is announced once it has been heard.
   Msg msg;
-  ASSERT_TRUE(host.PeekMessage(msg));
+  int frames = 0;
+  for (; frames < 100 && !host.PeekMessage(msg); ++frames) {
+    host.FrameDone();
+    Sounds->Output()->Advance(16);
+  }
   EXPECT_EQ(msg.message, WM_SOUNDNOTIFY);
+  EXPECT_GE(frames, 6);  // not before a tenth of a second (and the encoder's padding) has played
+  EXPECT_LE(frames, 12);
   show->HandleSoundEvent();
-  EXPECT_TRUE(Sounds->Mix().Playing(kMusicVoice));  // from the beginning again
-  EXPECT_EQ(Sounds->Mix().Position(kMusicVoice), 0u);
+  EXPECT_EQ(show->SoundClipState(), MEDIA_RUNNING);                   // from the beginning again
+  EXPECT_GE(Sounds->Mix().StreamQueued(Mixer::kMusicStream), 2000u);  // a first piece again
+  show->HandleSoundEvent();  // a second notice for the same end changes nothing
+  EXPECT_FALSE(host.PeekMessage(msg));
 
   // Broken and missing movies are reported, left closed, and never crash.
   std::vector<uint8_t> junk(5000, 0x47);

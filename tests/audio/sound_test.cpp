@@ -59,6 +59,10 @@ TEST(Wave, ChunksInAnyOrderAndConversions) {
   auto pcm = DecodeWave(file, nullptr);
   ASSERT_TRUE(pcm);
   EXPECT_EQ(*pcm, (Pcm{100, -100, 200, -200}));
+  // The same file for a 44100 Hz output: converted once, as it loads.
+  pcm = DecodeWave(file, nullptr, 44100);
+  ASSERT_TRUE(pcm);
+  EXPECT_EQ(*pcm, (Pcm{100, -100, 150, -150, 200, -200}));
   // Mono 8-bit at 11025 Hz: both sides, twice the frames.
   file = Riff({{"fmt ", Fmt(1, 1, 11025, 8)}, {"data", {128, 255, 0}}});
   pcm = DecodeWave(file, nullptr);
@@ -192,10 +196,11 @@ TEST_F(BankTest, MissingSoundsGiveMinusOneAndPlayNothing) {
 }
 
 TEST_F(BankTest, TheNullOutputMixesAtTheRunsPace) {
-  const int h = LoadWave("Data\\Wave\\5.wav");  // 1000 frames
+  const int h = LoadWave("Data\\Wave\\5.wav");  // 1000 frames at 22050 Hz, 2175 at 48000
   PlayWave(h, 0);
-  Sounds->Output()->Advance(20);  // 441 frames
-  EXPECT_EQ(Sounds->Mix().Position(h), 441u);
+  ASSERT_EQ(Sounds->Mix().Rate(), Mixer::kDeviceRate);
+  Sounds->Output()->Advance(20);  // 960 frames
+  EXPECT_EQ(Sounds->Mix().Position(h), 960u);
   Sounds->Output()->Advance(100);
   EXPECT_FALSE(Sounds->Mix().Playing(h));
 }

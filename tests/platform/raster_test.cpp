@@ -57,24 +57,54 @@ TEST(Raster, FastPathsMatchThePlainPipeline) {
   std::memcpy(lr.pBits, texels.data(), texels.size() * 4);
   tex->UnlockRect(0);
 
-  for (const auto& c : cases) {
-    for (uint32_t colour : {0xFFFFFFFFu, 0xFF80C040u, 0x7FFFFFFFu, 0x01234567u}) {
-      std::vector<uint32_t> fast = dst0;
-      RasterTarget t;
-      t.pixels = fast.data();
-      t.pitch = w;
-      t.x1 = w;
-      t.y1 = h;
-      RasterScratch scratch;
-      DrawRect(t, c.state, tex.get(), RECT{0, 0, w, h}, 0, 0, 1, 1, colour, scratch);
-      for (int i = 0; i < w * h; ++i) {
-        uint32_t expect = dst0[i];
-        ReferencePixel(c.state, texels[i], colour, expect);
-        ASSERT_EQ(fast[i], expect) << c.name << " colour " << std::hex << colour << " pixel "
-                                   << std::dec << i << " texel " << std::hex << texels[i];
+  // Both builds of the row loops, as a rectangle and as a quad of two triangles with a depth
+  // test (flat depth, less-or-equal, written where the alpha test passes).
+  for (RasterKernels kernels : {RasterKernels::kBaseline, RasterKernels::kWide}) {
+    if (!UseRasterKernels(kernels)) continue;
+    const char* build = kernels == RasterKernels::kWide ? "wide" : "baseline";
+    for (const auto& c : cases) {
+      for (uint32_t colour : {0xFFFFFFFFu, 0xFF80C040u, 0x7FFFFFFFu, 0x01234567u}) {
+        for (bool quad : {false, true}) {
+          std::vector<uint32_t> fast = dst0;
+          // Every third depth is nearer than the quad, so runs of passing pixels are broken up.
+          std::vector<uint16_t> depth(w * h);
+          for (int i = 0; i < w * h; ++i) depth[i] = i % 3 == 0 ? 100 : 60000;
+          const std::vector<uint16_t> depth0 = depth;
+          RasterTarget t;
+          t.pixels = fast.data();
+          t.pitch = w;
+          t.x1 = w;
+          t.y1 = h;
+          RasterScratch scratch;
+          if (quad) {
+            t.depth = depth.data();
+            PixelState st = c.state;
+            st.z_test = st.z_write = true;
+            st.cull = D3DCULL_NONE;
+            const ScreenVertex tl{0, 0, 0.5, colour, 0, 0}, tr{w, 0, 0.5, colour, 1, 0},
+                bl{0, h, 0.5, colour, 0, 1}, br{w, h, 0.5, colour, 1, 1};
+            DrawTriangle(t, st, tex.get(), tl, tr, bl, scratch);
+            DrawTriangle(t, st, tex.get(), tr, br, bl, scratch);
+          } else {
+            DrawRect(t, c.state, tex.get(), RECT{0, 0, w, h}, 0, 0, 1, 1, colour, scratch);
+          }
+          for (int i = 0; i < w * h; ++i) {
+            uint32_t expect = dst0[i];
+            uint16_t expect_z = depth0[i];
+            const bool hidden = quad && depth0[i] < 32768;
+            if (!hidden && ReferencePixel(c.state, texels[i], colour, expect) && quad)
+              expect_z = 32768;
+            if (hidden) expect = dst0[i];
+            ASSERT_EQ(fast[i], expect)
+                << build << " " << c.name << (quad ? " quad" : " rect") << " colour " << std::hex
+                << colour << " pixel " << std::dec << i << " texel " << std::hex << texels[i];
+            ASSERT_EQ(depth[i], expect_z) << build << " " << c.name << " pixel " << i;
+          }
+        }
       }
     }
   }
+  UseRasterKernels(RasterKernels::kWide);
 }
 
 }  // namespace
