@@ -17,6 +17,7 @@
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
+#include "ui/ShopPanel.h"
 
 namespace {
 
@@ -118,7 +119,10 @@ void MapPanels::Draw(TMAP& map) {
   art.icons = map.ItemIconTex;
   art.count_font = map.FontD;
   Main.Draw(art, v);
-  if (Open) Open->Show(MouseX, MouseY);
+  if (Open) {
+    Open->Show(MouseX, MouseY);
+    Open->DrawTooltip();
+  }
 }
 
 void MapPanels::Tooltip(TMAP& map) {
@@ -268,7 +272,8 @@ void MapPanels::RButtonUp(TMAP& map, int x, int y) {
   const int used = Open->LastUsedItem;
   const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
   if (rec && rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
-  if (Open->Type == PANEL_CLOSED) ClosePanel(map);
+  // A panel that asked to close goes at the next frame's step, never inside its own handler.
+  (void)map;
 }
 
 void MapPanels::OpenPanel(TMAP& map, int type) {
@@ -279,6 +284,22 @@ void MapPanels::OpenPanel(TMAP& map, int type) {
   Open = std::make_unique<TPanel>(type, HeroIndex + 1, 0);
   map.PanelOpen = 1;
   TraceEvent("panel", ", \"type\": " + std::to_string(type));
+}
+
+void MapPanels::OpenShop(TMAP& map, int shop, int title) {
+  ClosePanel(map);
+  Open = std::make_unique<TPanel>(PANEL_SHOP, shop, title);
+  map.PanelOpen = 1;
+  if (Open->Items && Open->Items->Shop) {
+    for (const auto& a : map.Content.Actors) {
+      if (a.get() == ViewMan || a->ID != shop || !a->Anm) continue;
+      auto keeper = std::make_unique<HumanAnm>(FieldText(a->Anm->Name).c_str());
+      keeper->SetAction(a->ActionCode, 7, 0);
+      Open->Items->Shop->Keeper = std::move(keeper);
+      break;
+    }
+  }
+  TraceEvent("panel", ", \"type\": " + std::to_string(PANEL_SHOP));
 }
 
 void MapPanels::ClosePanel(TMAP& map) {

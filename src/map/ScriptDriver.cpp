@@ -201,6 +201,7 @@ void EnsureMapCommands() {
   RegisterRunCommands();
   RegisterWorldCommands();
   RegisterCharacterCommands();
+  RegisterPossessionCommands();
 }
 
 // Lines that are no command: said once per line of a file, so a modder sees every damaged line

@@ -24,6 +24,9 @@ void RegisterWorldCommands();
 // Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
 // the script's sound slots (CharacterCommands).
 void RegisterCharacterCommands();
+// What the hero has and is (add, sub, refill), boxes and placed items (loadbox, openbox,
+// pickitem) and the shop (PossessionCommands).
+void RegisterPossessionCommands();
 
 void LoadTalk(TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.

@@ -38,6 +38,7 @@ const DoorRec* TMAP::Door(int number) {
 
 bool TMAP::ArrivalCheck() {
   // The pending click action (talk, attack, pick up) is carried out here once combat exists.
+  if (ViewMan && ViewMan->DataPtr->AttackID == kAttackOpenBox) return ArriveAtBox(*this);
   return false;
 }
 
@@ -160,7 +161,7 @@ void TMAP::HeroStep() {
       hero.PosY = hero.TargetY;
       SubState = SUB_FREE;
       hero.Stand(DungeonMap, hero.Dir);
-      // A pending pick-up of a ground item is carried out here once ground items exist.
+      ArriveAtItem(*this);
     }
     return;
   }
@@ -293,6 +294,11 @@ void TMAP::LButtonDown(int x, int y) {
         return;
       }
     }
+    if (HoverNpc < 0 && ClickLoot(*this)) return;
+    // A plain walk forgets what an earlier click was walking to.
+    ViewMan->DataPtr->AttackID = 0;
+    Loot.PickItem = 0;
+    Loot.PendingBox = nullptr;
     BeginWalk();
   }
 }
