@@ -76,7 +76,11 @@ void ShopPanel::Draw(const PanelKit& kit, int mouse_x, int mouse_y, uint32_t now
                    platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
                    0xFF101010u, 0xFF808080u);
   // The keeper's foot point on the screen at (645, 158).
-  if (Keeper) Keeper->UpdateStill(-645 - 400, -158 - 350);
+  if (Keeper) {
+    Keeper->PosX = 645;
+    Keeper->PosY = 158;
+    Keeper->UpdateStill(0, 0);
+  }
   const int over = ControlAt(mouse_x, mouse_y);
   if (pressed == SHOP_BUY && over == SHOP_BUY) Sheet(art_, 366, 1, 427, 49, 547, 149);
   if (pressed == SHOP_CLOSE && over == SHOP_CLOSE) Sheet(art_, 431, 1, 469, 39, 609, 183);
