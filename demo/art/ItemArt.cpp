@@ -44,7 +44,8 @@ void Blob(Canvas& c, const Area& a, float cu, float cv, float ru, float rv, Rgba
       [&](float u, float v) {
         const float d = Len((u - cu) / ru, (v - cv) / rv);
         if (d > 1 - rim) return kInk;
-        const float hl = std::max(0.f, 1.f - Len(u - cu + ru * 0.4f, v - cv + rv * 0.4f) / (ru * 0.5f));
+        const float hl =
+            std::max(0.f, 1.f - Len(u - cu + ru * 0.4f, v - cv + rv * 0.4f) / (ru * 0.5f));
         return Mix(Mix(inner, outer, d), Hex(0xFFFFFF), hl * 0.6f);
       });
 }
@@ -55,7 +56,8 @@ void Rect(Canvas& c, const Area& a, float u0, float v0, float u1, float v1, Rgba
       [&](float, float v) { return Mix(top, bottom, std::clamp((v - v0) / (v1 - v0), 0.f, 1.f)); });
 }
 
-void Poly(Canvas& c, const Area& a, std::vector<std::pair<float, float>> pts, Rgba top, Rgba bottom) {
+void Poly(Canvas& c, const Area& a, std::vector<std::pair<float, float>> pts, Rgba top,
+          Rgba bottom) {
   Shape(
       c, a, [&](float u, float v) { return InPolygon(pts, u, v); },
       [&](float, float v) { return Mix(top, bottom, v); });
@@ -152,8 +154,16 @@ void PaintItem(Canvas& c, const Area& a, int type) {
       break;
     case 2002:  // a leather vest
       Poly(c, a,
-           {{0.22f, 0.18f}, {0.40f, 0.14f}, {0.5f, 0.28f}, {0.60f, 0.14f}, {0.78f, 0.18f},
-            {0.86f, 0.44f}, {0.74f, 0.48f}, {0.74f, 0.88f}, {0.26f, 0.88f}, {0.26f, 0.48f},
+           {{0.22f, 0.18f},
+            {0.40f, 0.14f},
+            {0.5f, 0.28f},
+            {0.60f, 0.14f},
+            {0.78f, 0.18f},
+            {0.86f, 0.44f},
+            {0.74f, 0.48f},
+            {0.74f, 0.88f},
+            {0.26f, 0.88f},
+            {0.26f, 0.48f},
             {0.14f, 0.44f}},
            Hex(0xB07848), Hex(0x603818));
       for (int k = 0; k < 3; ++k)
@@ -161,7 +171,10 @@ void PaintItem(Canvas& c, const Area& a, int type) {
       break;
     case 2003:  // the hunter's charm
       Shape(
-          c, a, [](float u, float v) { return std::abs(Len(u - 0.5f, v - 0.28f) - 0.24f) < 0.02f && v < 0.44f; },
+          c, a,
+          [](float u, float v) {
+            return std::abs(Len(u - 0.5f, v - 0.28f) - 0.24f) < 0.02f && v < 0.44f;
+          },
           [](float, float) { return Hex(0xD0C090); });
       Poly(c, a, {{0.5f, 0.40f}, {0.66f, 0.62f}, {0.5f, 0.90f}, {0.34f, 0.62f}}, Hex(0x60E0C0),
            Hex(0x106050));
@@ -177,7 +190,9 @@ void PaintItem(Canvas& c, const Area& a, int type) {
             const float outer = Len(u - 0.15f, v - 0.55f), inner = Len(u - 0.05f, v - 0.62f);
             return outer < 0.70f && inner > 0.62f && u > 0.2f && v < 0.95f;
           },
-          [](float u, float v) { return Mix(Hex(0xF0E6C8), Hex(0x806040), std::clamp(v * 0.8f + u * 0.2f, 0.f, 1.f)); });
+          [](float u, float v) {
+            return Mix(Hex(0xF0E6C8), Hex(0x806040), std::clamp(v * 0.8f + u * 0.2f, 0.f, 1.f));
+          });
       break;
     case 4001:  // a torch
       Rect(c, a, 0.40f, 0.38f, 0.60f, 0.94f, Hex(0x906030), Hex(0x402010));
@@ -279,7 +294,8 @@ void Button(Canvas& c, int x0, int y0, int x1, int y1, bool pressed) {
       x0, y0, x1, y1, [](float, float) { return true; },
       [&](float, float y) {
         const float t = std::clamp((y - y0) / static_cast<float>(y1 - y0), 0.f, 1.f);
-        return pressed ? Mix(Hex(0x6A4A18), Hex(0xC89A40), t) : Mix(Hex(0xE8C060), Hex(0x805018), t);
+        return pressed ? Mix(Hex(0x6A4A18), Hex(0xC89A40), t)
+                       : Mix(Hex(0xE8C060), Hex(0x805018), t);
       });
   GoldFrame(c, x0, y0, x1, y1, 2.5f);
 }
@@ -287,8 +303,11 @@ void Button(Canvas& c, int x0, int y0, int x1, int y1, bool pressed) {
 void Arrow(Canvas& c, int x0, int y0, int x1, int y1, bool left) {
   const float cx = (x0 + x1) / 2.f, cy = (y0 + y1) / 2.f, s = (x1 - x0) * 0.3f;
   const std::vector<std::pair<float, float>> tri =
-      left ? std::vector<std::pair<float, float>>{{cx - s, cy}, {cx + s, cy - s * 1.6f}, {cx + s, cy + s * 1.6f}}
-           : std::vector<std::pair<float, float>>{{cx + s, cy}, {cx - s, cy - s * 1.6f}, {cx - s, cy + s * 1.6f}};
+      left ? std::vector<std::pair<float, float>>{{cx - s, cy},
+                                                  {cx + s, cy - s * 1.6f},
+                                                  {cx + s, cy + s * 1.6f}}
+           : std::vector<std::pair<float, float>>{
+                 {cx + s, cy}, {cx - s, cy - s * 1.6f}, {cx - s, cy + s * 1.6f}};
   c.Fill(
       x0, y0, x1, y1, [&](float x, float y) { return InPolygon(tri, x, y); },
       [](float, float) { return Hex(0x2A1808); });
@@ -336,7 +355,9 @@ Canvas ItemPanelArt() {
     const float cx = 114.f + 55 * k, cy = 393;
     c.Fill(
         89 + 55 * k, 371, 141 + 55 * k, 416,
-        [&](float x, float y) { return std::abs(Len(x - cx, y - cy) - 16) < 5 || Len(x - cx, y - cy) < 6; },
+        [&](float x, float y) {
+          return std::abs(Len(x - cx, y - cy) - 16) < 5 || Len(x - cx, y - cy) < 6;
+        },
         [&](float, float y) { return Mix(kGoldLight, kGoldDark, (y - 371) / 45); });
   }
   // The thumb.
@@ -344,7 +365,9 @@ Canvas ItemPanelArt() {
   // The tooltip plate.
   c.Fill(
       202, 372, 342, 402, [](float, float) { return true; },
-      [](float, float y) { return Mix(Hex(0x201408, 0.92f), Hex(0x0A0602, 0.92f), (y - 372) / 30); });
+      [](float, float y) {
+        return Mix(Hex(0x201408, 0.92f), Hex(0x0A0602, 0.92f), (y - 372) / 30);
+      });
   GoldFrame(c, 202, 372, 342, 402, 1.5f);
   return c;
 }

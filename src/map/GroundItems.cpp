@@ -218,8 +218,8 @@ void AddGroundItems(TMAP& map) {
     o.Colour = 0xFFFFFFFFu;
     o.DepthKey = o.LayerKey = 0;
     if (!OnScreen(o)) continue;
-    if (may_hover && MouseX >= o.ScreenX && MouseX < o.ScreenX + o.Width &&
-        MouseY >= o.ScreenY && MouseY < o.ScreenY + o.High) {
+    if (may_hover && MouseX >= o.ScreenX && MouseX < o.ScreenX + o.Width && MouseY >= o.ScreenY &&
+        MouseY < o.ScreenY + o.High) {
       loot.HoverItem = g.Serial;
       CursorCellX = static_cast<int>((map.Now / 75) % 10) * 48;
       CursorCellY = 144;

@@ -23,6 +23,8 @@ bool Empty(const LocationRec& r) {
 }
 
 void StartPortal(TMAP& map) {
+  // A portal with nowhere to lead does not start.
+  if (map.DungeonMap && Empty(TownRec)) return;
   if (map.DungeonMap) {
     // The way back is the spot where the scroll was read, not where the hero came in.
     ReturnRec = DungeonRec;

@@ -413,10 +413,11 @@ void ItemPanel::RButtonUp(int x, int y) {
   const int32_t item = Bag.Cells[top];
   const ItemRec* rec = ItemAt(item);
   if (!rec || rec->TypeCode == kPurseType) return;
+  const int before = BagItemCount(item);
   if (ConsumeItem(item, top) == 1) {
     UseItem(item);
     LastUsedItem = item;
-    TraceItem(item, -1, "use");
+    TraceItem(item, BagItemCount(item) - before, "use");
     PlayItemSound(rec->UseSound);
   } else {
     PlayItemSound(rec->RefuseSound);

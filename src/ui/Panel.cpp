@@ -137,8 +137,7 @@ bool TPanel::Keys(const platform::KeyEvent* events, size_t count) {
   // The skill panel reads its own keys (with combat); the shop lets every key through.
   if (Type != PANEL_ITEM && Type != PANEL_QUEST && Type != PANEL_OPTION) return false;
   if (Type == PANEL_ITEM) {
-    const bool taken =
-        Items->Keys(events, count, MouseX, MouseY, GetTickCount());
+    const bool taken = Items->Keys(events, count, MouseX, MouseY, GetTickCount());
     SyncType();
     return taken;
   }
