@@ -163,6 +163,8 @@ TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
       {"255 move 262 302", "256 ldown 262 302", "257 move 300 350"},
       Press(258, kKeyEsc),  // the drag is undone
       Press(270, kKeyE),
+      {"272 move 262 302"},
+      Press(273, 3),              // the scroll on quick key 2
       Click(275, 262, 302, "r"),  // the scroll in town with no way back
   });
   Play("map:T01R01:1504:740", input, 420);
@@ -178,6 +180,8 @@ TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
   EXPECT_NE(state_.find("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"), std::string::npos)
       << Key("bag").substr(0, 200);
   EXPECT_NE(state_.find("\"held\": -1"), std::string::npos);
+  EXPECT_NE(state_.find("{\"item\": 14, \"key\": 3}"), std::string::npos) << Key("bag");
+  EXPECT_NE(state_.find("\"quick_selected\": 1"), std::string::npos);
   // No way back was ever recorded: reading the scroll in town does nothing.
   EXPECT_EQ(trace_.find("\"portal\""), std::string::npos);
   EXPECT_EQ(Key("sub_state"), "\"sub_state\": 0,");
