@@ -1,6 +1,7 @@
 #include "map/GroundItems.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 

@@ -42,8 +42,10 @@ int BagCount(int item) {
 
 // The quick item's use: ConsumeItem, then its effect on the hero and its use sound.
 void UseQuickItem(int item) {
+  const int before = BagCount(item);
   if (item < 0 || ConsumeItem(item, -1) != 1) return;
   HeroUsesItem(item);
+  TraceItem(item, BagCount(item) - before, "use");
   if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
 
@@ -265,15 +267,14 @@ bool MapPanels::RButtonDown(TMAP&, int x, int y) {
   return true;
 }
 
-void MapPanels::RButtonUp(TMAP& map, int x, int y) {
+void MapPanels::RButtonUp(TMAP&, int x, int y) {
   if (!Open) return;
   Open->RButtonUp(x, y);
   SyncHeroFromRecords();
   const int used = Open->LastUsedItem;
   const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
   if (rec && rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
-  // A panel that asked to close goes at the next frame's step, never inside its own handler.
-  (void)map;
+  // A panel that asked to close goes at the frame's panel step, never inside its own handler.
 }
 
 void MapPanels::OpenPanel(TMAP& map, int type) {
