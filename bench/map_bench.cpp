@@ -1,7 +1,8 @@
 // The world of the demo town: one whole game frame (floor, every object, 100 figures walking)
 // against the same frame with the floor alone and against a copy of the frame's pixels; the
 // draw order against the two ordered multimaps it replaces; and loading the town against only
-// reading its files.
+// reading its files; and a fight in the mine: 100 monsters chasing and striking the hero with 30
+// fire balls in flight and 10 fire walls burning.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,11 @@
 #include <vector>
 
 #include "RatioReporter.h"
+#include "anim/AStar.h"
+#include "anim/Behaviour.h"
+#include "combat/Combat.h"
+#include "combat/People.h"
+#include "data/Tables.h"
 #include "gfx/Device.h"
 #include "map/DrawList.h"
 #include "map/Map.h"
@@ -102,6 +108,83 @@ void BM_GameFrameTalking(benchmark::State& state) {
   w.map->Talk.Close();
   ScriptState = SCRIPT_IDLE;
 }
+// The mine's great hall in a fight. The hero cannot die (its HP is topped up), the monsters
+// are set up from their rows and start chasing at once, and the balls and walls that end are
+// cast again, so every frame carries the whole load.
+struct Fight {
+  World& w;
+  HumanAnm* mage = nullptr;
+  HumanAnm* ogre = nullptr;
+  explicit Fight(World& world) : w(world) {
+    InitData();
+    RegisterPeople();
+    RegisterCombat();
+    w.map->ChangeMap("D01R01", 880, 752);
+    SeedRandom(11);
+    const int ids[] = {201, 213, 211, 216};
+    for (int i = 0; i < 102; ++i) {
+      auto a = std::make_unique<HumanAnm>(i == 100 ? "Mon004" : i == 101 ? "Mon003" : "Mon002");
+      a->ID = i == 100 ? 215 : i == 101 ? 301 : ids[i % 4];
+      float x = 0, y = 0;
+      do {
+        x = 640.0f + static_cast<float>(Random() % 520);
+        y = 560.0f + static_cast<float>(Random() % 380);
+      } while (!PathFinder.Walkable(static_cast<int>(x) / 32, static_cast<int>(y) / 32));
+      a->PlaceAt(x, y);
+      HumanAnm& m = *a;
+      // Before the hero, as a map's figures are.
+      w.map->Content.Actors.insert(w.map->Content.Actors.end() - 1, std::move(a));
+      SetuptempRun(*w.map, m);
+      if (m.DataPtr->HP <= 0) m.DataPtr->HP = m.DataPtr->MaxHP = 50;
+      m.FreeType = BEHAVE_CHASE;
+      if (i == 100) mage = &m;
+      if (i == 101) ogre = &m;
+    }
+  }
+  ~Fight() {
+    SetupFigureHook = nullptr;
+    FiguresStepHook = nullptr;
+    CombatHooks = {};
+    w.map->ChangeMap("T01R01", 1344, 1200);
+  }
+  void TopUp() {
+    CombatStats& h = *ViewMan->DataPtr;
+    h.HP = h.MaxHP = 1000000;
+    w.map->SubState = SUB_FREE;
+    size_t balls = 0;
+    for (const auto& e : w.map->Content.Missiles) balls += e->Kind == 15 || e->Kind == 16;
+    mage->ShotX = static_cast<int32_t>(ViewMan->PosX);
+    mage->ShotY = static_cast<int32_t>(ViewMan->PosY);
+    LoadFireSkill(*mage);
+    for (; balls < 30; ++balls)
+      CastFireBall(*w.map, *mage, static_cast<float>(Random() % 120) - 60);
+    while (w.map->Content.TimedEffects.size() < 10) {
+      const size_t before = w.map->Content.TimedEffects.size();
+      CastFireWall(*w.map, *ogre);
+      if (w.map->Content.TimedEffects.size() == before) break;
+      EFFECT_ANM& wall = *w.map->Content.TimedEffects.back();
+      wall.PosX += static_cast<float>(Random() % 300) - 150;
+      wall.PosY += static_cast<float>(Random() % 200) - 100;
+    }
+  }
+};
+
+void BM_GameFrameFight(benchmark::State& state) {
+  World& w = TheWorld();
+  Fight fight(w);
+  for (auto _ : state) {
+    fight.TopUp();
+    w.clock.Advance(16);
+    pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    pd3dDevice->BeginScene();
+    SpritePtr->Begin();
+    w.map->GameShow();
+    SpritePtr->End();
+    pd3dDevice->EndScene();
+  }
+  state.counters["drawn"] = static_cast<double>(w.map->World.Size());
+  state.counters["missiles"] = static_cast<double>(w.map->Content.Missiles.size());
+}
 void BM_FloorOnlyFrame(benchmark::State& state) {
   World& w = TheWorld();
   for (auto _ : state) w.Frame(false);
@@ -162,6 +245,7 @@ void BM_ReadTownFiles(benchmark::State& state) {
 
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_GameFrameTalking)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
+BENCHMARK(BM_GameFrameFight)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_FloorOnlyFrame)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_CopyFramePixels)->Unit(benchmark::kMillisecond)->Apply(SideBySide);
 BENCHMARK(BM_DrawOrder)->Unit(benchmark::kMicrosecond)->Apply(SideBySide);
@@ -178,6 +262,11 @@ int main(int argc, char** argv) {
         "a frame copy)\n",
         get("BM_GameFrame"), get("BM_FloorOnlyFrame"),
         get("BM_GameFrame") / std::max(1e-9, get("BM_CopyFramePixels")));
+    std::printf(
+        "game frame of a fight in the mine (100 monsters, 30 fire balls, 10 fire walls): %.2f ms "
+        "(%.1f x a frame copy)\n",
+        get("BM_GameFrameFight"),
+        get("BM_GameFrameFight") / std::max(1e-9, get("BM_CopyFramePixels")));
     std::printf("draw order of 400 records: %.1f us, %.1f x faster than two multimaps\n",
                 get("BM_DrawOrder"),
                 get("BM_DrawOrderTwoMultimaps") / std::max(1e-9, get("BM_DrawOrder")));

@@ -143,6 +143,13 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     for (int i = 0; i < 4; ++i) Tone(b, i * 0.12f, 0.9f, notes[i], notes[i], 0.5f, 0.01f);
     Tone(b, 0.5f, 0.9f, 1046.5f, 1046.5f, 0.3f, 0.05f);
   });
+  // The chapel bell, struck three times; scripts stop it when the rite is over.
+  add("Bell.wav", 4.0f, [](Buffer& b) {
+    const float partials[][2] = {{392.0f, 0.5f}, {784.0f, 0.3f}, {940.8f, 0.2f}, {1176.0f, 0.12f}};
+    for (int k = 0; k < 3; ++k)
+      for (const auto& p : partials)
+        Tone(b, k * 1.1f, 2.6f - k * 0.4f, p[0], p[0] * 0.998f, p[1], 0.002f, 0, 0.0f);
+  });
   // Footsteps: eight floors, from grass to stone, wood, water and sand.
   const float cutoffs[8] = {600, 1500, 900, 2500, 400, 3500, 1200, 800};
   for (int i = 0; i < 8; ++i) {
@@ -179,6 +186,42 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
   add("12.wav", 0.9f, [](Buffer& b) {
     Tone(b, 0, 0.8f, 200, 60, 0.6f, 0.01f, 1);
     Burst(b, 0, 0.5f, 700, 0.5f);
+  });
+  // The hero's skills: 13 a whirling wind (looped), 14 the channel's hum (looped), 15 the blink,
+  // 16 the guard's gong, 17 the evade's swish.
+  add("13.wav", 0.6f, [](Buffer& b) {
+    for (int k = 0; k < 3; ++k)
+      Burst(b, k * 0.2f, 0.2f, 2500.0f + 600 * k, 0.5f, k % 2 ? 0.4f : -0.4f);
+  });
+  add("14.wav", 1.0f, [](Buffer& b) {
+    Tone(b, 0, 1.0f, 110, 110, 0.35f, 0.3f);
+    Tone(b, 0, 1.0f, 165, 165, 0.2f, 0.3f);
+  });
+  add("15.wav", 0.5f, [](Buffer& b) {
+    Tone(b, 0, 0.45f, 1800, 300, 0.35f, 0.005f);
+    Burst(b, 0, 0.3f, 6000, 0.3f);
+  });
+  add("16.wav", 1.2f, [](Buffer& b) {
+    Tone(b, 0, 1.1f, 196, 190, 0.5f, 0.002f);
+    Tone(b, 0, 0.9f, 523, 520, 0.2f, 0.002f);
+  });
+  add("17.wav", 0.3f, [](Buffer& b) { Burst(b, 0, 0.25f, 4500, 0.6f); });
+  // The fight's own: the guard's counter (a ringing clang), the hero's fall (a low toll) and
+  // a fire ball's burst (a crackling thump).
+  add("501.wav", 0.5f, [](Buffer& b) {
+    Tone(b, 0, 0.45f, 1800, 1750, 0.5f, 0.001f, 1);
+    Tone(b, 0, 0.3f, 2700, 2650, 0.3f, 0.001f);
+    Burst(b, 0, 0.06f, 4000, 0.6f);
+  });
+  add("805.wav", 1.6f, [](Buffer& b) {
+    Tone(b, 0, 1.5f, 110, 70, 0.7f, 0.02f, 1);
+    Tone(b, 0.05f, 1.2f, 165, 100, 0.35f, 0.02f);
+    Burst(b, 0, 0.3f, 400, 0.4f);
+  });
+  add("2001.wav", 0.6f, [](Buffer& b) {
+    Burst(b, 0, 0.5f, 900, 1.0f);
+    Tone(b, 0, 0.25f, 120, 40, 0.8f, 0.001f);
+    Burst(b, 0.05f, 0.3f, 5000, 0.3f);
   });
   for (int i = 0; i < 4; ++i)
     add(

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "art/CursorSheet.h"
+#include "art/DeathArt.h"
 #include "art/ItemArt.h"
 #include "art/PanelArt.h"
+#include "art/SkillArt.h"
 #include "art/TalkArt.h"
 #include "art/TitleArt.h"
 #include "gfx/ResourcePack.h"
@@ -61,6 +63,16 @@ int main(int argc, char** argv) {
     for (auto& picture : demo::DrawItemArt(ItemTypes(out.Source() / "data" / "Item.txt", out)))
       panels.push_back(std::move(picture));
     for (const auto& picture : panels)
+      out.Write("Data\\Panel\\" + picture.name,
+                platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
+                                    picture.sixteen_bit, true));
+    // The death screen's veil and choices, drawn with their alpha as the engine loads them.
+    for (const auto& picture : demo::DrawDeathArt())
+      out.Write(
+          "Data\\Panel\\" + picture.name,
+          platform::EncodeTga(picture.argb.data(), picture.width, picture.height, false, true));
+    // The skill panel's sheets and the skill icons, 16-bit with one bit of alpha.
+    for (const auto& picture : demo::DrawSkillArt())
       out.Write("Data\\Panel\\" + picture.name,
                 platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
                                     picture.sixteen_bit, true));

@@ -66,6 +66,12 @@ void EFFECT_ANM::Update(float view_x, float view_y) {
   }
   Visible = OnScreen(Obj);
   const int n = FrameCount();
+  // With no frames (a missing or damaged file, an empty direction) there is nothing to play:
+  // the effect has finished, or whoever waits for its end would wait for ever.
+  if (n == 0) {
+    Done = 1;
+    if (Mode == 12) Active = 0;
+  }
   if (Now - LastFrameTick > FrameInterval) {
     if (n > 0) {
       switch (Mode) {

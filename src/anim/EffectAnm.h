@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "anim/AnmData.h"
+#include "anim/CombatStats.h"
 #include "gfx/TObj.h"
 
 class HumanAnm;
@@ -31,7 +32,7 @@ class EFFECT_ANM {
   int32_t Active = 0;
   int32_t RepeatDone = 0, RepeatCount = 0;
   int32_t Visible = 0;
-  int32_t Done = 0;
+  int32_t Done = 0;  // a play-once or repeat animation has ended; at once with no frames
   int32_t LastDecoded = -1;
   float PosX = 0, PosY = 0, Depth = 0;
   float AimX = 0, AimY = 0, StepX = 0, StepY = 0, Travel = 0;
@@ -40,6 +41,10 @@ class EFFECT_ANM {
   uint32_t MoveTick = 0, EndTick = 0;
   int32_t Follow = 0, FixedDepth = 0;
   HumanAnm* Owner = nullptr;  // not owned
+  // A spell's own copy of its caster's numbers at the cast, and the looping sound it started:
+  // what the caster does meanwhile changes neither.
+  std::unique_ptr<CombatStats> Stats;
+  int32_t SoundNo = 0;
 
   platform::Texture* Texture() const { return tex_.get(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "anim/Behaviour.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
@@ -20,6 +21,27 @@
 #include "ui/NoticeBar.h"
 #include "ui/ShopPanel.h"
 #include "ui/Title.h"
+
+namespace {
+// Whom a figure fights: the hero's chosen target; a monster's prey while it hunts or attacks.
+int ActorTarget(const HumanAnm& a) {
+  const CombatStats& c = *a.DataPtr;
+  if (c.Target) return c.Target->ID;
+  if (!c.IsMonster || !ViewMan || &a == ViewMan) return -1;
+  switch (a.FreeType) {
+    case BEHAVE_CHASE:
+    case BEHAVE_AFTER_MELEE:
+    case BEHAVE_AFTER_RANGED:
+    case BEHAVE_MELEE:
+    case BEHAVE_FIRE_FAN:
+    case BEHAVE_FIRE_VOLLEY:
+    case BEHAVE_FIRE_WALL:
+      return ViewMan->ID;
+    default:
+      return -1;
+  }
+}
+}  // namespace
 
 std::string GameStateJson() {
   // Keys are a contract with tests and tools: add freely, rename none.
@@ -61,7 +83,13 @@ std::string GameStateJson() {
     figure(*ViewMan);
     j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
       << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << CharInfo.Level
-      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << ViewMan->Speed << "},\n";
+      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << ViewMan->Speed
+      << ", \"next_exp\": " << CharInfo.NextExp
+      << ", \"poison\": {\"rate\": " << ViewMan->PoisonRate << ", \"end\": " << ViewMan->PoisonEnd
+      << "}, \"status\": {\"skill\": " << s.StatusSkill << ", \"kind\": " << s.StatusKind
+      << ", \"level\": " << s.StatusLevel << ", \"end\": " << s.StatusEnd
+      << "}, \"target\": " << (s.Target ? s.Target->ID : -1)
+      << ", \"next_attack\": " << ViewMan->NextAttackTick << "},\n";
   } else {
     j << "  \"hero\": null,\n";
   }
@@ -72,12 +100,54 @@ std::string GameStateJson() {
       j << (first ? "" : ",") << "\n    {\"id\": " << a->ID << ", \"anm\": \""
         << (a->Anm ? FieldText(a->Anm->Name) : std::string()) << "\", ";
       figure(*a);
-      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << a->DataPtr->HP << "}";
+      const CombatStats& c = *a->DataPtr;
+      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << c.HP << ", \"max_hp\": " << c.MaxHP
+        << ", \"level\": " << c.Level << ", \"monster\": " << (c.IsMonster ? "true" : "false")
+        << ", \"target\": " << ActorTarget(*a) << "}";
+      first = false;
+    }
+  }
+  j << "],\n";
+  j << "  \"missiles\": [";
+  if (map) {
+    bool first = true;
+    for (const auto& e : map->Content.Missiles) {
+      j << (first ? "" : ", ") << "{\"kind\": " << e->Kind << ", \"x\": " << e->PosX
+        << ", \"y\": " << e->PosY << "}";
+      first = false;
+    }
+  }
+  j << "],\n  \"fire_walls\": [";
+  if (map) {
+    bool first = true;
+    for (const auto& e : map->Content.TimedEffects) {
+      j << (first ? "" : ", ") << "{\"x\": " << e->PosX << ", \"y\": " << e->PosY
+        << ", \"rate\": " << e->Rate << ", \"phase\": " << e->Kind << "}";
       first = false;
     }
   }
   j << "],\n";
   if (map) {
+    // The map's effects: the script's play-once slot, and the placed and looping ones.
+    auto effect = [&](const EFFECT_ANM& e, const char* anm) {
+      j << "{\"anm\": " << JsonString(FieldText(anm)) << ", \"x\": " << e.PosX
+        << ", \"y\": " << e.PosY << ", \"frame\": " << e.CurFrame << ", \"done\": " << e.Done
+        << ", \"follow\": " << (e.Follow && e.Owner ? e.Owner->ID : -1) << "}";
+    };
+    const EFFECT_ANM* script = map->Content.ScriptEffect.get();
+    j << "  \"effects\": {\"script\": ";
+    if (script)
+      effect(*script, script->Anm ? script->Anm->Name : "");
+    else
+      j << "null";
+    j << ", \"map\": [";
+    bool first = true;
+    for (const MapEffect& e : map->Content.MapEffects) {
+      j << (first ? "" : ", ");
+      effect(*e.Anm, e.Name);
+      first = false;
+    }
+    j << "]},\n";
     j << "  \"camera\": [" << map->CameraX << ", " << map->CameraY << "],\n";
     j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
     j << "  \"run_mode\": " << RunMode << ",\n";

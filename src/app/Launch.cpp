@@ -1,5 +1,6 @@
 #include "app/Launch.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/Scaling.h"
@@ -23,7 +24,7 @@ const char* UsageText() {
          "                        (default: the demo game built with the program)\n"
          "  --media-root DIR      where movies are read from, inside the root (default Data\\)\n"
          "  --start MODE          skip the opening movies: title, new:H, continue:H, editor, or\n"
-         "                        map:NAME:X:Y (a map with the hero at a point)\n"
+         "                        map:NAME:X:Y[:H] (a map with the hero at a point)\n"
          "                        (H is the hero, 0 or 1)\n"
          "  --seed N              seed the random generator with N\n"
          "  --save-dir DIR        keep saves in DIR instead of the root's Save/ (default: Save/\n"
@@ -40,6 +41,8 @@ const char* UsageText() {
          "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X "
          "Y,\n"
          "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
+         "  --replay FILE         play the steps of a replay file (talk to people, take options,\n"
+         "                        walk, wait for states); exits 3 naming the step not met\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
          "  --trace FILE          write every game event as it happens, one JSON object a line\n"
@@ -105,6 +108,9 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     } else if (a == "--input") {
       if (!value(v) || v.empty()) return fail("--input needs a file");
       o.input = v;
+    } else if (a == "--replay") {
+      if (!value(v) || v.empty()) return fail("--replay needs a file");
+      o.replay = v;
     } else if (a == "--shot") {
       if (!value(v)) return fail("--shot needs FRAME:FILE.png");
       const auto colon = v.find(':');
@@ -131,16 +137,27 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
         o.start = LaunchOptions::Start::kContinue;
         o.start_hero = v.back() - '0';
       } else if (v.rfind("map:", 0) == 0) {
-        // map:NAME:X:Y, the name without its extension.
-        const size_t c2 = v.rfind(':'), c1 = c2 == std::string::npos ? c2 : v.rfind(':', c2 - 1);
+        // map:NAME:X:Y[:H], the name without its extension; H picks the hero (0 by default).
+        std::string rest = v;
+        int hero = 0;
+        if (std::count(v.begin(), v.end(), ':') == 4) {
+          const std::string h = v.substr(v.rfind(':') + 1);
+          if (h != "0" && h != "1")
+            return fail("--start map:NAME:X:Y:H needs H 0 or 1, got \"" + v + "\"");
+          hero = h[0] - '0';
+          rest = v.substr(0, v.rfind(':'));
+        }
+        const size_t c2 = rest.rfind(':'),
+                     c1 = c2 == std::string::npos ? c2 : rest.rfind(':', c2 - 1);
         uint32_t x = 0, y = 0;
-        if (c1 == std::string::npos || c1 <= 4 || !ToU32(v.substr(c1 + 1, c2 - c1 - 1), x) ||
-            !ToU32(v.substr(c2 + 1), y))
+        if (c1 == std::string::npos || c1 <= 4 || !ToU32(rest.substr(c1 + 1, c2 - c1 - 1), x) ||
+            !ToU32(rest.substr(c2 + 1), y))
           return fail("--start map needs map:NAME:X:Y, got \"" + v + "\"");
         o.start = LaunchOptions::Start::kMap;
-        o.start_map = v.substr(4, c1 - 4);
+        o.start_map = rest.substr(4, c1 - 4);
         o.start_x = static_cast<int>(x);
         o.start_y = static_cast<int>(y);
+        o.start_hero = hero;
       } else {
         return fail(
             "--start takes title, new:H, continue:H, editor or map:NAME:X:Y (H is 0 or 1), got \"" +

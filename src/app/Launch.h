@@ -18,6 +18,7 @@ struct LaunchOptions {
   uint32_t frames = 0;  // headless: 0 runs until the game quits
   std::optional<uint32_t> seed;
   std::filesystem::path input;
+  std::filesystem::path replay;
   std::vector<std::pair<uint32_t, std::filesystem::path>> shots;
   std::filesystem::path state_file;
   std::filesystem::path trace_file;

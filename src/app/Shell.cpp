@@ -4,7 +4,9 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "combat/Combat.h"
 #include "combat/People.h"
+#include "combat/Skills.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -16,10 +18,10 @@
 #include "map/Keyboard.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
+#include "map/TalkCommands.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "ui/NoticeBar.h"
-#include "map/TalkCommands.h"
 #include "ui/Title.h"
 
 using namespace platform;
@@ -31,6 +33,36 @@ TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 
 namespace {
+// The editor's map object while a game started from it ("play this map") runs.
+TMAP* WaitingEditor = nullptr;
+
+// The game on the map the editor saved, with a new game's records and no save of its own; the
+// editor waits aside until it ends.
+void StartPlayTest(const PlayRequest& play) {
+  TMAP* editor = TMapPtr;
+  TMapPtr = nullptr;
+  LoadPoints(HeroIndex + 1, false);
+  InitPackBag();
+  SetupMapMode(play.Map.c_str(), play.X, play.Y);
+  if (TMapPtr->Floor.Loaded()) {
+    TMapPtr->PlayTest = true;
+    WaitingEditor = editor;
+    return;
+  }
+  delete TMapPtr;
+  TMapPtr = editor;
+  TMapPtr->Editor->Resume(false);
+}
+
+// The game started from the editor has ended: the editor comes back as it was left.
+void BackToEditor() {
+  delete TMapPtr;
+  TMapPtr = WaitingEditor;
+  WaitingEditor = nullptr;
+  GameMode = MODE_MAP;
+  TMapPtr->Editor->Resume(true);
+}
+
 class DeviceScreen final : public MovieScreen {
  public:
   void ShowMovieFrame(const uint32_t* argb, const MoviePlacement& place) override {
@@ -48,6 +80,8 @@ void SetupAll() {
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
   RegisterPeople();
+  RegisterCombat();
+  RegisterSkills();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());
@@ -73,6 +107,8 @@ void ShutdownAll() {
   TitlePtr = nullptr;
   delete TMapPtr;
   TMapPtr = nullptr;
+  delete WaitingEditor;
+  WaitingEditor = nullptr;
   Notices.Release();
   ReleaseWave(&SndS012);
   ReleaseWave(&SndWarning);
@@ -245,6 +281,11 @@ void RenderFrame() {
   CursorCellY = 0;
 
   if (GameMode == MODE_MAP && TMapPtr) {
+    if (TMapPtr->Editor)
+      if (const auto play = TMapPtr->Editor->TakePlayRequest()) StartPlayTest(*play);
+    if (WaitingEditor && (TMapPtr->SubState == SUB_ENDING || TMapPtr->SubState == SUB_TO_TITLE ||
+                          TMapPtr->SubState == SUB_TO_TITLE2))
+      BackToEditor();
     if (TMapPtr->SubState == SUB_ENDING) {
       if (DXShow) {
         DXShow->StopSoundClip();

@@ -7,6 +7,7 @@
 
 #include "app/GameState.h"
 #include "app/Launch.h"
+#include "app/Replay.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
@@ -155,13 +156,28 @@ int WinMain(const LaunchOptions& options) {
     }
     input = std::move(*parsed);
   }
+  std::unique_ptr<Replay> replay;
+  if (!options.replay.empty()) {
+    std::string error;
+    auto text = ReadFileBytes(options.replay, &error);
+    auto parsed = text ? Replay::Parse(std::string(text->begin(), text->end()),
+                                       options.replay.string(), &error)
+                       : std::nullopt;
+    if (!parsed) {
+      Complain(error);
+      return 2;
+    }
+    replay = std::make_unique<Replay>(std::move(*parsed));
+  }
   ManualClock manual_clock(0);
-  if (options.headless || options.frames || !options.shots.empty() || !input.empty()) {
+  if (options.headless || options.frames || !options.shots.empty() || !input.empty() || replay) {
     RunControl::Options ro;
     ro.tick_ms = options.tick_ms;
     ro.frames = options.frames;
     ro.input = std::move(input);
     for (const auto& [frame, file] : options.shots) ro.shots.emplace(frame, file);
+    if (replay)
+      ro.driver = [r = replay.get()](Host& host, uint32_t frame) { r->Frame(host, frame); };
     run = std::make_unique<RunControl>(std::move(ro), options.headless ? &manual_clock : nullptr);
   }
 
@@ -207,6 +223,13 @@ int WinMain(const LaunchOptions& options) {
 
   // 4. The resource archive; without one every file comes from the disk.
   if (auto pack = files.Resolve("Data\\GameData.Dat")) GamePack.Open(*pack);
+
+  if (replay) {
+    static Replay* listening = nullptr;
+    listening = replay.get();
+    SetTraceListener(
+        [](const char* event, const std::string& fields) { listening->Seen(event, fields); });
+  }
 
   // 5. Every subsystem, in order.
   SetupAll();
@@ -271,6 +294,10 @@ int WinMain(const LaunchOptions& options) {
     }
   }
   if (window->Run() && window->Run()->ShotFailures() > 0 && code == 0) code = 1;
+  if (replay && !replay->Done() && !replay->Failed()) {
+    Complain("the replay was not finished when the run ended (--frames?)");
+    code = 3;
+  }
 
   settings.last_hero = HeroIndex == 1 ? 1 : 0;
   settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
@@ -280,6 +307,7 @@ int WinMain(const LaunchOptions& options) {
   // 9. Everything released, in order.
   ShutdownAll();
   CloseTrace();
+  SetTraceListener(nullptr);
   GamePack.Close();
   ghWnd = nullptr;
   window.reset();

@@ -1,10 +1,13 @@
 #include "combat/People.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "anim/AStar.h"
 #include "anim/ActionCode.h"
 #include "anim/Behaviour.h"
+#include "combat/Combat.h"
 #include "data/CharPoints.h"
 #include "data/Tables.h"
 #include "map/Map.h"
@@ -36,6 +39,29 @@ const MonsterRec* MonsterRow(int32_t id, int* row) {
       return &Data.Monsters[i];
     }
   return nullptr;
+}
+
+// A figure that ended in a blocked cell goes back to where its update began. Cells left of or
+// above the map's corner are blocked too (the division rounds down).
+void PutBack(HumanAnm& f, float px, float py) {
+  const int cx = static_cast<int>(std::floor(f.PosX / kCellSize)),
+            cy = static_cast<int>(std::floor(f.PosY / kCellSize));
+  if (PathFinder.Walkable(cx, cy)) return;
+  f.PosX = px;
+  f.PosY = py;
+}
+
+// Monsters that heal over time carry a glow at their feet for as long as they live.
+void AttachRegenGlow(TMAP& map, HumanAnm& f) {
+  auto e = std::make_unique<EFFECT_ANM>("FloorEff");
+  e->SetCurAnm(ACT_EFFECT + 1, 0);
+  e->Kind = 0;
+  e->Owner = &f;
+  e->FrameInterval = 60;
+  e->Obj.DrawMode = 1;
+  e->PosX = f.PosX;
+  e->PosY = f.PosY;
+  map.Content.Missiles.push_back(std::move(e));
 }
 
 // Actions shown as a person's free action end on their own: AnmMode 6 says so.
@@ -115,9 +141,18 @@ void SetuptempRun(TMAP& map, HumanAnm& f) {
   s.IsMonster = 1;
   if (m->GraudRange == 0) {
     f.FreeType = BEHAVE_GUARD;
+  } else if (m->GraudRange == 1) {
+    f.FreeType = BEHAVE_ROAM;
   } else {
-    // Monster roaming comes with the fighting; until then it keeps to its place.
-    f.FreeType = BEHAVE_GUARD;
+    const int32_t w = m->GraudRange;
+    ResumeHunt(f, BEHAVE_ALERT);
+    // The square round the start point, cut where it leaves the map.
+    const int32_t x0 = std::max(0, static_cast<int32_t>(f.PosX) - w),
+                  y0 = std::max(0, static_cast<int32_t>(f.PosY) - w);
+    const int32_t x1 = std::min(map.Floor.MapWidth, static_cast<int32_t>(f.PosX) + w),
+                  y1 = std::min(map.Floor.MapHeight, static_cast<int32_t>(f.PosY) + w);
+    s.HomeX = x0, s.HomeY = y0, s.HomeW = std::max(0, x1 - x0), s.HomeH = std::max(0, y1 - y0);
+    f.FreeType = BEHAVE_ROAM;
   }
   s.WalkSpeed = m->Speed ? m->Speed : 100;
   f.Speed = static_cast<float>(s.WalkSpeed) * 0.001f;
@@ -126,7 +161,27 @@ void SetuptempRun(TMAP& map, HumanAnm& f) {
     f.Body.Colour = f.Shadow.Colour = 0;
     f.AnmMode = kAnmGone;
     f.FreeType = BEHAVE_GONE;
+    return;
   }
+  s.RegenMs = 0;
+  if (m->RegenMsM > 0) {
+    s.RegenMs = m->RegenMsM;
+    AttachRegenGlow(map, f);
+  }
+  // A skill id that names no row leaves the attack unusable (-1), never a read past the table.
+  s.MonSkillRow = -1;
+  for (size_t i = 0; i < Data.MonSkills.size(); ++i)
+    if (Data.MonSkills[i].Id == m->MeleeSkill) {
+      s.MonSkillRow = static_cast<int32_t>(i);
+      break;
+    }
+  s.FireSkillRow = 0;
+  if (m->FireSkill != 0)
+    for (size_t i = 1; i < Data.FireSkills.size(); ++i)
+      if (Data.FireSkills[i].Id == m->FireSkill) {
+        s.FireSkillRow = static_cast<int32_t>(i);
+        break;
+      }
 }
 
 void MonsterThink(TMAP& map) {
@@ -136,8 +191,15 @@ void MonsterThink(TMAP& map) {
     if (&f == ViewMan) break;
     // The person the open talk window belongs to stays as it is.
     if (map.Talk.Mode != TALK_CLOSED && f.ID == map.Talk.Speaker.Id) continue;
-    if (f.DataPtr->IsMonster) continue;
-    const int32_t px = f.PrevX, py = f.PrevY;
+    const float px = f.PosX, py = f.PosY;
+    Regenerate(f, now);
+    if (f.DataPtr->IsMonster) {
+      if (f.FreeType != BEHAVE_GONE) {
+        MonsterFrame(map, f, now);
+        PutBack(f, px, py);
+      }
+      continue;
+    }
     switch (f.FreeType) {
       case BEHAVE_SET_UP:
         if (Random() % 1000 >= 800 && f.Anm &&
@@ -177,13 +239,10 @@ void MonsterThink(TMAP& map) {
       default:
         break;
     }
-    // A figure that ended in a blocked cell goes back to where its update began.
-    if (!PathFinder.Walkable(static_cast<int>(f.PosX) / kCellSize,
-                             static_cast<int>(f.PosY) / kCellSize)) {
-      f.PosX = static_cast<float>(px);
-      f.PosY = static_cast<float>(py);
-    }
+    PutBack(f, px, py);
   }
+  UpdateProjectiles(map);
+  UpdateFireWalls(map);
 }
 
 void RegisterPeople() {

@@ -239,12 +239,7 @@ void RefreshWeaponSkill() {
     }
 }
 
-void AddSkillLevel(int id, int32_t m) {
-  const int i = FindSkill(id);
-  if (i < 0) return;
-  SkillRec& s = SkillList[i];
-  s.SkillLevel = Fit(int64_t{s.SkillLevel} + m);
-  if (s.SkillLevel == 0) s.SkillLevel = 1;
+void LearnByStyle(SkillRec& s) {
   const int k = s.SkillKind;
   if (k == 1) {
     s.Learned = 1;
@@ -255,12 +250,28 @@ void AddSkillLevel(int id, int32_t m) {
   } else if ((k == 2 && Bag.WeaponStyle == 1) || (k == 3 && Bag.WeaponStyle == 2)) {
     s.Learned = 1;
   }
+}
+
+void FollowSkillValue(int index) {
+  if (index < 0 || index >= kSkillCount) return;
+  const int32_t value = SkillList[index].SkillValue;
+  // Both buttons follow when their keys hold the skill, whichever key the other button uses.
+  auto holds = [index](int key) {
+    return key >= 0 && key < 8 && Bag.SkillKeys[key].Content == index;
+  };
+  if (holds(Bag.RightSkillKey)) Bag.RightSkillValue = value;
+  if (holds(Bag.LeftSkillKey)) Bag.LeftSkillValue = value;
+}
+
+void AddSkillLevel(int id, int32_t m) {
+  const int i = FindSkill(id);
+  if (i < 0) return;
+  SkillRec& s = SkillList[i];
+  s.SkillLevel = Fit(int64_t{s.SkillLevel} + m);
+  if (s.SkillLevel == 0) s.SkillLevel = 1;
+  LearnByStyle(s);
   s.SkillValue = ValueForLevel(id, s.SkillLevel);
-  const int right = Bag.RightSkillKey;
-  if (right >= 0 && right < 8 && Bag.SkillKeys[right].Content == i) {
-    Bag.RightSkillValue = s.SkillValue;
-    if (Bag.LeftSkillKey == right) Bag.LeftSkillValue = s.SkillValue;
-  }
+  FollowSkillValue(i);
   RefreshWeaponSkill();
 }
 

@@ -63,6 +63,11 @@ int FindSkill(int skill_id);
 int32_t GetSkillLevel(int skill_id);
 void RefreshWeaponSkill();
 void AddSkillLevel(int skill_id, int32_t m);
+// The style rule: a tree skill is learned; a style's skill is learned while no style is chosen
+// (and then chooses its style), afterwards only when it belongs to the chosen style.
+void LearnByStyle(SkillRec& s);
+// The button values of every hot key that holds skill `index` follow its value.
+void FollowSkillValue(int index);
 // Hero number 1 or 2; from the hero's save files, or from the data files for a new game.
 void LoadPoints(int hero_number, bool from_save);
 // Writes CPSave, SPSave and CharInfo of the current hero; false (with a message) on failure.

@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "gfx/ResourcePack.h"
 #include "gfx/Rle16.h"
 #include "map/Keyboard.h"
 #include "platform/Big5.h"
@@ -42,6 +44,9 @@ constexpr uint32_t kOkColour = 0xFF60FF60u;
 constexpr uint32_t kFailColour = 0xFFFF5050u;
 constexpr uint32_t kOverlayMarked = 0x60FFFFFFu;
 constexpr uint32_t kOverlayEmpty = 0xFFFFFFFFu;
+constexpr uint32_t kLineColour = 0xFFFF4040u;
+constexpr uint32_t kLineEndColour = 0xFF40A0FFu;
+constexpr uint32_t kHintColour = 0xFFFFE070u;
 constexpr int kScreenW = 800, kScreenH = 600;
 // The cursor sheet's editor cell.
 constexpr int kEditorCursorX = 48, kEditorCursorY = 96;
@@ -81,6 +86,11 @@ const char* const kHelp[] = {
     "Ctrl+左鍵 清除 BLOCK     右鍵放開  取消目前操作",
     "放置物件: Home PgUp End PgDn 選角落, H 半透明, Delete 放棄",
     "I  點人物設ＩＤ          D  點人物設方向",
+    "B+左鍵 搬移物件          B+C+左鍵 複製物件",
+    "N+左鍵 搬移人物          M+左鍵 搬移特效",
+    "H  隱藏或顯示游標下的物件  Delete  刪除搬移中的東西",
+    "材質選取中 Delete 刪除沒有物件使用的材質",
+    "F5 在游標處試玩此地圖    (試玩中 F12 回到編輯器)",
 };
 
 int MapPixelToCell(int v) {
@@ -165,6 +175,7 @@ void Editor::Show() {
   }
   map_.DrawFloor();
   map_.DrawWorld();
+  if (map_.SubState >= SUB_EDIT_OBJ_Z && map_.SubState <= SUB_EDIT_RESET_Z) DrawObjectLines();
   if (GridShown) {
     DrawGrid();
     DrawOverlay();
@@ -298,12 +309,60 @@ void Editor::DrawInfoPanel() {
 }
 
 void Editor::DrawHelp() {
-  DrawColourBox(60, 60, 680, 420, kInfoBlue);
+  DrawColourBox(60, 60, 680, 480, kInfoBlue);
   int y = 80;
   for (const char* line : kHelp) {
     Text(map_.FontA, Big5(line), {80, y, 720, y + 24}, kLeftLine, kWhite);
     y += 30;
   }
+}
+
+void Editor::DrawObjectLines() {
+  // The dividing lines the skew operations set, so that the user sees what a click changed.
+  for (const auto& m : map_.Content.Objects) {
+    if (m->FileKind != TOBJ_LINED) continue;
+    const float* l = m->Obj.Line;
+    const float x0 = l[0] - static_cast<float>(map_.CameraX), y0 = l[1] - map_.CameraY;
+    const float x1 = l[2] - static_cast<float>(map_.CameraX), y1 = l[3] - map_.CameraY;
+    const float dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+    if (len >= 1) {
+      // Two pixels wide, as two triangles.
+      const float nx = -dy / len, ny = dx / len;
+      DrawColourTriangle(x0 - nx, y0 - ny, x1 - nx, y1 - ny, x1 + nx, y1 + ny, 0, kLineColour);
+      DrawColourTriangle(x0 - nx, y0 - ny, x1 + nx, y1 + ny, x0 + nx, y0 + ny, 0, kLineColour);
+    }
+    DrawColourBox(x0 - 3, y0 - 3, 7, 7, kLineColour);
+    DrawColourBox(x1 - 3, y1 - 3, 7, 7, kLineEndColour);
+  }
+}
+
+const char* Editor::Hint() const {
+  switch (map_.SubState) {
+    case SUB_EDIT_OBJ_Z:
+      return "z: click an object";
+    case SUB_EDIT_OBJ_W:
+      return "W: click an object";
+    case SUB_EDIT_STORE_W:
+      return "store W: click an object";
+    case SUB_EDIT_SKEW:
+      return SkewPoint ? "line point two: click an object at the point"
+                       : "line point one: click an object at the point";
+    case SUB_EDIT_MOVE_W:
+      return FirstPick < 0 ? "move W: click the object to move"
+                           : "move W: click the object it follows";
+    case SUB_EDIT_CLEAR_SKEW:
+      return "clear line: click an object with a line";
+    case SUB_EDIT_RESET_Z:
+      return FirstPick < 0 ? "reset z: click an object"
+                           : "reset z: click the point its depth line passes through";
+    case SUB_EDIT_PLACE:
+      return "click places; Home PgUp End PgDn: corner; H: see-through; Del: drop";
+    default:
+      break;
+  }
+  if (CarryPerson >= 0 || CarryEffect >= 0)
+    return "click puts down; Space or right button: back; Del: drop";
+  return nullptr;
 }
 
 void Editor::DrawStatusLine() {
@@ -316,13 +375,17 @@ void Editor::DrawStatusLine() {
   const uint32_t cell = map_.CellAt(cx, cy);
   char line[200];
   std::snprintf(line, sizeof line,
-                "%s%s  %d,%d  cell %d,%d  B%d S%d D%d R%d E%d  state %d  layer %d  undo %d",
+                "%s%s %d,%d  cell %d,%d  B%d S%d D%d R%d E%d  st %d  ly %d  undo %d",
                 map_.MapName().c_str(), Dirty ? "*" : "", map_.MouseMapX, map_.MouseMapY, cx, cy,
                 CellBlocked(cell) ? 1 : 0, CellSound(cell), CellDoor(cell), CellRegion(cell),
                 CellEvent(cell), map_.SubState, static_cast<int>(Layer), UndoDepth());
   DrawColourBox(220, 576, 580, 24, kStatusBack);
   Text(map_.FontB, line, {224, 576, 800, 600}, kLeftLine, kWhite);
-  if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
+  // What the editor waits for comes first; a result is shown while it is fresh.
+  if (const char* hint = Hint()) {
+    DrawColourBox(220, 552, 580, 24, kStatusBack);
+    Text(map_.FontB, hint, {224, 552, 800, 576}, kLeftLine, kHintColour);
+  } else if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
     DrawColourBox(220, 552, 580, 24, kStatusBack);
     Text(map_.FontA, platform::Utf8ToBig5(Status), {224, 552, 800, 576}, kLeftLine,
          StatusFailed ? kFailColour : kOkColour);
@@ -333,8 +396,11 @@ void Editor::DrawStatusLine() {
 
 void Editor::KeyStep() {
   if (map_.SubState == SUB_EDIT_INPUT) {
-    // The box takes its characters from the window's character messages.
+    // The box takes its characters from the window's character messages. A key let go while
+    // it is open is never seen: none counts as held afterwards (B would pick objects up).
     FlushKeyboard();
+    keys_ = HeldKeys{};
+    std::fill(std::begin(held_), std::end(held_), false);
     return;
   }
   platform::KeyEvent events[32];
@@ -350,12 +416,20 @@ void Editor::KeyStep() {
 void Editor::KeyDown(uint8_t code) {
   held_[code] = true;
   if (keys_.Apply({code, 0x80})) return;
-  // Whatever the key does next, a figure or effect still in the hand is not taken along.
-  if (code == DIK_DELETE || code == DIK_SPACE || code == DIK_Q || code == DIK_S || code == DIK_Z ||
-      code == DIK_Y)
-    DropCarried();
-  const int state = map_.SubState;
   const bool ctrl = keys_.Ctrl != 0;
+  // Nothing carried is lost to a key that leaves, saves, undoes, plays or opens the menu: it
+  // goes back where it came from first. Space then does nothing more.
+  const bool carrying = Carrying();
+  if (code == DIK_SPACE || code == DIK_Q || code == DIK_F5 ||
+      (ctrl && (code == DIK_S || code == DIK_Z || code == DIK_Y))) {
+    PutBack();
+    if (code == DIK_SPACE && carrying) return;
+  }
+  if (code == DIK_DELETE && carrying) {
+    DeleteCarried();
+    return;
+  }
+  const int state = map_.SubState;
   switch (code) {
     case DIK_Q:
       if (state == SUB_FREE || state == SUB_EDIT_INFO || state == SUB_EDIT_HELP)
@@ -406,10 +480,10 @@ void Editor::KeyDown(uint8_t code) {
       if (state == SUB_EDIT_PLACE) Corner = code == DIK_PRIOR ? 1 : 3;
       break;
     case DIK_DELETE:
-      if (state == SUB_EDIT_PLACE) {
-        Placing.reset();
-        map_.SubState = SUB_FREE;
-      }
+      if (state == SUB_EDIT_PICKER) DeleteTexture(PickerChoice);
+      break;
+    case DIK_F5:
+      if (state == SUB_FREE) PlayHere();
       break;
     case DIK_ADD:
       DoubleSize = !DoubleSize;
@@ -446,6 +520,8 @@ void Editor::KeyUp(uint8_t code) {
   keys_.Apply({code, 0});
   if (code == DIK_H && map_.SubState == SUB_EDIT_PLACE && Placing)
     Placing->Obj.Colour = Placing->Obj.Colour == 0x80FFFFFFu ? 0x00FFFFFFu : 0x80FFFFFFu;
+  else if (code == DIK_H && map_.SubState == SUB_FREE && !Carrying())
+    ToggleHidden(::MouseX, ::MouseY);
   if (dx || dy) {
     ::MouseX = std::clamp(::MouseX + dx, 0, kScreenW - 1);
     ::MouseY = std::clamp(::MouseY + dy, 0, kScreenH - 1);
@@ -467,10 +543,18 @@ void Editor::LButtonDown(int x, int y) {
     }
   } else if (map_.SubState == SUB_EDIT_PLACE && Placing) {
     PlaceObject(map_.CameraX + x, map_.CameraY + y, keys_.Ctrl != 0);
+  } else if (map_.SubState >= SUB_EDIT_OBJ_Z && map_.SubState <= SUB_EDIT_RESET_Z) {
+    ObjectClick(x, y);
   } else if (map_.SubState == SUB_FREE && (CarryPerson >= 0 || CarryEffect >= 0)) {
     PutDown(map_.CameraX + x, map_.CameraY + y);
   } else if (map_.SubState == SUB_FREE && Click != ClickMode::kNone) {
     ClickFigure(x, y);
+  } else if (map_.SubState == SUB_FREE && held_[DIK_B]) {
+    PickUpObject(x, y, held_[DIK_C]);
+  } else if (map_.SubState == SUB_FREE && held_[DIK_N]) {
+    PickUpFigure(x, y);
+  } else if (map_.SubState == SUB_FREE && held_[DIK_M]) {
+    PickUpEffect(x, y);
   } else if (map_.SubState == SUB_FREE && GridShown && Layer != LAYER_NONE) {
     PressCellX = MapPixelToCell(map_.CameraX + x);
     PressCellY = MapPixelToCell(map_.CameraY + y);
@@ -531,8 +615,9 @@ void Editor::RButtonUp(int, int) {
   menu_.reset();
   files_.reset();
   input_.reset();
-  Placing.reset();
-  DropCarried();
+  PutBack();
+  EndObjectOp();
+  ObjTarget = -1;
   Click = ClickMode::kNone;
   RectPressing = false;
   pending_ = Pending::kNone;
@@ -633,19 +718,7 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
       break;
     }
     case MENU_OBJECTS:
-      if (item == 0) {
-        OpenFiles(FILE_TEXTURE, "*.T16", "Data\\Map\\OBJ");
-      } else if (item == 1 || item == 5) {
-        if (map_.Content.Textures.empty()) {
-          Report(false, "load a texture first");
-        } else {
-          PickShadow = item == 5;
-          PickerChoice = -1;
-          map_.SubState = SUB_EDIT_PICKER;
-        }
-      } else {
-        Report(false, "this object operation is not available yet");
-      }
+      ObjectMenu(item);
       break;
     case MENU_PEOPLE:
       switch (item) {
@@ -807,6 +880,10 @@ void Editor::FinishInput() {
         Dirty = true;
       }
       break;
+    case INPUT_OBJ_Z:
+    case INPUT_OBJ_W:
+      if (number) FinishObjectInput(kind, *number);
+      break;
     case INPUT_SOUND:
     case INPUT_DOOR:
     case INPUT_REGION:
@@ -863,7 +940,7 @@ void Editor::Report(bool ok, const std::string& what) {
 }
 
 bool Editor::Save() {
-  DropCarried();
+  PutBack();
   const std::string name = map_.MapName();
   const std::string problem = MapNameProblem(name);
   std::string error;
@@ -1007,10 +1084,80 @@ void Editor::Rename(const std::string& name) {
 }
 
 void Editor::Leave() {
+  PutBack();
   ClearScreen();
   SetField(map_.Header.MapName, "Temp");
   Save();
   map_.SubState = SUB_TO_TITLE;
+}
+
+// ---- Play this map ----
+
+std::string PlayMapName(const std::string& edited) {
+  // The game reads map names upper-cased.
+  char name[16] = {};
+  SetField(name, edited);
+  UpperMapName(name);
+  return IsDungeonName(name) ? "DPLAYTEST" : "PLAYTEST";
+}
+
+bool Editor::PlayHere() {
+  PutBack();
+  if (map_.SubState != SUB_FREE) return false;
+  const int x = map_.MouseMapX, y = map_.MouseMapY;
+  if (!map_.Floor.Loaded() || x < 0 || y < 0 || x >= map_.Floor.MapWidth ||
+      y >= map_.Floor.MapHeight) {
+    Report(false, "play: the cursor is not on the map");
+    return false;
+  }
+  if (CellBlocked(map_.CellAt(x / kCellSize, y / kCellSize))) {
+    Report(false, "play: the cell under the cursor is blocked; the hero cannot stand there");
+    return false;
+  }
+  // The edited map's own files stay as they are: the game reads a copy under the scratch name.
+  const std::string name = PlayMapName(map_.MapName());
+  MapFileData data = map_.ToFileData();
+  SetField(data.Header.MapName, name);
+  const std::string base = std::string(kMapFolder) + "\\" + name;
+  const std::vector<FileToSave> files = {{base + ".Map", BuildMapFile(data)},
+                                         {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
+                                         {base + ".Mif", BuildMif(map_.Grid)}};
+  std::string error = GameRoot ? "" : "no game root to save into";
+  const bool ok = GameRoot && SaveFiles(*GameRoot, files, &error);
+  // The scratch map's earlier copy is worth nothing.
+  if (ok)
+    for (const FileToSave& f : files) GameRoot->Remove(f.Name + ".bak");
+  TraceEvent("editor", ", \"operation\": \"play\", \"map\": \"" + name +
+                           "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+                           ", \"ok\": " + (ok ? "true" : "false"));
+  if (!ok) {
+    Report(false, "play: " + error);
+    return false;
+  }
+  play_ = PlayRequest{name, x, y};
+  return true;
+}
+
+std::optional<PlayRequest> Editor::TakePlayRequest() {
+  auto request = std::move(play_);
+  play_.reset();
+  return request;
+}
+
+void Editor::Resume(bool played) {
+  // The game had the path finder, the keys and the mouse: the editor takes them back as it left
+  // them, with no key still counted as held.
+  keys_ = HeldKeys{};
+  std::fill(std::begin(held_), std::end(held_), false);
+  PressCellX = PressCellY = -1;
+  GridChanged();
+  map_.Load2Texture();
+  map_.SubState = SUB_FREE;
+  map_.Now = map_.LastFrame = ::GetTickCount();
+  TraceEvent("editor",
+             ", \"operation\": \"resume\", \"map\": \"" + JsonText(map_.MapName()) + "\"");
+  Report(played, played ? "back from playing " + map_.MapName()
+                        : "play: the game could not start on the map (see the log)");
 }
 
 void Editor::GridChanged() {
@@ -1094,7 +1241,10 @@ void Editor::BeginPlacing(int index, platform::RECT src, bool shadow) {
 
 void Editor::PlaceObject(int map_x, int map_y, bool keep_w) {
   if (!Placing) return;
-  Snapshot before = Take();
+  // A moved object left the list when it was picked up: the step begins before that.
+  Snapshot before = MoveFrom >= 0 ? std::move(carry_before_) : Take();
+  carry_before_ = {};
+  MoveFrom = -1;
   ObjRec r = ObjRecord(*Placing);
   const PlacedAt at =
       PlaceByCorner(Corner, map_x, map_y, static_cast<float>(r.Width), static_cast<float>(r.High));
@@ -1108,8 +1258,9 @@ void Editor::PlaceObject(int map_x, int map_y, bool keep_w) {
   }
   r.X = at.X;
   r.Y = at.Y;
-  const float depth = (r.Z + r.Y + static_cast<float>(r.High)) * 6144 + r.X;
-  if (!keep_w) r.W = depth;
+  if (!keep_w) r.W = DepthKeyOf(r.X, r.Y, r.Z, static_cast<float>(r.High));
+  // A flat object's keys are 0, in its file too.
+  if (r.Kind == TOBJ_FLAT) r.W = 0;
   r.Id = map_.Content.Objects.empty() ? 0 : map_.Content.Objects.back()->Id + 1;
   auto placed = MakeMapObj(r, map_.Content.Textures);
   map_.Content.Objects.push_back(std::move(placed));
@@ -1217,7 +1368,7 @@ void Editor::DrawPlacing() {
 // ---- Figures and effects ----
 
 bool Editor::BeginPerson(const std::string& anm) {
-  DropCarried();
+  PutBack();
   if (anm.empty() || anm.size() > 15) {
     Report(false,
            "animation name \"" + platform::PrintableName(anm) + "\" does not fit 15 letters");
@@ -1235,7 +1386,7 @@ bool Editor::BeginPerson(const std::string& anm) {
 }
 
 bool Editor::BeginEffect(const std::string& anm) {
-  DropCarried();
+  PutBack();
   if (anm.empty() || anm.size() > 15) {
     Report(false,
            "animation name \"" + platform::PrintableName(anm) + "\" does not fit 15 letters");
@@ -1265,6 +1416,7 @@ void Editor::PutDown(int map_x, int map_y) {
     e.PosY = static_cast<float>(map_y);
     CarryEffect = -1;
   }
+  CarryFromX = CarryFromY = -10000;
   Push(std::move(carry_before_));
   carry_before_ = {};
   Dirty = true;
@@ -1344,7 +1496,11 @@ bool Editor::ClickFigure(int x, int y) {
 Editor::Snapshot Editor::Take() const {
   Snapshot s;
   s.Grid = map_.Grid;
-  for (const auto& m : map_.Content.Objects) s.Objects.push_back(ObjRecord(*m));
+  for (const MapTexture& t : map_.Content.Textures) s.Textures.push_back(t.Rec);
+  for (const auto& m : map_.Content.Objects) {
+    s.Objects.push_back(ObjRecord(*m));
+    s.Colours.push_back(m->Obj.Colour);
+  }
   s.People = map_.PeopleRecords();
   for (const MapEffect& e : map_.Content.MapEffects) s.Effects.push_back(EffectRecord(e));
   return s;
@@ -1366,13 +1522,70 @@ void Editor::Restore(const Snapshot& s) {
   // The world's draw list points at the objects: it is rebuilt from them every frame.
   map_.World.Clear();
   map_.Content.Objects.clear();
-  for (const ObjRec& r : s.Objects)
-    map_.Content.Objects.push_back(MakeMapObj(r, map_.Content.Textures));
+  RestoreTextures(s.Textures);
+  for (size_t i = 0; i < s.Objects.size(); ++i) {
+    map_.Content.Objects.push_back(MakeMapObj(s.Objects[i], map_.Content.Textures));
+    if (i < s.Colours.size()) map_.Content.Objects.back()->Obj.Colour = s.Colours[i];
+  }
   map_.Content.Actors.clear();
   for (const NpcRec& p : s.People) map_.Content.Actors.push_back(MakePerson(p));
   map_.Content.MapEffects.clear();
   for (const EffRec& e : s.Effects) map_.Content.MapEffects.push_back(MakeMapEffect(e));
   Dirty = true;
+}
+
+void Editor::RestoreTextures(const std::vector<TexRec>& recs) {
+  auto same = [](const TexRec& a, const TexRec& b) {
+    return a.Id == b.Id && a.Width == b.Width && a.Height == b.Height &&
+           FieldText(a.Name) == FieldText(b.Name);
+  };
+  std::vector<MapTexture>& now = map_.Content.Textures;
+  if (recs.size() == now.size() &&
+      std::equal(recs.begin(), recs.end(), now.begin(),
+                 [&](const TexRec& r, const MapTexture& t) { return same(r, t.Rec); }))
+    return;
+  // The snapshot's list in its order, so that its objects' indexes hold; a texture deleted
+  // since comes back from its file. Loading a texture is no step of its own: undoing the edit
+  // before it lets it go too.
+  std::vector<MapTexture> list;
+  for (const TexRec& r : recs) {
+    MapTexture mt;
+    mt.Rec = r;
+    const auto kept = std::find_if(now.begin(), now.end(),
+                                   [&](const MapTexture& t) { return t.Tex && same(t.Rec, r); });
+    if (kept != now.end()) {
+      mt.Tex = std::move(kept->Tex);
+    } else {
+      const std::string path = "Data\\Map\\Obj\\" + FieldText(r.Name) + ".T16";
+      if (GameFileExists(path)) mt.Tex.reset(LoadRLE16Texture(path.c_str(), nullptr, nullptr, 0));
+    }
+    list.push_back(std::move(mt));
+  }
+  now = std::move(list);
+}
+
+bool Editor::DeleteTexture(int index) {
+  auto& textures = map_.Content.Textures;
+  if (index < 0 || static_cast<size_t>(index) >= textures.size()) return false;
+  const std::string name = FieldText(textures[static_cast<size_t>(index)].Rec.Name);
+  for (const auto& m : map_.Content.Objects)
+    if (m->TexIndex == index) {
+      Report(false, "texture " + name + " is used by objects; it stays");
+      return false;
+    }
+  Snapshot before = Take();
+  map_.World.Clear();
+  textures.erase(textures.begin() + index);
+  // The objects keep their pictures; those of later textures count one lower.
+  for (auto& m : map_.Content.Objects)
+    if (m->TexIndex > index) --m->TexIndex;
+  Push(std::move(before));
+  Dirty = true;
+  PickerChoice = -1;
+  if (textures.empty()) map_.SubState = SUB_FREE;
+  TraceEvent("editor", ", \"operation\": \"delete_texture\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "deleted the texture " + name);
+  return true;
 }
 
 void Editor::ResetHistory() {
@@ -1381,7 +1594,7 @@ void Editor::ResetHistory() {
 }
 
 void Editor::Undo() {
-  DropCarried();
+  PutBack();
   if (undo_.empty()) return;
   redo_.push_back(Take());
   Restore(undo_.back());
@@ -1390,7 +1603,7 @@ void Editor::Undo() {
 }
 
 void Editor::Redo() {
-  DropCarried();
+  PutBack();
   if (redo_.empty()) return;
   undo_.push_back(Take());
   Restore(redo_.back());

@@ -19,11 +19,18 @@ namespace editor {
 
 // The editor's sub-states beyond the widgets' (the map object's SubState).
 enum EditorSubState : int {
-  SUB_EDIT_INFO = 10003,     // the map information panel
-  SUB_EDIT_HELP = 10004,     // the key help
-  SUB_EDIT_PICKER = 10200,   // the texture picker
-  SUB_EDIT_TEXRECT = 10201,  // a rectangle of the texture is being chosen
-  SUB_EDIT_PLACE = 10202,    // an object is being placed
+  SUB_EDIT_INFO = 10003,        // the map information panel
+  SUB_EDIT_HELP = 10004,        // the key help
+  SUB_EDIT_OBJ_Z = 10010,       // the next click on an object asks for its z
+  SUB_EDIT_OBJ_W = 10011,       // ... asks for its W
+  SUB_EDIT_STORE_W = 10012,     // ... remembers its W
+  SUB_EDIT_SKEW = 10013,        // ... sets a point of its dividing line (SkewPoint says which)
+  SUB_EDIT_MOVE_W = 10014,      // two clicks: the first object goes just after the second
+  SUB_EDIT_CLEAR_SKEW = 10015,  // ... clears its dividing line
+  SUB_EDIT_RESET_Z = 10016,     // two clicks: an object, then the point its depth line meets
+  SUB_EDIT_PICKER = 10200,      // the texture picker
+  SUB_EDIT_TEXRECT = 10201,     // a rectangle of the texture is being chosen
+  SUB_EDIT_PLACE = 10202,       // an object is being placed
 };
 
 // Where an object goes when its placement corner (0 top-left, 1 top-right, 2 bottom-left,
@@ -58,14 +65,37 @@ enum InputKind : int {
   INPUT_DOOR = 5,
   INPUT_REGION = 7,
   INPUT_EVENT = 9,
+  INPUT_OBJ_Z = 11,
   INPUT_EFFECT_SPEED = 13,
   INPUT_PERSON_DIR = 15,
   INPUT_PERSON_ACTION = 17,
   INPUT_PERSON_ID = 19,
   INPUT_NEW_NAME = 21,
   INPUT_RENAME = 23,
+  INPUT_OBJ_W = 25,
   INPUT_EFFECT_TYPE = 27,
 };
+
+// The object menu's items, in their order.
+enum ObjectItem : int {
+  OBJ_LOAD_TEXTURE,
+  OBJ_PICK_TEXTURE,
+  OBJ_SET_Z,
+  OBJ_SET_W,
+  OBJ_STORE_W,
+  OBJ_PICK_SHADOW,
+  OBJ_SKEW_ONE,
+  OBJ_SKEW_TWO,
+  OBJ_MOVE_W,
+  OBJ_RESET_W,
+  OBJ_CLEAR_SKEW,
+  OBJ_RESET_Z,
+};
+
+// A map point's depth key: the row of the object's foot, then x.
+float DepthKeyOf(float x, float y, float z, float high);
+// The scratch map "play this map" writes: a dungeon's stays a dungeon.
+std::string PlayMapName(const std::string& edited);
 
 // What the next click on a figure or an effect is for.
 enum class ClickMode { kNone, kPersonId, kPersonAction, kPersonDir, kEffectSpeed, kEffectType };
@@ -104,6 +134,9 @@ class Editor final : public MapEditor {
   void Redo();
   // Adds Data\Map\Obj\<file> to the texture list (once per name).
   bool AddTexture(const std::string& file);
+  // Deletes a texture no object uses (an undoable edit); refused, with the warning sound, for
+  // one in use.
+  bool DeleteTexture(int index);
   // Starts placing a piece of texture `index` (a shadow is flat).
   void BeginPlacing(int index, platform::RECT src, bool shadow);
   // Places the carried object with its corner on the map point (an undoable edit).
@@ -117,6 +150,30 @@ class Editor final : public MapEditor {
   void DropCarried();
   // A click in a click mode: the figure or effect under the screen point, then its input box.
   bool ClickFigure(int x, int y);
+  // The static object under the screen point (by its picture), −1 for none.
+  int ObjectAt(int x, int y) const;
+  // Runs an item of the object menu.
+  void ObjectMenu(int item);
+  // A click while an object operation waits (sub-states 10010-10016).
+  void ObjectClick(int x, int y);
+  // Every static object's W becomes its depth key (an undoable edit).
+  void ResetAllW();
+  // Picks the object under the screen point up to move it, or a copy of it.
+  bool PickUpObject(int x, int y, bool copy);
+  // Picks the figure or the effect under the screen point up to move it.
+  bool PickUpFigure(int x, int y);
+  bool PickUpEffect(int x, int y);
+  // Whatever is carried goes back where it came from; a new, never placed one is dropped.
+  void PutBack();
+  // Deletes what is carried: a moved object, figure or effect leaves the map (an undoable edit).
+  void DeleteCarried();
+  // Hides or shows the object under the screen point (the map's files do not change).
+  void ToggleHidden(int x, int y);
+  // Saves the map under its scratch name and asks the shell to start the game on it with the
+  // hero at the cursor; false (said on screen) when it cannot.
+  bool PlayHere();
+  std::optional<PlayRequest> TakePlayRequest() override;
+  void Resume(bool played) override;
   void KeyDown(uint8_t code);
   void KeyUp(uint8_t code);
 
@@ -143,6 +200,17 @@ class Editor final : public MapEditor {
   // The object being placed and its corner.
   std::unique_ptr<TMapObj> Placing;
   int Corner = 0;
+  // A moved object's place in the list and its colour (−1: a new object or a copy).
+  int MoveFrom = -1;
+  uint32_t MoveColour = 0xFFFFFFFFu;
+  // A moved figure's or effect's point before it was picked up (−10000: a new one).
+  float CarryFromX = -10000, CarryFromY = -10000;
+  // The object operations: the W remembered, the point of the line a skew sets (0 or 1), the
+  // object a two-click operation picked first and the one an input box edits.
+  float StoredW = 0;
+  int SkewPoint = 0;
+  int FirstPick = -1;
+  int ObjTarget = -1;
 
  private:
   struct Snapshot {
@@ -150,6 +218,8 @@ class Editor final : public MapEditor {
     std::vector<ObjRec> Objects;
     std::vector<NpcRec> People;
     std::vector<EffRec> Effects;
+    std::vector<uint32_t> Colours;  // the objects' (hidden or shown)
+    std::vector<TexRec> Textures;
   };
   Snapshot carry_before_;
   Snapshot Take() const;
@@ -161,6 +231,7 @@ class Editor final : public MapEditor {
   bool TexRectConfirm();
   void Remember();
   void Restore(const Snapshot& s);
+  void RestoreTextures(const std::vector<TexRec>& recs);
   void ResetHistory();
   void Report(bool ok, const std::string& what);
   void KeyStep();
@@ -171,6 +242,9 @@ class Editor final : public MapEditor {
   void DrawInfoPanel();
   void DrawHelp();
   void DrawStatusLine();
+  void DrawObjectLines();
+  // What the editor waits for, shown under the map when nothing else is said there.
+  const char* Hint() const;
   void OpenFiles(FileAction action, const std::string& pattern, const std::string& folder);
   void OpenInput(InputKind kind, const std::string& prompt_utf8, std::string text,
                  size_t max_length, bool numeric, int64_t min, int64_t max);
@@ -181,6 +255,11 @@ class Editor final : public MapEditor {
   void Leave();
   void MakeBlank(const std::string& name);
   void GridChanged();
+  // Replaces an object's record, keeping its colour.
+  void SetObject(size_t index, const ObjRec& record);
+  void EndObjectOp();
+  void FinishObjectInput(InputKind kind, int64_t value);
+  bool Carrying() const;
   std::string Big5(const char* utf8) const;
 
   TMAP& map_;
@@ -196,6 +275,7 @@ class Editor final : public MapEditor {
   std::vector<Snapshot> undo_, redo_;
   HeldKeys keys_;
   bool held_[256] = {};
+  std::optional<PlayRequest> play_;
 };
 
 std::unique_ptr<MapEditor> MakeEditor(TMAP& map);

@@ -11,6 +11,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/GameFiles.h"
 #include "platform/Mouse.h"
+#include "platform/Trace.h"
 
 void TMAP::SetupHero() {
   auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
@@ -88,6 +89,8 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   rec.X = x;
   rec.Y = y;
   FireTick = PrevFireTick = FireSum = 0;
+  TraceEvent("map", ", \"name\": " + JsonString(MapName()) + ", \"x\": " + std::to_string(x) +
+                        ", \"y\": " + std::to_string(y));
   return true;
 }
 
@@ -98,6 +101,7 @@ void TMAP::DoorChange() {
     return;
   }
   const DoorRec door = DoorTable[d];
+  TraceEvent("door", ", \"id\": " + std::to_string(d));
   const std::string left = MapName();
   SubState = SUB_FREE;
   if (!ChangeMap(FieldText(door.MapName), door.X, door.Y)) return;

@@ -10,6 +10,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Mouse.h"
+#include "platform/Trace.h"
 
 using namespace platform;
 
@@ -127,6 +128,8 @@ void PlayDirSound(TMAP&, TScript& s) {
   }
   handle = LoadWave(("Data\\Wave\\" + name + ".wav").c_str());
   PlayWave(handle, 0);
+  TraceEvent("sound", ", \"slot\": " + std::to_string(slot) + ", \"name\": " + JsonString(name) +
+                          ", \"loaded\": " + (handle >= 0 ? "true" : "false"));
 }
 
 void StopSound(TMAP&, TScript& s) {
@@ -134,6 +137,7 @@ void StopSound(TMAP&, TScript& s) {
   if (slot < 0 || slot > 3) return;
   int& handle = g_script_sounds[slot];
   if (handle >= 0) StopWave(handle);
+  TraceEvent("sound", ", \"slot\": " + std::to_string(slot) + ", \"stop\": true");
   ReleaseWave(&handle);
   handle = -1;
 }

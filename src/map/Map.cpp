@@ -31,6 +31,7 @@ using namespace platform;
 int RunMode = 1;
 void (*SetupFigureHook)(TMAP&, HumanAnm&) = nullptr;
 void (*FiguresStepHook)(TMAP&) = nullptr;
+CombatHookSet CombatHooks;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 TMAP::TMAP(const char* map_name) {
@@ -139,6 +140,7 @@ void TMAP::GameShow() {
   // 12. The cursor's tooltip zones.
   Panels.Tooltip(*this);
   // 13. The death menu (sub-state 30001 and above).
+  if (SubState >= SUB_DEAD && CombatHooks.DeathScreen) CombatHooks.DeathScreen(*this);
   LastFrame = Now;
 }
 
@@ -206,6 +208,9 @@ void TMAP::GameKeys() {
       case DIK_T:
         Panels.OpenPanel(*this, PANEL_OPTION);
         break;
+      case DIK_F12:
+        if (PlayTest) SubState = SUB_TO_TITLE;
+        break;
       default:
         if (events[i].code >= DIK_F1 && events[i].code <= DIK_F8)
           Panels.SkillKey(events[i].code - DIK_F1);
@@ -223,14 +228,17 @@ void TMAP::LButtonUp(int x, int y) {
 }
 void TMAP::RButtonDown(int x, int y) {
   if (Mode != MAPMODE_GAME || !WorldActive) return;
+  // The press that ends a held attack or a channel does only that.
+  const int was = SubState;
   // A held attack ends with any press (the delay before the next attack joins with combat).
   if (SubState == SUB_HOLD_ATTACK) {
     SubState = SUB_FREE;
     if (ViewMan) ViewMan->Stand(DungeonMap, ViewMan->Dir);
   }
   if (Panels.RButtonDown(*this, x, y)) return;
-  // The right slot's skill on a dungeon map is used here once skills exist.
-  if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && ViewMan) {
+  if (was == SUB_FREE && DungeonMap)
+    Panels.UseRightSkill(*this);
+  else if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && ViewMan) {
     ViewMan->Stand(DungeonMap, ViewMan->Dir);
     SubState = SUB_FREE;
   }

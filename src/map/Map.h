@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ static_assert(sizeof(DoorRec) == 40);
 // A cell's door field holds 0-63, the table 32 records: a number past it is no door.
 constexpr int kDoorCount = 32;
 
+// "Play this map": the map the editor saved for the game and the hero's point on it.
+struct PlayRequest {
+  std::string Map;
+  int X = 0, Y = 0;
+};
+
 // The built-in editor lives in a library above the map: in Mode 1 the frame, the mouse handlers
 // and the typed characters go to it, one call each.
 class MapEditor {
@@ -56,11 +63,34 @@ class MapEditor {
   virtual void CharInput(uint32_t ch) = 0;
   // The editor's part of the --state dump: one JSON object.
   virtual std::string StateJson() const = 0;
+  // The shell asks once a frame whether the editor wants the game started on a map; the editor
+  // waits, its map object kept aside, until the game ends and Resume brings it back.
+  virtual std::optional<PlayRequest> TakePlayRequest() { return std::nullopt; }
+  virtual void Resume(bool /*played*/) {}
 };
 // The rules of figures live with fighting, above the map: they install the set-up of each figure
 // the map loads and the figures' step of the frame (step 4). Null: figures stand as loaded.
 extern void (*SetupFigureHook)(TMAP& map, HumanAnm& figure);
 extern void (*FiguresStepHook)(TMAP& map);
+// Fighting joins the frame and the clicks here (installed by the combat library); each may stay
+// null, and then the world has no fights.
+struct CombatHookSet {
+  // First thing of the hero's step: its timed effects (poison, burning ground, status end).
+  void (*HeroTick)(TMAP& map) = nullptr;
+  // The hero's step in a sub-state the map does not handle itself (the fighting moves).
+  void (*HeroState)(TMAP& map) = nullptr;
+  // The hero's pending click action on arrival; true when it acted.
+  bool (*Arrival)(TMAP& map) = nullptr;
+  // A left click on the monster under the mouse (dungeon maps); true when it took the click.
+  bool (*AttackClick)(TMAP& map, HumanAnm& monster) = nullptr;
+  // The death menu: drawn at the frame's last step from sub-state 30001 on, and its click.
+  void (*DeathScreen)(TMAP& map) = nullptr;
+  bool (*DeathClick)(TMAP& map, int x, int y) = nullptr;
+};
+extern CombatHookSet CombatHooks;
+// The hero's AttackID of a walk to a person (talk on arrival) and to a box (open on arrival).
+constexpr int32_t kArriveTalk = 2001;
+constexpr int32_t kArriveBox = 1000;
 
 // The map-mode object, built from parts: the floor stream (Floor), the held keys and the
 // footsteps (Keys, Steps), the loaded content (Content, released in one place), the cell grid
@@ -176,6 +206,8 @@ class TMAP {
 
   // Written when the map mode ends (not by tests or development starts).
   bool SaveOnExit = false;
+  // A game started from the editor's "play this map": F12 ends it, back to the editor.
+  bool PlayTest = false;
 
   MapContent Content;
   // The talk window (drawn at step 9 of the frame; its commands live with it).

@@ -22,6 +22,7 @@ struct TMapObj {
   int32_t TexIndex = 0;
   float X = 0, Y = 0, Z = 0;
   int32_t FileKind = 0;  // the kind as stored, written back unchanged
+  float FileW = 0;       // the W as stored: a flat object draws with 0 but keeps it in its file
   TObj Obj;
 };
 
@@ -59,6 +60,8 @@ struct MapContent {
   std::vector<MapEffect> MapEffects;
   std::vector<std::unique_ptr<EFFECT_ANM>> Missiles, TimedEffects;
   std::unique_ptr<EFFECT_ANM> SkillEffect, HitEffect1, HitEffect2, SelfEffect;
-  // The play-once effect a script waits for.
+  // The play-once effect a script started (and usually waits for); the map lets it go once it
+  // has played. A script's looping effects join MapEffects, and one that follows a figure
+  // points at a member of Actors: the two lists are let go together.
   std::unique_ptr<EFFECT_ANM> ScriptEffect;
 };

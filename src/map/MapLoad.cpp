@@ -20,6 +20,7 @@ std::unique_ptr<TMapObj> MakeMapObj(const ObjRec& o, const std::vector<MapTextur
   m->Y = o.Y;
   m->Z = o.Z;
   m->FileKind = o.Kind;
+  m->FileW = o.W;
   TObj& obj = m->Obj;
   obj.Kind = o.Kind == TOBJ_LINED || o.Kind == TOBJ_FLAT ? o.Kind : TOBJ_NONE;
   obj.Width = static_cast<float>(o.Width);
@@ -56,7 +57,7 @@ ObjRec ObjRecord(const TMapObj& m) {
   o.Bottom = m.Obj.Src.bottom;
   o.Kind = m.FileKind;
   std::copy(std::begin(m.Obj.Line), std::end(m.Obj.Line), o.Line);
-  o.W = m.Obj.LayerKey;
+  o.W = m.FileKind == TOBJ_FLAT ? m.FileW : m.Obj.LayerKey;
   return o;
 }
 

@@ -1,6 +1,8 @@
 #include "map/MapPanels.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
@@ -9,7 +11,9 @@
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
+#include "gfx/Cursor.h"
 #include "gfx/Device.h"
+#include "gfx/Draw.h"
 #include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -18,6 +22,7 @@
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
 #include "ui/ShopPanel.h"
+#include "ui/SkillPanel.h"
 
 namespace {
 
@@ -62,8 +67,43 @@ std::string Sprintf(const char* label, int a, int b) {
 
 }  // namespace
 
+void (*UseSkillHook)(TMAP&, int, int, int) = nullptr;
+
+void MapPanels::UseRightSkill(TMAP& map) {
+  RefreshSkillSlots();
+  if (right_skill_ < 0 || !UseSkillHook) return;
+  UseSkillHook(map, Main.ShownRightSkill, Main.ShownRightValue, 1);
+}
+
 void RegisterPanelCommands() {
   SetCommandHandler(Cmd::PopupMessage, PopupMessage);
+}
+
+MapPanels::MapPanels() {
+  LoadSkillIcons();
+}
+
+MapPanels::~MapPanels() {
+  Open.reset();
+  ReleaseSkillIcons();
+}
+
+void MapPanels::RefreshSkillSlots() {
+  auto key_skill = [](int key) {
+    if (key < 0 || key >= 8) return -1;
+    const int skill = Bag.SkillKeys[key].Content;
+    return skill >= 0 && skill < kSkillCount ? skill : -1;
+  };
+  const int basic = FindSkill(HeroIndex == 1 ? 30 : 1);
+  const int left = key_skill(Bag.LeftSkillKey), right = key_skill(Bag.RightSkillKey);
+  left_skill_ = left >= 0 ? left : basic;
+  right_skill_ = right;
+  Main.ShownLeftSkill = left_skill_ >= 0 ? SkillList[left_skill_].SkillId : 0;
+  Main.ShownLeftValue = left_skill_ >= 0 ? SkillList[left_skill_].SkillValue : 0;
+  Main.ShownRightSkill = right >= 0 ? SkillList[right].SkillId : 0;
+  Main.ShownRightValue = right >= 0 ? SkillList[right].SkillValue : 0;
+  if (left >= 0) Bag.LeftSkillValue = Main.ShownLeftValue;
+  if (right >= 0) Bag.RightSkillValue = Main.ShownRightValue;
 }
 
 void MapPanels::StartSlots(int hero_index) {
@@ -83,8 +123,52 @@ void MapPanels::ReleaseHeldButton(TMAP& map) {
     ButtonRelease(map);
 }
 
-void MapPanels::DrawTargetName(TMAP&) {
-  // The target's name box needs the figure's table row (RowIndex), which comes with combat.
+// The table row a figure was set up from, or null. Row 0 is a real row of our tables, so a
+// figure counts as having a row only when that row carries its id; one with none gets no box.
+namespace {
+const char* TargetName(const HumanAnm& f) {
+  const CombatStats& s = *f.DataPtr;
+  const size_t row = static_cast<size_t>(s.RowIndex);
+  if (s.RowIndex < 0) return nullptr;
+  if (s.IsMonster)
+    return row < Data.Monsters.size() && Data.Monsters[row].Id == f.ID
+               ? Data.Monsters[row].Name.c_str()
+               : nullptr;
+  return row < Data.NameId.size() && Data.NameId[row].Id == f.ID ? Data.NameId[row].Name.c_str()
+                                                                 : nullptr;
+}
+}  // namespace
+
+void MapPanels::DrawTargetName(TMAP& map) {
+  if (map.HoverNpc < 0) return;
+  const HumanAnm* f = map.FindActor(map.HoverNpc);
+  const char* name = f ? TargetName(*f) : nullptr;
+  if (!name) {
+    CursorCellX = 0;
+    return;
+  }
+  const CombatStats& s = *f->DataPtr;
+  float x = 280, y = 20, width = 240;
+  if (!s.IsMonster) {
+    x = f->PosX - static_cast<float>(map.CameraX) - 64;
+    y = f->PosY - static_cast<float>(map.CameraY) - 170;
+    width = 128;
+  }
+  const platform::RECT cell{0, 96, 48, 144};
+  DrawSpriteScaled(x, y, width, 24, CursorTexture, &cell, 0xA0000000);
+  if (s.IsMonster && s.MaxHP > 0) {
+    // 64-bit and clamped: a figure healed past its maximum must not draw past the bar.
+    const int64_t share = std::clamp<int64_t>(int64_t{s.HP} * 240 / s.MaxHP, 0, 240);
+    if (share > 0)
+      DrawSpriteScaled(x, y, static_cast<float>(share), 24, CursorTexture, &cell, 0xFFFF0000);
+  }
+  if (map.FontD) {
+    platform::RECT r{static_cast<int32_t>(x), static_cast<int32_t>(y),
+                     static_cast<int32_t>(x + width), static_cast<int32_t>(y + 24)};
+    map.FontD->DrawTextA(name, -1, &r,
+                         platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
+                         0xFFFFFFFF);
+  }
 }
 
 void MapPanels::UpdateOpenPanel(TMAP& map) {
@@ -121,6 +205,9 @@ void MapPanels::Draw(TMAP& map) {
   art.icons = map.ItemIconTex;
   art.count_font = map.FontD;
   Main.Draw(art, v);
+  RefreshSkillSlots();
+  DrawSkillIcon(left_skill_, SHEET_LEARNED, 145, 522, nullptr);
+  DrawSkillIcon(right_skill_, SHEET_LEARNED, 582, 522, nullptr);
   if (Open) {
     Open->Show(MouseX, MouseY);
     Open->DrawTooltip();
@@ -151,11 +238,18 @@ void MapPanels::Tooltip(TMAP& map) {
       text = Sprintf(Message.Get(9999928), CharInfo.Exp, CharInfo.NextExp);
       break;
     case TIP_LEFT_SKILL:
+      text = SkillTipText(left_skill_);
+      break;
     case TIP_RIGHT_SKILL:
-      // The skill slots' texts come with the skill panel.
+      text = SkillTipText(right_skill_);
+      break;
+    case HOVER_STYLE_HERO1:
+    case HOVER_STYLE_HERO2_FIRST:
+    case HOVER_STYLE_HERO2_SECOND:
+      text = StyleTipText(zone);
       break;
     default:
-      text = Message.Get(TooltipMessage(zone));
+      text = zone >= 0 ? SkillTipText(zone) : Message.Get(TooltipMessage(zone));
       break;
   }
   const PanelPoint at = TooltipAnchor(zone, MouseX, MouseY);
@@ -178,14 +272,14 @@ void MapPanels::QuickKey(TMAP&, int slot) {
 void MapPanels::SkillKey(int key) {
   if (key < 0 || key >= 8) return;
   const int skill = Bag.SkillKeys[key].Content;
-  if (skill < 0) return;
-  const bool basic = skill < kSkillCount && SkillList[skill].SkillKind == 1;
-  if (key < 4 && basic) {
+  // A key from a damaged save may name a record the list does not have: it holds nothing.
+  if (skill < 0 || skill >= kSkillCount) return;
+  if (key < 4 && SkillList[skill].SkillKind == 1) {
     Bag.LeftSkillKey = key;
     Bag.LeftSkillValue = SkillList[skill].SkillValue;
   } else {
     Bag.RightSkillKey = key;
-    Bag.RightSkillValue = skill < kSkillCount ? SkillList[skill].SkillValue : 0;
+    Bag.RightSkillValue = SkillList[skill].SkillValue;
   }
 }
 
@@ -214,7 +308,10 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
   press_on_panel_ = false;
   if (ScriptState != SCRIPT_IDLE || !map.Floor.Loaded()) return;
   if (Main.PressedButton == ZONE_NONE && Open) {
+    const bool skills = Open->Type == PANEL_SKILL;
     Open->LButtonUp(x, y);
+    // Points spent on life or mana change the maxima the hero's figure fights with.
+    if (skills) SyncHeroFromRecords();
     if (ReturnToTitleRequest) {
       ReturnToTitleRequest = false;
       // Leaving from a dungeon keeps its ground items, as leaving it by a door does.

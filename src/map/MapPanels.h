@@ -13,6 +13,12 @@ class TMAP;
 
 class MapPanels {
  public:
+  // The skill icon sheets live as long as the map object.
+  MapPanels();
+  ~MapPanels();
+  MapPanels(const MapPanels&) = delete;
+  MapPanels& operator=(const MapPanels&) = delete;
+
   // Step 1: a button held for more than 200 ms is released as if by the mouse.
   void ReleaseHeldButton(TMAP& map);
   // Step 8: the name box of the target under the mouse.
@@ -46,6 +52,14 @@ class MapPanels {
   bool Holding() const { return press_on_panel_; }
   // The starting skill slots of a hero entering map mode.
   void StartSlots(int hero_index);
+  // The two skill slots from the hot keys and the skill table: the left slot falls back on the
+  // hero's basic skill, the right one shows nothing without a key. The buttons' values follow.
+  void RefreshSkillSlots();
+  // The skill index each slot shows (−1 none), after RefreshSkillSlots.
+  int LeftSlotSkill() const { return left_skill_; }
+  int RightSlotSkill() const { return right_skill_; }
+  // The right slot's skill used (a right press while the hero is free on a dungeon map).
+  void UseRightSkill(TMAP& map);
 
   void OnLostDevice();
   void OnResetDevice();
@@ -57,7 +71,12 @@ class MapPanels {
   void ButtonRelease(TMAP& map);
   // The left button went down on the panels and is still held.
   bool press_on_panel_ = false;
+  int left_skill_ = -1, right_skill_ = -1;
 };
+
+// The fighting uses a skill through this (installed by it): the slot's skill number, its table
+// row and the button (0 left, 1 right). Null: the skill buttons do nothing.
+extern void (*UseSkillHook)(TMAP& map, int type, int level, int button);
 
 // Installs the script commands of the panels (popupMessage).
 void RegisterPanelCommands();

@@ -201,6 +201,7 @@ void EnsureMapCommands() {
   RegisterRunCommands();
   RegisterWorldCommands();
   RegisterCharacterCommands();
+  RegisterEffectCommands();
   RegisterPossessionCommands();
 }
 
@@ -305,9 +306,17 @@ void ScriptFrame(TMAP& map) {
       if (Fade.state == 1 || Fade.state == -1) ScriptState = SCRIPT_RUNNING;
       break;
     }
-    case SCRIPT_EFFECT:
-      if (!map.Content.ScriptEffect || map.Content.ScriptEffect->Done) ScriptState = SCRIPT_RUNNING;
+    case SCRIPT_EFFECT: {
+      EFFECT_ANM* e = map.Content.ScriptEffect.get();
+      // A frozen world neither steps nor draws its effects; the one waited for still plays out.
+      if (e && !map.WorldActive)
+        e->Update(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY));
+      if (!e || e->Done) {
+        ScriptState = SCRIPT_RUNNING;
+        TraceEvent("effect_end");
+      }
       break;
+    }
     case SCRIPT_RUNNING:
       DoScript(map, MapScript);
       break;

@@ -24,6 +24,8 @@ void RegisterWorldCommands();
 // Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
 // the script's sound slots (CharacterCommands).
 void RegisterCharacterCommands();
+// playeff: effects on the map and on figures (EffectCommands).
+void RegisterEffectCommands();
 // What the hero has and is (add, sub, refill), boxes and placed items (loadbox, openbox,
 // pickitem) and the shop (PossessionCommands).
 void RegisterPossessionCommands();

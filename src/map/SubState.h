@@ -13,6 +13,7 @@ enum SubStateCode : int32_t {
   SUB_HOLD_ATTACK = 3005,  // a held skill, while its button is held
   SUB_JUMP = 3006,         // a jump
   SUB_VANISH = 3007,       // vanishing
+  SUB_EVADE = 3009,        // the evade move: blows and fire balls do not land
   SUB_CHANNEL = 3010,      // channelling (first kind)
   SUB_CHANNEL2 = 3011,     // channelling (second kind)
   SUB_DASH = 3017,         // a dash

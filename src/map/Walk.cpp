@@ -37,13 +37,17 @@ const DoorRec* TMAP::Door(int number) {
 }
 
 bool TMAP::ArrivalCheck() {
-  // The pending click action (talk, attack, pick up) is carried out here once combat exists.
+  // A box the hero was sent to open; every other pending action is the fighting's.
   if (ViewMan && ViewMan->DataPtr->AttackID == kAttackOpenBox) return ArriveAtBox(*this);
-  return false;
+  return CombatHooks.Arrival && CombatHooks.Arrival(*this);
 }
 
-void TMAP::ResumeHunt(HumanAnm&, int) {
-  // Monsters take up the hunt again here once their behaviour exists.
+void TMAP::ResumeHunt(HumanAnm& a, int state) {
+  CombatStats& s = *a.DataPtr;
+  // People have no hunt to take up: they rest, then wander again.
+  a.FreeType = s.IsMonster ? state : BEHAVE_IDLE;
+  s.Stagger = 0;
+  a.Speed = static_cast<float>(s.WalkSpeed) * 0.001f;
 }
 
 HumanAnm* TMAP::FindBlocker(HumanAnm& a, int ignore) {
@@ -230,6 +234,8 @@ void TMAP::MonsterStep(HumanAnm& a) {
   if (a.FreeType != BEHAVE_FOLLOW_PATH) {
     a.Stand(DungeonMap, a.Dir);
     a.MoveEnd = now + RestTime();
+    // Arrived: the rest that follows is no move.
+    a.VelX = a.VelY = 0;
   }
   if (a.FreeType == BEHAVE_CHASE) return;
   if (a.FreeType == BEHAVE_FOLLOW_PATH && a.PathIndex != -1) {
@@ -280,12 +286,22 @@ void TMAP::LButtonDown(int x, int y) {
   }
   // While a script runs (and is not waiting for the talk window) clicks in the world wait.
   if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;
+  if (SubState == SUB_DEAD_LAST) {
+    if (CombatHooks.DeathClick) CombatHooks.DeathClick(*this, x, y);
+    return;
+  }
   if (Panels.LButtonDown(*this, x, y)) return;
   // Panels, the talk window and combat take their clicks here as they arrive.
   if (SubState == SUB_FREE || SubState == SUB_WALK) {
     PickIndex = -1;
+    CombatStats& hs = *ViewMan->DataPtr;
+    hs.AttackID = 0;
     if (HoverNpc >= 0) {
-      const HumanAnm* person = FindActor(HoverNpc);
+      HumanAnm* person = FindActor(HoverNpc);
+      if (person && DungeonMap && person->DataPtr->IsMonster) {
+        if (CombatHooks.AttackClick) CombatHooks.AttackClick(*this, *person);
+        return;
+      }
       if (person &&
           SquaredDistance(ViewMan->PosX, ViewMan->PosY, person->PosX, person->PosY) <= 14400) {
         SubState = SUB_FREE;
@@ -293,10 +309,15 @@ void TMAP::LButtonDown(int x, int y) {
         TalkNow(*this, HoverNpc);
         return;
       }
+      // Too far to talk: the talk starts when the hero arrives.
+      if (person && CombatHooks.Arrival) {
+        hs.AttackID = kArriveTalk;
+        hs.PendingId = HoverNpc;
+        hs.Target = person;
+      }
     }
     if (HoverNpc < 0 && ClickLoot(*this)) return;
     // A plain walk forgets what an earlier click was walking to.
-    ViewMan->DataPtr->AttackID = 0;
     Loot.PickItem = 0;
     Loot.PendingBox = nullptr;
     BeginWalk();
@@ -305,11 +326,14 @@ void TMAP::LButtonDown(int x, int y) {
 
 void TMAP::HeroFrame() {
   if (!ViewMan) return;
+  if (CombatHooks.HeroTick) CombatHooks.HeroTick(*this);
   if (SubState == SUB_TURN)
     TurnStep();
   else if (SubState == SUB_WALK)
     HeroStep();
   else if (SubState == SUB_DOOR)
     DoorChange();
+  else if (CombatHooks.HeroState)
+    CombatHooks.HeroState(*this);
   FollowHero();
 }

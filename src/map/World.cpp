@@ -54,5 +54,8 @@ void TMAP::DrawWorld() {
   for (auto& e : Content.TimedEffects) AddEffect(*e);
   for (auto& e : Content.MapEffects) AddEffect(*e.Anm);
   if (Content.SelfEffect) AddEffect(*Content.SelfEffect);
+  // The script's play-once effect goes once it has played (and its script has seen the end).
+  if (Content.ScriptEffect && Content.ScriptEffect->Done) Content.ScriptEffect.reset();
+  if (Content.ScriptEffect) AddEffect(*Content.ScriptEffect);
   World.Draw();
 }

@@ -49,6 +49,7 @@ void RunControl::Deliver(Host& host) {
         break;
     }
   }
+  if (options_.driver) options_.driver(host, frame_);
 }
 
 void RunControl::FrameDone(Host& host) {

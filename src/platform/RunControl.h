@@ -4,6 +4,7 @@
 // host can carry one; the headless host always does.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,9 @@ class RunControl {
     uint32_t frames = 0;  // 0: run until the game quits
     std::vector<InputEvent> input;
     std::multimap<uint32_t, std::filesystem::path> shots;  // after frame -> file
+    // Called before each frame runs, after that frame's recorded input: a replay that looks at
+    // the game and posts its own input (and the quit that ends the run) through the host.
+    std::function<void(Host&, uint32_t frame)> driver;
   };
   // `clock` null: real time passes by itself.
   RunControl(Options options, ManualClock* clock) : options_(std::move(options)), clock_(clock) {}

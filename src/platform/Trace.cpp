@@ -9,7 +9,8 @@
 
 namespace {
 std::FILE* TraceFile = nullptr;
-}
+void (*Listener)(const char*, const std::string&) = nullptr;
+}  // namespace
 
 bool OpenTrace(const std::filesystem::path& path, std::string* error) {
   CloseTrace();
@@ -24,10 +25,15 @@ void CloseTrace() {
 }
 
 bool TraceOpen() {
-  return TraceFile != nullptr;
+  return TraceFile != nullptr || Listener != nullptr;
+}
+
+void SetTraceListener(void (*listener)(const char* event, const std::string& fields)) {
+  Listener = listener;
 }
 
 void TraceEvent(const char* event, const std::string& fields) {
+  if (Listener) Listener(event, fields);
   if (!TraceFile) return;
   const platform::RunControl* run = ghWnd ? ghWnd->Run() : nullptr;
   std::fprintf(TraceFile, "{\"frame\": %u, \"ms\": %u, \"event\": \"%s\"%s}\n",

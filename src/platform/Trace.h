@@ -9,7 +9,10 @@
 // Starts writing to the file (replacing it); false with the reason when it cannot be opened.
 bool OpenTrace(const std::filesystem::path& path, std::string* error);
 void CloseTrace();
+// True while events go anywhere: a file or a listener.
 bool TraceOpen();
+// Every event also goes to the listener (a replay waiting for one); null removes it.
+void SetTraceListener(void (*listener)(const char* event, const std::string& fields));
 
 // Writes one line: {"frame": F, "ms": T, "event": "NAME"<fields>}. `fields` is empty or
 // starts with ", " and holds the event's own "key": value pairs.

@@ -32,6 +32,8 @@ TPanel::TPanel(int type, int first, int second) : Type(type) {
       break;
     case PANEL_SKILL:
       Hero = first;
+      Skill = std::make_unique<SkillPanel>();
+      Skill->Open(first);
       break;
     case PANEL_QUEST:
       Hero = first;
@@ -62,7 +64,8 @@ TPanel::~TPanel() {
 }
 
 void TPanel::SyncType() {
-  if ((Quest && Quest->State < 0) || (Option && Option->State < 0) || (Items && Items->Closing))
+  if ((Quest && Quest->State < 0) || (Option && Option->State < 0) ||
+      (Skill && Skill->Page == SKILL_PAGE_CLOSED) || (Items && Items->Closing))
     Type = PANEL_CLOSED;
 }
 
@@ -73,7 +76,7 @@ void TPanel::Show(int mouse_x, int mouse_y) {
       ShowItemContents(mouse_x, mouse_y);
       break;
     case PANEL_SKILL:
-      ShowSkillContents(mouse_x, mouse_y);
+      Skill->Show(mouse_x, mouse_y, Font140, Font180);
       break;
     case PANEL_QUEST:
       Quest->Show(mouse_y, Font180, Font200);
@@ -95,20 +98,18 @@ void TPanel::DrawTooltip() {
   if (Items && Type != PANEL_CLOSED) Items->DrawTooltip(GetTickCount());
 }
 
-void TPanel::ShowSkillContents(int, int) {
-  // The skill panel's art, its skill tree and hot keys join here with combat.
-}
-
 void TPanel::LButtonDown(int x, int y) {
   if (Items) Items->LButtonDown(x, y, GetTickCount());
   if (Type == PANEL_QUEST) Quest->LButtonDown(x, y);
   if (Type == PANEL_OPTION) Option->LButtonDown(x, y);
+  if (Type == PANEL_SKILL) Skill->LButtonDown(x, y);
 }
 
 void TPanel::LButtonUp(int x, int y) {
   if (Items) Items->LButtonUp(x, y, GetTickCount());
   if (Type == PANEL_QUEST) Quest->LButtonUp(x, y);
   if (Type == PANEL_OPTION) Option->LButtonUp(x, y);
+  if (Type == PANEL_SKILL) Skill->LButtonUp(x, y);
   SyncType();
 }
 
@@ -123,6 +124,9 @@ void TPanel::RButtonUp(int x, int y) {
     case PANEL_OPTION:
       Option->RButtonUp(x, y);
       break;
+    case PANEL_SKILL:
+      Skill->RButtonUp(x, y);
+      break;
     case PANEL_ITEM:
       Items->RButtonUp(x, y);
       LastUsedItem = Items->LastUsedItem;
@@ -134,7 +138,12 @@ void TPanel::RButtonUp(int x, int y) {
 }
 
 bool TPanel::Keys(const platform::KeyEvent* events, size_t count) {
-  // The skill panel reads its own keys (with combat); the shop lets every key through.
+  // The skill panel takes every key while it is open; the shop lets every key through.
+  if (Type == PANEL_SKILL) {
+    Skill->Keys(events, count, MouseX, MouseY);
+    SyncType();
+    return true;
+  }
   if (Type != PANEL_ITEM && Type != PANEL_QUEST && Type != PANEL_OPTION) return false;
   if (Type == PANEL_ITEM) {
     const bool taken = Items->Keys(events, count, MouseX, MouseY, GetTickCount());

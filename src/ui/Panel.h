@@ -12,6 +12,7 @@
 #include "ui/MainPanel.h"
 #include "ui/OptionPanel.h"
 #include "ui/QuestPanel.h"
+#include "ui/SkillPanel.h"
 
 class TPanel {
  public:
@@ -32,8 +33,9 @@ class TPanel {
   void OnLostDevice();
   void OnResetDevice();
 
-  // The panel's tooltip zone under the mouse (TIP_NONE for none) and its text.
-  int TipZone() const { return TIP_NONE; }
+  // The panel's tooltip zone under the mouse (TIP_NONE for none): the skill panel's hovered
+  // skill index or style picture.
+  int TipZone() const { return Skill ? HoveredSkill : TIP_NONE; }
   // The item tooltip, drawn after the main panel.
   void DrawTooltip();
 
@@ -51,11 +53,11 @@ class TPanel {
   std::unique_ptr<ItemPanel> Items;
   std::unique_ptr<QuestPanel> Quest;
   std::unique_ptr<OptionPanel> Option;
+  std::unique_ptr<SkillPanel> Skill;
 
  private:
   // Where the item panel, the shop and the skill panel put their contents once they exist.
   void ShowItemContents(int mouse_x, int mouse_y);
-  void ShowSkillContents(int mouse_x, int mouse_y);
   void SyncType();
 
   int click_sound_ = -1, error_sound_ = -1, gold_sound_ = -1, spare_sound_ = -1;

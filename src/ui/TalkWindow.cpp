@@ -371,3 +371,18 @@ void TalkWindow::DrawScroll(platform::Font* name_font, platform::Font* text_font
   if (Button == SCROLL_CLOSE && Inside(mx, my, 571, 336, 611, 374))
     DrawSprite(569, 336, tex_, &kCloseLit, 0xFFFFFFFFu);
 }
+
+bool TalkWindow::OptionPoint(int option, int* x, int* y) const {
+  if (TextMode != TEXT_CHOICE || option <= 0) return false;
+  for (int k = 0; k < 4; ++k) {
+    if (ChoiceMap[k] != option) continue;
+    // The same rows the draw tests the mouse against.
+    if (Mode == TALK_SCROLL) {
+      *x = 354, *y = 244 + 23 * k;
+    } else {
+      *x = X + 104, *y = Y + 37 + 19 * k;
+    }
+    return true;
+  }
+  return false;
+}

@@ -84,6 +84,8 @@ class TalkWindow {
   void Release();
 
   const char* Line(int i) const { return Lines[i]; }
+  // The middle of the line that shows option `option` of the open choice (a replay clicks it).
+  bool OptionPoint(int option, int* x, int* y) const;
   int LineHeight() const { return Shape == SHAPE_SMALL ? 97 : 135; }
 
   int32_t Mode = TALK_CLOSED;

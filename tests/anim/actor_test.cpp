@@ -294,6 +294,17 @@ TEST_F(ActorTest, EffectRepeatsAndPlaysOnce) {
   EXPECT_EQ(once.Obj.LayerKey, -2);
   EXPECT_EQ(AnmCache.size(), 1u);  // one shared file for all of them
   EXPECT_EQ(AnmCache[0]->Users(), 3);
+  // With no file there is nothing to play: whatever its mode, the effect has ended at once.
+  for (int mode : {0, 1, 12}) {
+    EFFECT_ANM none("Nope");
+    none.SetCurAnm(501, 0);
+    none.Mode = mode;
+    none.RepeatCount = 1;
+    none.Active = 1;
+    none.Update(-400, -300);
+    EXPECT_EQ(none.Done, 1) << mode;
+    EXPECT_EQ(none.Active, mode == 12 ? 0 : 1) << mode;
+  }
 }
 
 }  // namespace

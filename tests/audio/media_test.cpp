@@ -120,7 +120,7 @@ TEST_F(MediaTest, MovieShowsItsFramesThenAnnouncesItsEnd) {
   ManualClock clock(1000);
   SetClock(&clock);
   HeadlessHost host;
-  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}}, &clock));
+  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}, {}}, &clock));
   InitMusic(&host);
   RecordingScreen screen;
   std::unique_ptr<DXSHOW> show(CreateDXShow(&host, &screen));
@@ -152,7 +152,7 @@ TEST_F(MediaTest, StoppedMovieStandsAtItsFirstFrameOfTheFileAlreadyOpen) {
   ManualClock clock(1000);
   SetClock(&clock);
   HeadlessHost host;
-  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}}, &clock));
+  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}, {}}, &clock));
   InitMusic(&host);
   RecordingScreen screen(&host);
   std::unique_ptr<DXSHOW> show(CreateDXShow(&host, &screen));

@@ -3,6 +3,7 @@
 // edits, bad names and failed saves lose nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "anim/AnmFile.h"
 #include "editor/Editor.h"
 #include "editor/MapSave.h"
+#include "editor/ObjectPick.h"
 #include "gfx/Device.h"
 #include "gfx/Rle16.h"
 #include "map/Keyboard.h"
@@ -17,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/HeadlessHost.h"
 #include "platform/KeyCodes.h"
+#include "platform/Mouse.h"
 #include "support/TempGameRoot.h"
 
 using namespace platform;
@@ -61,6 +64,35 @@ class EditorTest : public ::testing::Test {
     ed_->GridShown = true;
     ed_->LayerValues[layer] = value;
     ed_->Paint(r, clear);
+  }
+
+  // A texture of `w` × `h` pixels in A1R5G5B5: empty left of column `empty_cols`, white after.
+  void WriteTexture(const std::string& name, int w, int h, int empty_cols = 0) {
+    std::vector<uint16_t> px(static_cast<size_t>(w) * h, 0xFFFF);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < empty_cols; ++x) px[static_cast<size_t>(y) * w + x] = 0;
+    ASSERT_TRUE(root_.Write("Data/Map/Obj/" + name + ".T16",
+                            BuildT16(static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                                     D3DFMT_A1R5G5B5, EncodeRLE16(px.data(), w, h, w))));
+  }
+  // Places a piece of texture `tex` with its top-left at the map point.
+  void Place(int tex, platform::RECT src, int x, int y) {
+    ed_->BeginPlacing(tex, src, false);
+    ed_->Corner = 0;
+    ed_->PlaceObject(x, y, false);
+  }
+  std::vector<uint8_t> MapBytes() const { return BuildMapFile(map_->ToFileData()); }
+  ObjRec Rec(size_t i) const { return ObjRecord(*map_->Content.Objects.at(i)); }
+  void Type(const std::string& text) {
+    for (const char c : text) map_->CharInput(static_cast<uint8_t>(c));
+  }
+  void Key(uint8_t code) {
+    ed_->KeyDown(code);
+    ed_->KeyUp(code);
+  }
+  void Click(int x, int y) {
+    map_->LButtonDown(x, y);
+    map_->LButtonUp(x, y);
   }
 
   test_support::TempGameRoot root_{"editor"};
@@ -219,6 +251,38 @@ TEST_F(EditorTest, ThePictureExportCutsObjectsAtEveryEdge) {
   EXPECT_EQ(pixel(100, 100), 0);
 }
 
+TEST_F(EditorTest, LoadingAndSavingKeepsEveryStoredField) {
+  // A flat object draws with both keys 0, yet its file keeps the W it was stored with.
+  WriteTexture("Tree", 64, 96);
+  MapFileData f;
+  SetField(f.Header.MapName, "KEEP");
+  SetField(f.Header.FloorName, "Blank");
+  TexRec t;
+  t.Width = 64;
+  t.Height = 96;
+  SetField(t.Name, "Tree");
+  f.Textures = {t};
+  ObjRec flat;
+  flat.Width = 64;
+  flat.High = 32;
+  flat.Right = 64;
+  flat.Bottom = 32;
+  flat.Kind = TOBJ_FLAT;
+  flat.W = 8812345;
+  ObjRec lined = flat;
+  lined.Id = 1;
+  lined.Kind = TOBJ_LINED;
+  lined.Line[0] = 3;
+  lined.W = 77;
+  f.Objects = {flat, lined};
+  const auto bytes = BuildMapFile(f);
+  ASSERT_TRUE(root_.Write("Data/Map/KEEP.Map", bytes));
+  ASSERT_TRUE(ed_->LoadSpace("KEEP.Map"));
+  EXPECT_EQ(map_->Content.Objects[0]->Obj.LayerKey, 0);
+  ASSERT_TRUE(ed_->Save());
+  EXPECT_EQ(Bytes("KEEP.Map"), bytes);
+}
+
 TEST_F(EditorTest, UndoReturnsToTheBlankMapsBytes) {
   ed_->NewSpace("u");
   ASSERT_TRUE(ed_->Save());
@@ -294,6 +358,326 @@ TEST_F(EditorTest, AFailedSaveLeavesTheOldFilesWhole) {
   EXPECT_EQ(Bytes("old.Map"), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(root_.Files().Exists("Data\\Map\\old.Map.new"));
   EXPECT_FALSE(root_.Files().Exists("Data\\Map\\old.Map.bak"));
+}
+
+TEST(ObjectPickTest, WhichPixelsShow) {
+  struct Case {
+    uint32_t format, raw;
+    bool shows;
+  };
+  const Case cases[] = {
+      {D3DFMT_A1R5G5B5, 0x8000, true},     {D3DFMT_A1R5G5B5, 0x7FFF, false},
+      {D3DFMT_A4R4G4B4, 0x1000, true},     {D3DFMT_A4R4G4B4, 0x0FFF, false},
+      {D3DFMT_R5G6B5, 0x0001, true},       {D3DFMT_R5G6B5, 0x0000, false},
+      {D3DFMT_X1R5G5B5, 0x0400, true},     {D3DFMT_X4R4G4B4, 0x0000, false},
+      {D3DFMT_A8R8G8B8, 0x00000001, true}, {D3DFMT_A8R8G8B8, 0x00000000, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PixelShows(c.format, c.raw), c.shows) << c.format << " " << std::hex << c.raw;
+}
+
+TEST(PlayMapNameTest, ADungeonStaysADungeon) {
+  for (const auto& [edited, scratch] : {std::pair{"abc", "PLAYTEST"},
+                                        {"T01R02", "PLAYTEST"},
+                                        {"D01R01", "DPLAYTEST"},
+                                        {"dcave", "DPLAYTEST"}})
+    EXPECT_EQ(PlayMapName(edited), scratch) << edited;
+}
+
+TEST_F(EditorTest, ObjectsArePickedByTheirPictureNotTheirRectangle) {
+  WriteTexture("Full", 64, 64);
+  WriteTexture("Half", 64, 64, 32);
+  ed_->NewSpace("pick");
+  ASSERT_TRUE(ed_->AddTexture("Full.T16"));
+  ASSERT_TRUE(ed_->AddTexture("Half.T16"));
+  Place(0, {0, 0, 64, 64}, 100, 100);
+  Place(1, {0, 0, 64, 64}, 100, 100);  // the same W: the later one wins where it shows
+  map_->CameraX = 40;
+  map_->CameraY = 20;
+  EXPECT_EQ(ed_->ObjectAt(70, 90), 0);   // the half picture is empty here: the one below
+  EXPECT_EQ(ed_->ObjectAt(110, 90), 1);  // its white half
+  EXPECT_EQ(ed_->ObjectAt(59, 90), -1);  // left of both
+  EXPECT_EQ(ed_->ObjectAt(124, 144), -1);
+  // The highest W wins over a later one.
+  ObjRec r = Rec(0);
+  r.W += 10;
+  map_->Content.Objects[0] = MakeMapObj(r, map_->Content.Textures);
+  EXPECT_EQ(ed_->ObjectAt(110, 90), 0);
+  // A hidden object is still found, so that H can show it again.
+  ::MouseX = 110;
+  ::MouseY = 90;
+  Key(DIK_H);
+  EXPECT_EQ(map_->Content.Objects[0]->Obj.Colour, 0x00FFFFFFu);
+  EXPECT_EQ(ed_->ObjectAt(110, 90), 0);
+  Key(DIK_H);
+  EXPECT_EQ(map_->Content.Objects[0]->Obj.Colour, 0xFFFFFFFFu);
+}
+
+TEST_F(EditorTest, DepthLayerAndLineOperations) {
+  WriteTexture("Tree", 64, 96);
+  ed_->NewSpace("ops");
+  ASSERT_TRUE(ed_->AddTexture("Tree.T16"));
+  Place(0, {0, 0, 64, 96}, 100, 100);  // A: depth (100 + 96) × 6144 + 100
+  Place(0, {0, 0, 64, 96}, 300, 100);  // B: depth (100 + 96) × 6144 + 300
+  ASSERT_EQ(Rec(0).W, 1204324.0f);
+  const std::pair<int, int> a{120, 150}, b{320, 150}, none{600, 500};
+  const std::string clear(12, '\b');
+  struct Case {
+    const char* name;
+    int item;
+    std::vector<std::pair<int, int>> clicks;
+    std::string typed;
+    int kind;
+    float z, w;
+    std::array<float, 4> line;
+    int state_after;
+  };
+  const Case cases[] = {
+      {"z", OBJ_SET_Z, {a}, clear + "-20\r", 0, -20, 1081444, {}, SUB_FREE},
+      {"w", OBJ_SET_W, {a}, clear + "77\r", 0, 0, 77, {}, SUB_FREE},
+      {"w waits for an object", OBJ_SET_W, {none}, "", 0, 0, 1204324, {}, SUB_EDIT_OBJ_W},
+      {"skew one after a miss",
+       OBJ_SKEW_ONE,
+       {none, a},
+       "",
+       1,
+       0,
+       1204324,
+       {120, 150, 0, 0},
+       SUB_FREE},
+      {"skew two", OBJ_SKEW_TWO, {a}, "", 1, 0, 1204324, {0, 0, 120, 150}, SUB_FREE},
+      {"clear skew waits for a lined object",
+       OBJ_CLEAR_SKEW,
+       {a},
+       "",
+       0,
+       0,
+       1204324,
+       {},
+       SUB_EDIT_CLEAR_SKEW},
+      {"move w: just after B", OBJ_MOVE_W, {a, b}, "", 0, 0, 1204525, {}, SUB_FREE},
+      {"move w ends on a miss", OBJ_MOVE_W, {a, none}, "", 0, 0, 1204324, {}, SUB_FREE},
+      {"reset z to a point", OBJ_RESET_Z, {a, {300, 250}}, "", 0, 54, 1536100, {}, SUB_FREE},
+      {"reset z ends on a miss", OBJ_RESET_Z, {none}, "", 0, 0, 1204324, {}, SUB_FREE},
+  };
+  for (const Case& c : cases) {
+    const auto before = MapBytes();
+    const int depth = ed_->UndoDepth();
+    ed_->RunMenuItem(MENU_OBJECTS, c.item);
+    for (const auto& [x, y] : c.clicks) Click(x, y);
+    Type(c.typed);
+    const ObjRec r = Rec(0);
+    EXPECT_EQ(r.Kind, c.kind) << c.name;
+    EXPECT_EQ(r.Z, c.z) << c.name;
+    EXPECT_EQ(r.W, c.w) << c.name;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(r.Line[i], c.line[static_cast<size_t>(i)]) << c.name;
+    EXPECT_EQ(map_->SubState, c.state_after) << c.name;
+    EXPECT_EQ(map_->Content.Objects[0]->Obj.Colour, 0xFFFFFFFFu) << c.name;
+    // Every change is one undo step back to the same bytes.
+    if (MapBytes() != before) {
+      EXPECT_EQ(ed_->UndoDepth(), depth + 1) << c.name;
+      ed_->Undo();
+    }
+    EXPECT_EQ(MapBytes(), before) << c.name;
+    map_->RButtonUp(0, 0);  // a waiting operation is cancelled by the right button
+    EXPECT_EQ(map_->SubState, SUB_FREE) << c.name;
+  }
+
+  // A lined object's line is cleared.
+  ed_->RunMenuItem(MENU_OBJECTS, OBJ_SKEW_ONE);
+  Click(a.first, a.second);
+  ed_->RunMenuItem(MENU_OBJECTS, OBJ_CLEAR_SKEW);
+  Click(a.first, a.second);
+  EXPECT_EQ(Rec(0).Kind, 0);
+  EXPECT_EQ(Rec(0).Line[0], 0);
+
+  // The W remembered is the clicked object's.
+  ed_->RunMenuItem(MENU_OBJECTS, OBJ_STORE_W);
+  Click(b.first, b.second);
+  EXPECT_EQ(ed_->StoredW, 1204524.0f);
+
+  // Custom W values give way to the depth keys: A before B again.
+  for (const auto& [at, w] : {std::pair{a, "9"}, {b, "1"}}) {
+    ed_->RunMenuItem(MENU_OBJECTS, OBJ_SET_W);
+    Click(at.first, at.second);
+    Type(clear + w + "\r");
+  }
+  EXPECT_GT(Rec(0).W, Rec(1).W);
+  ed_->RunMenuItem(MENU_OBJECTS, OBJ_RESET_W);
+  EXPECT_EQ(Rec(0).W, 1204324.0f);
+  EXPECT_EQ(Rec(1).W, 1204524.0f);
+}
+
+TEST_F(EditorTest, OnlyATextureNoObjectUsesIsDeleted) {
+  for (const char* name : {"One", "Two", "Three"}) WriteTexture(name, 64, 64);
+  ed_->NewSpace("tex");
+  for (const char* name : {"One.T16", "Two.T16", "Three.T16"}) ASSERT_TRUE(ed_->AddTexture(name));
+  Place(0, {0, 0, 64, 64}, 0, 0);
+  Place(2, {0, 0, 64, 64}, 100, 0);
+  const auto start = MapBytes();
+  const platform::Texture* three = map_->Content.Textures[2].Tex.get();
+  EXPECT_FALSE(ed_->DeleteTexture(0));  // in use
+  EXPECT_TRUE(ed_->StatusFailed);
+  EXPECT_EQ(MapBytes(), start);
+  ASSERT_TRUE(ed_->DeleteTexture(1));
+  ASSERT_EQ(map_->Content.Textures.size(), 2u);
+  EXPECT_EQ(Rec(1).TexIndex, 1);  // still the picture it was cut from
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.Texture, three);
+  EXPECT_EQ(map_->Content.Textures[1].Tex.get(), three);
+  ed_->Undo();
+  EXPECT_EQ(MapBytes(), start);
+  ASSERT_NE(map_->Content.Textures[1].Tex, nullptr);  // read again from its file
+  EXPECT_EQ(map_->Content.Objects[1]->Obj.Texture, three);
+  ed_->Redo();
+  EXPECT_EQ(map_->Content.Textures.size(), 2u);
+}
+
+TEST_F(EditorTest, MovingAndCopyingObjects) {
+  WriteTexture("Tree", 64, 96);
+  ed_->NewSpace("move");
+  ASSERT_TRUE(ed_->AddTexture("Tree.T16"));
+  Place(0, {0, 0, 64, 96}, 100, 100);
+  Place(0, {0, 0, 64, 96}, 300, 100);
+  const auto start = MapBytes();
+  auto pick_up = [&](bool copy) {
+    ed_->KeyDown(DIK_B);
+    if (copy) ed_->KeyDown(DIK_C);
+    map_->LButtonDown(120, 150);
+    if (copy) ed_->KeyUp(DIK_C);
+    ed_->KeyUp(DIK_B);
+  };
+
+  // Moved: it leaves the list while carried and is placed where the next click says.
+  pick_up(false);
+  ASSERT_EQ(map_->SubState, SUB_EDIT_PLACE);
+  EXPECT_EQ(map_->Content.Objects.size(), 1u);
+  map_->LButtonDown(500, 400);
+  ASSERT_EQ(map_->Content.Objects.size(), 2u);
+  EXPECT_EQ(Rec(1).X, 500);
+  EXPECT_EQ(Rec(1).Y, 400);
+  EXPECT_EQ(Rec(1).W, DepthKeyOf(500, 400, 0, 96));
+  ed_->Undo();
+  EXPECT_EQ(MapBytes(), start);
+
+  // Copied: the object stays, a copy joins the list.
+  pick_up(true);
+  EXPECT_EQ(map_->Content.Objects.size(), 2u);
+  map_->LButtonDown(500, 400);
+  EXPECT_EQ(map_->Content.Objects.size(), 3u);
+  EXPECT_EQ(Rec(0).X, 100);
+  ed_->Undo();
+  EXPECT_EQ(MapBytes(), start);
+
+  // Deleted while carried: gone, and back with undo.
+  pick_up(false);
+  Key(DIK_DELETE);
+  EXPECT_EQ(map_->Content.Objects.size(), 1u);
+  EXPECT_EQ(map_->SubState, SUB_FREE);
+  ed_->Undo();
+  EXPECT_EQ(MapBytes(), start);
+
+  // The keys that leave, save or open the menu put a carried object back first.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> keys;
+    bool right_release;
+  };
+  const Case cases[] = {
+      {"Space", {DIK_SPACE}, false},
+      {"Q", {DIK_Q}, false},
+      {"Ctrl+S", {DIK_LCONTROL, DIK_S}, false},
+      {"right release", {}, true},
+  };
+  for (const Case& c : cases) {
+    pick_up(false);
+    const int depth = ed_->UndoDepth();
+    for (uint8_t k : c.keys) ed_->KeyDown(k);
+    for (auto k = c.keys.rbegin(); k != c.keys.rend(); ++k) ed_->KeyUp(*k);
+    if (c.right_release) map_->RButtonUp(5, 5);
+    EXPECT_EQ(MapBytes(), start) << c.name;
+    EXPECT_EQ(map_->Content.Objects[0]->Obj.Colour, 0xFFFFFFFFu) << c.name;
+    EXPECT_EQ(ed_->UndoDepth(), depth) << c.name;
+    EXPECT_NE(map_->SubState, SUB_EDIT_PLACE) << c.name;
+    map_->RButtonUp(5, 5);  // closes the question Q asks
+  }
+  EXPECT_EQ(Bytes("MOVE.Map"), start);  // Ctrl+S saved both objects
+}
+
+TEST_F(EditorTest, MovedFiguresAndEffectsGoBackOnSpace) {
+  AnmFileSpec desc;
+  desc.BodyWidth = desc.BodyHeight = 32;
+  AnmAction stand;
+  stand.Code = ActionCodeOf("BSTAND");
+  stand.Name = "BSTAND";
+  AnmImage img;
+  img.Width = img.Height = 32;
+  img.Argb.assign(32 * 32, 0xFFFF0000u);
+  stand.Dirs.assign(8, {img});
+  desc.Actions = {stand};
+  ASSERT_TRUE(root_.Write("Data/Anm/Guard.Anm", *BuildAnm(desc, nullptr)));
+  ed_->NewSpace("carry");
+  ASSERT_TRUE(ed_->BeginPerson("Guard"));
+  ed_->PutDown(160, 160);
+  ASSERT_TRUE(ed_->BeginEffect("Guard"));
+  ed_->PutDown(400, 160);
+  ::MouseX = ::MouseY = 300;
+  ed_->Show();  // the figures learn where they are drawn
+  const TObj& body = map_->Content.Actors[0]->Body;
+  const TObj& fx = map_->Content.MapEffects[0].Anm->Obj;
+  const std::pair<int, int> on_person{static_cast<int>(body.ScreenX + body.Width / 2),
+                                      static_cast<int>(body.ScreenY + body.High / 2)};
+  const std::pair<int, int> on_effect{static_cast<int>(fx.ScreenX + fx.Width / 2),
+                                      static_cast<int>(fx.ScreenY + fx.High / 2)};
+  const auto people = map_->PeopleRecords();
+  const auto start = MapBytes();
+  for (const auto& [key, at] : {std::pair{DIK_N, on_person}, {DIK_M, on_effect}}) {
+    ed_->KeyDown(key);
+    map_->LButtonDown(at.first, at.second);
+    ed_->KeyUp(key);
+    ASSERT_TRUE(ed_->CarryPerson >= 0 || ed_->CarryEffect >= 0) << int(key);
+    ::MouseX = 700;
+    ed_->Show();  // carried along by the mouse
+    Key(DIK_SPACE);
+    EXPECT_EQ(map_->SubState, SUB_FREE);  // Space put it back and opened nothing
+    EXPECT_EQ(MapBytes(), start);
+    EXPECT_EQ(BuildNpcFile(map_->PeopleRecords()), BuildNpcFile(people));
+  }
+  // Put down elsewhere: one undo step.
+  ed_->KeyDown(DIK_N);
+  map_->LButtonDown(on_person.first, on_person.second);
+  ed_->KeyUp(DIK_N);
+  map_->LButtonDown(500, 500);
+  EXPECT_EQ(map_->Content.Actors[0]->PosX, 496);
+  ed_->Undo();
+  EXPECT_EQ(BuildNpcFile(map_->PeopleRecords()), BuildNpcFile(people));
+}
+
+TEST_F(EditorTest, PlayThisMapSavesAScratchCopyAndAsksOnce) {
+  ed_->NewSpace("here");
+  PaintLayer(LAYER_BLOCK, 1, {2, 2, 2, 2});
+  map_->MouseMapX = map_->MouseMapY = 80;  // cell (2, 2): blocked
+  EXPECT_FALSE(ed_->PlayHere());
+  EXPECT_TRUE(ed_->StatusFailed);
+  EXPECT_FALSE(ed_->TakePlayRequest());
+  map_->MouseMapX = 40;
+  ASSERT_TRUE(ed_->PlayHere());
+  const auto play = ed_->TakePlayRequest();
+  ASSERT_TRUE(play);
+  EXPECT_EQ(play->Map, "PLAYTEST");
+  EXPECT_EQ(play->X, 40);
+  EXPECT_EQ(play->Y, 80);
+  EXPECT_FALSE(ed_->TakePlayRequest());
+  // The edited map keeps its name and its unsaved state; the copy holds what was edited.
+  EXPECT_EQ(map_->MapName(), "here");
+  EXPECT_TRUE(ed_->Dirty);
+  EXPECT_FALSE(root_.Files().Exists("Data\\Map\\here.Map"));
+  TMAP game("PLAYTEST");
+  ASSERT_TRUE(game.LoadProject("PLAYTEST.Map"));
+  EXPECT_EQ(game.MapName(), "PLAYTEST");
+  EXPECT_EQ(game.Grid, map_->Grid);
+  ed_->Resume(true);
+  EXPECT_EQ(map_->SubState, SUB_FREE);
+  EXPECT_FALSE(ed_->StatusFailed);
 }
 
 }  // namespace

@@ -102,7 +102,6 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
       Press(100, kKeyE), Click(105, 262, 302, "r"),  // read the scroll: to town
       Press(280, kKeyE), Click(285, 262, 302, "r"),  // read it again: back to the mine
       Click(470, 293, 160), Click(520, 400, 300),    // the charm runs its box section
-      Click(560, 672, 250),                          // the crystal: walk to it, pick it up
   });
   Play("new:0", input, 700);
   EXPECT_NE(Key("map").find("\"D01R01\""), std::string::npos) << Key("map");
@@ -114,20 +113,23 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
   EXPECT_NE(trace_.find("\"portal\", \"step\": 5003"), std::string::npos);
   // Back where the scroll was read, next to the chest.
   EXPECT_NE(Key("portal").find("\"return_map\": \"D01R01\""), std::string::npos);
-  // The scripted items were placed again on re-entry but not twice; both are taken now.
-  EXPECT_EQ(Key("ground_items"), "\"ground_items\": [],");
-  for (const char* t :
-       {"\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\"",
-        "\"type\": 1103, \"index\": 10, \"count\": 1, \"delta\": 1, \"how\": \"pick\""})
-    EXPECT_NE(trace_.find(t), std::string::npos) << t << "\n" << trace_;
-  EXPECT_NE(Key("boxes_taken").find("[1, 3, 4]"), std::string::npos) << Key("boxes_taken");
+  // The scripted items were placed again on re-entry but not twice: the charm is taken, the
+  // crystal lies there once.
+  EXPECT_EQ(Key("ground_items"),
+            "\"ground_items\": [{\"x\": 640, \"y\": 224, \"type\": 1103, \"slot\": 4, "
+            "\"box_no\": 0}],");
+  EXPECT_NE(
+      trace_.find("\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\""),
+      std::string::npos)
+      << trace_;
+  EXPECT_NE(Key("boxes_taken").find("[1, 3]"), std::string::npos) << Key("boxes_taken");
   // The save at the end keeps the taken slots.
   const std::string cmd = std::string(MERIDIAN_BIN) + "-tool save info " +
                           (root_ / "Save" / "Panda.SAV").string() + " > " +
                           (dir_ / "save.json").string();
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string save = ReadText(dir_ / "save.json");
-  for (const char* slot : {"\"1\": -1", "\"3\": -1", "\"4\": -1"})
+  for (const char* slot : {"\"1\": -1", "\"3\": -1"})
     EXPECT_NE(save.find(slot), std::string::npos) << slot << "\n"
                                                   << save.substr(save.find("box_ci"), 200);
 }

@@ -7,17 +7,18 @@
 #include <filesystem>
 #include <memory>
 
+#include "anim/AnmFile.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
+#include "map/TalkCommands.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/Random.h"
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "support/TempGameRoot.h"
-#include "map/TalkCommands.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -497,6 +498,113 @@ TEST_F(ScriptRun, DamagedLinesAndRefusedNamesAreSaid) {
   EXPECT_NE(said.find("subscript \"../x\""), std::string::npos) << said;
   EXPECT_EQ(said.find("note"), std::string::npos);
   EXPECT_EQ(said.find("HEAD"), std::string::npos);
+}
+
+// playeff's words: where the effect goes, how it is drawn, and whether the run waits for it.
+TEST_F(ScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
+  AnmFileSpec glow;
+  glow.BodyWidth = glow.BodyHeight = 8;
+  AnmAction stand;
+  stand.Code = 3;
+  stand.Name = "BSTAND";
+  AnmImage img;
+  img.Width = img.Height = 8;
+  img.Argb.assign(64, 0xFF808080u);
+  stand.Dirs.push_back(std::vector<AnmImage>(4, img));
+  glow.Actions.push_back(stand);
+  ASSERT_TRUE(root_.Write("Data/Anm/Glow.Anm", *BuildAnm(glow, nullptr)));
+  auto person = std::make_unique<HumanAnm>("Glow");
+  person->ID = 9;
+  person->PosX = 320;
+  person->PosY = 240;
+  person->PosZ = 5;
+  HumanAnm* p = person.get();
+  map_->Content.Actors.push_back(std::move(person));
+
+  enum Where { SLOT, LIST };
+  struct Case {
+    const char* line;
+    bool waits;
+    Where where;
+    float x, y;
+    int fixed;
+    float depth;
+    bool follows;
+  } cases[] = {
+      {"playeff Glow 7 100 Z_TOP MAPEFF LOOP 64 96", false, LIST, 64, 96, 1, 30000000.0f, false},
+      {"playeff Glow 7 100 Z_BOTTOM CHAR LOOP 9 0", false, LIST, 320, 240, 1, -100, true},
+      {"playeff Glow 7 100 Z_AUTO CHAR ONCE 9 0", true, SLOT, 320, 240, 0, 6, false},
+      {"playeff Glow 7 100 Z_TOP MAPEFF ONCE 64 96", true, SLOT, 64, 96, 1, 30000000.0f, false},
+      // Nobody has id 12: the effect is not waited for.
+      {"playeff Glow 7 100 Z_TOP CHAR LOOP 12 0", false, SLOT, 0, 0, 1, 30000000.0f, false},
+      // The words are exact: lower case is another word.
+      {"playeff Glow 7 100 z_top MAPEFF loop 64 96", true, SLOT, 64, 96, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    map_->Content.MapEffects.clear();
+    map_->Content.ScriptEffect.reset();
+    Script("Start.SCP", std::string(c.line) + "\r\nend\r\n");
+    InitStartScript(*map_);
+    Frame();
+    EXPECT_EQ(ScriptState, c.waits ? SCRIPT_EFFECT : SCRIPT_RUNNING) << c.line;
+    EFFECT_ANM* e = c.where == SLOT                    ? map_->Content.ScriptEffect.get()
+                    : map_->Content.MapEffects.empty() ? nullptr
+                                                       : map_->Content.MapEffects.back().Anm.get();
+    ASSERT_NE(e, nullptr) << c.line;
+    EXPECT_EQ(c.where == LIST, map_->Content.MapEffects.size() == 1u) << c.line;
+    EXPECT_EQ(e->PosX, c.x) << c.line;
+    EXPECT_EQ(e->PosY, c.y) << c.line;
+    EXPECT_EQ(e->FixedDepth, c.fixed) << c.line;
+    EXPECT_EQ(e->Depth, c.depth) << c.line;
+    EXPECT_EQ(e->Owner, c.follows ? p : nullptr) << c.line;
+    EXPECT_EQ(e->Follow, c.follows ? 1 : 0) << c.line;
+    EXPECT_EQ(e->Obj.DrawMode, 1) << c.line;
+    EXPECT_EQ(e->Obj.Reserved2, 7) << c.line;
+    EXPECT_EQ(e->FrameInterval, 100u) << c.line;
+    EXPECT_EQ(e->ActionCode, 3) << c.line;
+  }
+
+  // How long the run waits: one pass through the frames (the file's action loops), however
+  // the effect is drawn; with no file, or no frames to wait through, not at all.
+  struct Wait {
+    const char* line;
+    bool world_active;
+    uint32_t min_ms, max_ms;
+  } waits[] = {
+      {"playeff Glow 0 100 Z_AUTO CHAR ONCE 9 0", true, 400, 520},
+      {"playeff Glow 0 100 Z_AUTO MAPEFF ONCE 10 10", false, 400, 520},  // a frozen world
+      {"playeff Glow 0 -5 Z_AUTO MAPEFF ONCE 10 10", true, 0, 120},
+      {"playeff Missing 0 100 Z_AUTO CHAR ONCE 9 0", true, 0, 64},
+      {"playeff Missing 0 100 Z_AUTO MAPEFF ONCE 0 0", false, 0, 64},
+  };
+  for (const Wait& w : waits) {
+    Script("Start.SCP", std::string(w.line) + "\r\nsetmapci 3\r\nend\r\n");
+    mapci = 0;
+    InitStartScript(*map_);
+    Frame();
+    ASSERT_EQ(ScriptState, SCRIPT_EFFECT) << w.line;
+    map_->WorldActive = w.world_active ? 1 : 0;
+    const uint32_t start = GetTickCount();
+    int frames = 0;
+    while (ScriptState == SCRIPT_EFFECT && frames < 100) {
+      // The world's draw steps the effects while the world runs.
+      if (map_->WorldActive && map_->Content.ScriptEffect) map_->Content.ScriptEffect->Update(0, 0);
+      Frame(), ++frames;
+    }
+    const uint32_t waited = GetTickCount() - start;
+    EXPECT_GE(waited, w.min_ms) << w.line;
+    EXPECT_LE(waited, w.max_ms) << w.line;
+    RunToEnd();
+    EXPECT_EQ(mapci, 3) << w.line;
+  }
+  // A map change lets the waited effect go, and with it the wait.
+  Script("Start.SCP", "playeff Glow 0 100000 Z_AUTO CHAR ONCE 9 0\r\nsetmapci 4\r\nend\r\n");
+  InitStartScript(*map_);
+  Frame();
+  ASSERT_EQ(ScriptState, SCRIPT_EFFECT);
+  map_->ClearMap();
+  RunToEnd();
+  EXPECT_EQ(mapci, 4);
 }
 
 }  // namespace

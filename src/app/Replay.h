@@ -1,0 +1,87 @@
+#pragma once
+// A replay: a played game written as steps a person can read ("talk to the elder, take the
+// second option, walk to the mine door, wait until the map is D01R01"), run against the live
+// game one frame at a time. Each step looks at the game, posts the input a player would give and
+// waits until what it asked for has happened; a step that is not met in time ends the run and
+// names its line and chapter, so a change that breaks the story says where.
+//
+// One step a line ('#' starts a comment):
+//   chapter NAME...            the milestone the following steps make (traced as "chapter")
+//   click X Y | rclick X Y | move X Y    a press and release (or a move) at a screen point
+//   key NAME                   a key pressed and released (DirectInput names: Q, F1, ESCAPE, 1)
+//   wait FRAMES                nothing for that many frames
+//   until PATH OP VALUE [S]    waits until the state value at PATH compares true (S seconds of
+//                              game time, 120 by default); OP is == != < <= > >=
+//   expect PATH OP VALUE       the same, checked once
+//   event NAME [S]             waits for a trace event; events are taken in the order they came
+//   talkto ID [S]              clicks the person until the talk window opens
+//   next                       clicks the talk on (a shown entry), once
+//   talkdone [S]               clicks through every entry until no script runs (stops at choices)
+//   option N                   takes option N of the choice, clicking on through the entries
+//                              shown before it
+//   walk X Y [S]               clicks the map point until the hero stands within 24 pixels, or
+//                              until a door on the way changes the map
+//   attack ID [S]              clicks the monster until it is dead
+// PATH names a value of the state dump: "hero.hp", "actors[id=102].x", "talk_window.mode".
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class Host;
+}
+
+class Replay {
+ public:
+  struct Step {
+    int line = 0;
+    std::string op;
+    std::vector<std::string> args;
+  };
+
+  // nullopt with "NAME:LINE: reason" on the first bad line.
+  static std::optional<Replay> Parse(std::string_view text, std::string_view name,
+                                     std::string* error);
+
+  // Before each frame: looks at the game and posts this frame's input. At the end (done or
+  // failed) it posts the quit once.
+  void Frame(platform::Host& host, uint32_t frame);
+
+  bool Done() const { return done_; }
+  bool Failed() const { return failed_; }
+  // The failure's one line, or empty.
+  const std::string& Failure() const { return failure_; }
+  // Every trace event name seen, in order (the listener feeds it).
+  void Seen(const char* event, const std::string& fields);
+
+ private:
+  bool RunStep(platform::Host& host, const Step& s, uint32_t frame);
+  void Fail(const Step& s, const std::string& why);
+  void Finish(platform::Host& host);
+  uint32_t Within(const Step& s, size_t arg, uint32_t default_s) const;
+
+  std::string name_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  std::string chapter_;
+  // The step's own progress: when it began (game ms), a counter and a phase.
+  bool started_ = false;
+  uint32_t step_start_ms_ = 0;
+  uint32_t step_frame_ = 0;
+  int phase_ = 0;
+  uint32_t last_click_ms_ = 0;
+  int aim_x_ = 0, aim_y_ = 0;
+  size_t step_events_ = 0;
+  std::string step_map_;
+  // A walk's watch for a hero that stopped moving.
+  float last_x_ = 0, last_y_ = 0;
+  uint32_t still_since_ms_ = 0;
+  int detours_ = 0;
+  std::vector<std::string> events_;
+  size_t event_cursor_ = 0;
+  bool done_ = false, failed_ = false, quit_posted_ = false;
+  std::string failure_;
+};

@@ -1,0 +1,327 @@
+// The hero's side of a fight: its timed effects, the strikes (the basic attack among them), the
+// action on arrival, and the table of the sub-states its moves run in.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "anim/ActionCode.h"
+#include "anim/Behaviour.h"
+#include "anim/HumanAnm.h"
+#include "anim/Movement.h"
+#include "combat/Combat.h"
+#include "data/CharPoints.h"
+#include "data/Tables.h"
+#include "map/GroundItems.h"
+#include "map/Map.h"
+#include "map/ScriptDriver.h"
+#include "platform/Clock.h"
+#include "platform/Mouse.h"
+
+using namespace platform;
+
+HeroSkillHooks SkillHooks;
+
+namespace {
+
+std::vector<std::pair<int, HeroStateHandler>>& Handlers() {
+  static std::vector<std::pair<int, HeroStateHandler>> h;
+  return h;
+}
+
+// Milli-HP of burning not yet taken: the burn is paid by elapsed time, whatever the frame rate.
+int64_t burn_rest = 0;
+
+// The action a strike shows, by skill type; 0 for types that are no strike.
+int StrikeAction(int type) {
+  switch (type) {
+    case 1:
+    case 30:
+      return ACT_ATTACK + 1;
+    case 2:
+    case 31:
+      return ACT_ATTACK + 2;
+    case 3:
+    case 32:
+      return ACT_ATTACK + 3;
+    case 13:
+      return ACT_ATTACK + 13;
+    case 41:
+      return ACT_ATTACK + 12;
+    case 46:
+      return ACT_ATTACK + 17;
+    default:
+      return 0;
+  }
+}
+
+const ChaSkillRec* SkillRow(int type, int level) {
+  if (type < 1 || type >= static_cast<int>(std::size(Data.ChaSkills)) || level < 1) return nullptr;
+  const auto& rows = Data.ChaSkills[type];
+  return static_cast<size_t>(level) < rows.size() ? &rows[static_cast<size_t>(level)] : nullptr;
+}
+
+// A field of a skill row by its byte offset; 0 past the row.
+int32_t Field(const ChaSkillRec& r, int offset) {
+  const size_t i = static_cast<size_t>((offset - 8) / 4);
+  return offset >= 8 && i < r.Values.size() ? r.Values[i] : 0;
+}
+
+int SkillLevelOf(int type) {
+  return std::max(1, static_cast<int>(GetSkillLevel(type)));
+}
+
+void EndMove(TMAP& map, HumanAnm& hero) {
+  hero.NextAttackTick = GetTickCount() + static_cast<uint32_t>(std::max(hero.DataPtr->Cooldown, 0));
+  map.SubState = SUB_FREE;
+}
+
+void DropFrom(TMAP& map, const HumanAnm& victim) {
+  if (DropItem > 0) CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
+  DropItem = -1;
+}
+
+// Sub-state 3001: the strike runs its hit windows until the hero stands again.
+void StrikeState(TMAP& map, HumanAnm& hero) {
+  CombatStats& s = *hero.DataPtr;
+  PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
+  // An attack without frames would never end: it ends at once.
+  if (hero.ActionCode == ACT_BSTAND || hero.FrameCount() == 0) {
+    EndMove(map, hero);
+    return;
+  }
+  if (!HitFrameNow(hero)) return;
+  HumanAnm* victim = nullptr;
+  if (s.Target) {
+    if (s.Target->DataPtr->HP > 0 && Touching(*s.Target, hero, s.HitRange2)) victim = s.Target;
+  } else {
+    for (auto& m : map.Content.Actors) {
+      if (m.get() == &hero || !m->DataPtr->IsMonster || m->DataPtr->HP <= 0) continue;
+      if (PushBack(*m, hero, s.HitRange2)) {
+        victim = m.get();
+        break;
+      }
+    }
+  }
+  if (!victim) return;
+  if (s.HitFlag == 0) ShowSpark(map, false, s.SparkKind, *victim);
+  OnHit(map, *victim, hero, false, 0, false);
+  DropFrom(map, *victim);
+}
+
+// Sub-state 2801: the hero reels from a blow until it stands again.
+void StaggerState(TMAP& map, HumanAnm& hero) {
+  if (hero.ActionCode != ACT_BSTAND && hero.FrameCount() != 0) return;
+  hero.DataPtr->Stagger = 0;
+  map.SubState = SUB_FREE;
+}
+
+bool UseStrike(TMAP& map, int type, int dir) {
+  HumanAnm& hero = *ViewMan;
+  CombatStats& s = *hero.DataPtr;
+  const int code = StrikeAction(type);
+  if (!code || TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return false;
+  if (s.MP < s.MPCost) return false;
+  hero.Path.clear();
+  hero.PathIndex = -1;
+  PlayAttack(hero, dir == -1 ? s.Target : nullptr, code, dir == -1 ? hero.Dir : dir);
+  map.SubState = SUB_ATTACK;
+  s.MP -= std::max(0, s.MPCost);
+  CharInfo.MP = s.MP;
+  return true;
+}
+
+// Sub-state 0 while the left button stays held on the target: the strike goes on.
+void HeldAttack(TMAP& map, HumanAnm& hero) {
+  CombatStats& s = *hero.DataPtr;
+  if (!::LButtonDown || !s.Target || s.Target->DataPtr->HP <= 0 || !StrikeAction(s.AttackID))
+    return;
+  if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return;
+  if (!Touching(*s.Target, hero, s.HitRange2)) return;
+  if (LoadStrikeNumbers(s.AttackID, SkillLevelOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
+}
+
+void HeroStateStep(TMAP& map) {
+  if (!ViewMan) return;
+  if (HeroStateHandler h = GetHeroStateHandler(map.SubState)) h(map, *ViewMan);
+}
+
+bool AttackClick(TMAP& map, HumanAnm& monster) {
+  if (!ViewMan || monster.DataPtr->HP <= 0) return true;
+  const int type = map.Panels.Main.ShownLeftSkill;
+  if (!StrikeAction(type) && SkillHooks.UseSkillButton) {
+    SkillHooks.UseSkillButton(map, type, SkillLevelOf(type), 0);
+    return true;
+  }
+  // Without the skills, a slot holding another kind of skill strikes with the hero's basic one.
+  const int strike = StrikeAction(type) ? type : HeroIndex == 1 ? 30 : 1;
+  HeroAttack(map, monster, strike, SkillLevelOf(strike));
+  return true;
+}
+
+}  // namespace
+
+void SetHeroStateHandler(int sub_state, HeroStateHandler handler) {
+  auto& h = Handlers();
+  for (auto& [state, fn] : h)
+    if (state == sub_state) {
+      fn = handler;
+      return;
+    }
+  h.emplace_back(sub_state, handler);
+}
+
+HeroStateHandler GetHeroStateHandler(int sub_state) {
+  for (const auto& [state, fn] : Handlers())
+    if (state == sub_state) return fn;
+  return nullptr;
+}
+
+bool LoadStrikeNumbers(int type, int level) {
+  if (!ViewMan) return false;
+  const uint32_t size = ChaSkillRecordSize(type);
+  if (size != 84 && size != 72 && size != 76) return false;
+  const ChaSkillRec* r = SkillRow(type, level);
+  if (!r) return false;
+  HumanAnm& hero = *ViewMan;
+  CombatStats& s = *hero.DataPtr;
+  hero.RepeatCount = hero.RepeatDone = 0;
+  const bool strike = size == 84;
+  s.MPCost = Field(*r, 8);
+  s.MPDamage = Field(*r, 12);
+  const int32_t power = Field(*r, 16);
+  s.Defence = static_cast<int32_t>((CharInfo.DefRate / 100.0 + 1) * (WeaponSkillLv / 4.0 + 1));
+  s.HitValue = Field(*r, 20) + CharInfo.HitRate;
+  const double attack = (CharInfo.AtkRate / 100.0 + 1) * (WeaponSkillLv + 3) +
+                        (CharInfo.HitRate / 100.0 + 1) * (static_cast<double>(power) + 3);
+  s.Attack = static_cast<int32_t>(std::clamp(attack, -1e9, 1e9));
+  if (s.StatusKind == 2) s.Attack += s.Attack * s.StatusPct / 100;
+  s.HitFlag = s.FrameIndex = s.NextAreaHit = s.SoundPlayed = 0;
+  s.AttackMs = Field(*r, 24);
+  s.Cooldown = Field(*r, 28);
+  s.Stagger = Field(*r, 32);
+  s.PushDist = strike ? 0 : Field(*r, 36);
+  s.SoundNo = Field(*r, strike ? 36 : 40);
+  s.SoundFrame = Field(*r, strike ? 40 : 44);
+  const int32_t range = Field(*r, strike ? 48 : 52);
+  s.Range2 = s.HitRange2 = range * range;
+  for (int w = 0; w < 3; ++w) s.StartFrame[w] = s.EndFrame[w] = 0;
+  if (strike) {
+    for (int w = 0; w < 3; ++w) {
+      s.StartFrame[w] = Field(*r, 52 + 8 * w);
+      s.EndFrame[w] = Field(*r, 56 + 8 * w);
+    }
+  } else {
+    s.StartFrame[0] = Field(*r, 56);
+    s.EndFrame[0] = Field(*r, 60);
+  }
+  s.SparkKind = Field(*r, strike ? 76 : 64);
+  s.HitSoundNo = Field(*r, strike ? 80 : 68);
+  s.StunTime = size == 76 ? Field(*r, 72) : 0;
+  s.JumpArc = 0;
+  s.PoisonRate = s.PoisonTime = 0;
+  return true;
+}
+
+bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level) {
+  if (!ViewMan) return false;
+  HumanAnm& hero = *ViewMan;
+  CombatStats& s = *hero.DataPtr;
+  if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0 && map.SubState == SUB_ATTACK) return false;
+  const ChaSkillRec* r = SkillRow(type, level);
+  if (!r || s.MP < Field(*r, 8)) return false;
+  s.AttackID = type;
+  s.PendingId = monster.ID;
+  s.Target = &monster;
+  if (!LoadStrikeNumbers(type, level)) return false;
+  if (Touching(monster, hero, s.HitRange2)) return UseStrike(map, type, -1);
+  map.BeginWalk();
+  return true;
+}
+
+bool ArrivalCheck(TMAP& map) {
+  if (!ViewMan) return false;
+  HumanAnm& hero = *ViewMan;
+  CombatStats& s = *hero.DataPtr;
+  if (s.AttackID == kArriveTalk) {
+    if (!s.Target || SquaredDistance(hero.PosX, hero.PosY, s.Target->PosX, s.Target->PosY) > 14400)
+      return false;
+    map.SubState = SUB_FREE;
+    hero.Path.clear();
+    hero.PathIndex = -1;
+    hero.Stand(map.DungeonMap, hero.Dir);
+    s.AttackID = 0;
+    TalkNow(map, s.PendingId);
+    return true;
+  }
+  if (s.AttackID == 0 || s.AttackID == kArriveBox) return false;
+  if (!s.Target || s.Target->DataPtr->HP <= 0 || !PushBack(hero, *s.Target, s.HitRange2))
+    return false;
+  if (StrikeAction(s.AttackID)) {
+    if (!UseStrike(map, s.AttackID, -1)) {
+      map.SubState = SUB_FREE;
+      hero.Stand(map.DungeonMap, hero.Dir);
+    }
+  } else if (SkillHooks.UseSkill) {
+    SkillHooks.UseSkill(map, s.AttackID, -1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HeroCombatTick(TMAP& map) {
+  if (!ViewMan || map.SubState >= SUB_DEAD) return;
+  HumanAnm& hero = *ViewMan;
+  CombatStats& s = *hero.DataPtr;
+  const uint32_t now = GetTickCount();
+  if (s.StatusSkill != 0 && TickDiff(now, static_cast<uint32_t>(s.StatusEnd)) > 0) {
+    s.StatusSkill = s.StatusKind = s.StatusEnd = 0;
+    if (SkillHooks.StatusEnded) SkillHooks.StatusEnded(map);
+  }
+  bool dead = false;
+  if (hero.PoisonEnd != 0) {
+    if (TickDiff(now, hero.PoisonEnd) > 0) {
+      hero.PoisonEnd = hero.PoisonRate = 0;
+    } else {
+      const int32_t n = PoisonLoss(hero.PoisonRate, hero.PoisonStart, now);
+      if (n != 0) {
+        s.HP = std::max(0, s.HP - n);
+        CharInfo.HP = s.HP;
+        // The part of a point not yet lost stays owed, so the rate holds at any frame rate.
+        hero.PoisonStart += static_cast<uint32_t>(int64_t{n} * 1000 / hero.PoisonRate);
+        dead = s.HP < 1;
+      }
+    }
+  }
+  if (map.FireTick != 0 && map.PrevFireTick != 0) {
+    burn_rest += int64_t{map.FireTick - map.PrevFireTick} * map.FireSum;
+    const int64_t n = burn_rest / 1000;
+    if (n > 0) {
+      burn_rest -= n * 1000;
+      s.HP = static_cast<int32_t>(std::max<int64_t>(0, s.HP - n));
+      CharInfo.HP = s.HP;
+      dead = dead || s.HP < 1;
+    }
+  } else if (map.FireTick == 0) {
+    burn_rest = 0;
+  }
+  map.FireSum = 0;
+  map.PrevFireTick = map.FireTick;
+  if (s.AtkBonusEnd != 0 && TickDiff(now, static_cast<uint32_t>(s.AtkBonusEnd)) > 0)
+    s.AtkBonusEnd = s.AtkBonus = 0;
+  if (s.DefBonusEnd != 0 && TickDiff(now, static_cast<uint32_t>(s.DefBonusEnd)) > 0)
+    s.DefBonusEnd = s.DefBonus = 0;
+  if (dead) HeroDies(map);
+}
+
+void RegisterCombat() {
+  CombatHooks.HeroTick = HeroCombatTick;
+  CombatHooks.HeroState = HeroStateStep;
+  CombatHooks.Arrival = ArrivalCheck;
+  CombatHooks.AttackClick = AttackClick;
+  CombatHooks.DeathScreen = DeathScreen;
+  CombatHooks.DeathClick = DeathScreenClick;
+  SetHeroStateHandler(SUB_FREE, HeldAttack);
+  SetHeroStateHandler(SUB_ATTACK, StrikeState);
+  SetHeroStateHandler(SUB_STAGGER, StaggerState);
+}

@@ -1,0 +1,597 @@
+#include "combat/Skills.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "anim/AStar.h"
+#include "anim/ActionCode.h"
+#include "anim/Behaviour.h"
+#include "anim/Movement.h"
+#include "audio/SoundBank.h"
+#include "combat/Combat.h"
+#include "data/CharPoints.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/Mouse.h"
+#include "platform/Trace.h"
+
+int TornadoButton = 0;
+
+namespace {
+
+CombatStats& Stats(HumanAnm& a) {
+  return *a.DataPtr;
+}
+
+// MP taken from the hero, and the character record in step.
+void TakeMP(HumanAnm& hero, int32_t cost) {
+  CombatStats& s = Stats(hero);
+  s.MP = std::max(s.MP - std::max(cost, 0), 0);
+  CharInfo.MP = s.MP;
+}
+
+void TraceUse(int type, int level) {
+  TraceEvent("skill", ", \"id\": " + std::to_string(type) +
+                          ", \"level\": " + std::to_string(level) + ", \"how\": \"use\"");
+}
+
+void PlayNumbered(int number) {
+  if (number > 0) PlayWave(GetNumberedSound(number, 0), 0);
+}
+
+// The hovered figure when it is a live monster.
+HumanAnm* HoveredMonster(TMAP& map) {
+  if (map.HoverNpc < 0) return nullptr;
+  HumanAnm* f = map.FindActor(map.HoverNpc);
+  if (!f || f == ViewMan || !Stats(*f).IsMonster || Stats(*f).HP <= 0) return nullptr;
+  return f;
+}
+
+// The damage numbers every blow of the hero shares: defence from the defence rate and the
+// weapon level, attack from the rates, the weapon level and the skill's power.
+void LoadDamageNumbers(CombatStats& s, int32_t power) {
+  const double def = (CharInfo.DefRate / 100.0 + 1) * (WeaponSkillLv / 4.0 + 1);
+  const double atk = (CharInfo.AtkRate / 100.0 + 1) * (WeaponSkillLv + 3) +
+                     (CharInfo.HitRate / 100.0 + 1) * (power + 3.0);
+  s.Defence = static_cast<int32_t>(std::clamp(def, 0.0, 1e9));
+  s.Attack = static_cast<int32_t>(std::clamp(atk, 0.0, 1e9));
+  if (s.StatusKind == 2) s.Attack += static_cast<int32_t>(int64_t{s.Attack} * s.StatusPct / 100);
+}
+
+void ClearAttack(CombatStats& s) {
+  s.HitFlag = s.FrameIndex = s.NextAreaHit = s.SoundPlayed = 0;
+  for (int w = 0; w < 3; ++w) s.StartFrame[w] = s.EndFrame[w] = 0;
+  s.Stagger = s.Cooldown = s.PushDist = s.StunTime = s.PoisonRate = s.PoisonTime = 0;
+  s.JumpArc = 0;
+}
+
+bool LoadLeap(const ChaSkillRec& row, CombatStats& s) {
+  ClearAttack(s);
+  s.MPCost = RowField(row, SF_MP_COST);
+  s.MPDamage = RowField(row, 12);
+  LoadDamageNumbers(s, RowField(row, SF_LEAP_POWER));
+  s.HitValue = CharInfo.HitRate;
+  s.AttackMs = 60;
+  s.JumpArc = RowField(row, SF_LEAP_ARC);
+  s.SoundNo = RowField(row, SF_LEAP_SOUND);
+  s.SoundFrame = RowField(row, SF_LEAP_SOUND_FRAME);
+  const int64_t range = RowField(row, SF_LEAP_RANGE);
+  s.Range2 = s.HitRange2 = static_cast<int32_t>(std::min<int64_t>(range * range, 1 << 30));
+  s.SparkKind = RowField(row, SF_LEAP_SPARK);
+  s.HitSoundNo = RowField(row, SF_LEAP_HIT_SOUND);
+  return true;
+}
+
+// The evade's dodge, loaded when a blow is evaded (only once its cooldown has passed).
+bool LoadEvade(TMAP& map, HumanAnm& hero, int type, const ChaSkillRec& row) {
+  CombatStats& s = Stats(hero);
+  const uint32_t now = map.Now;
+  if (platform::TickDiff(now, hero.StatusTick) < 0) return false;
+  ClearAttack(s);
+  s.MPDamage = 0;
+  s.StatusPct = RowField(row, SF_STATUS_PCT);
+  s.RegenMs = RowField(row, SF_STATUS_MOVE_MS);
+  s.StatusInterval = RowField(row, SF_STATUS_INTERVAL);
+  s.SoundNo = RowField(row, SF_STATUS_SOUND);
+  s.SoundFrame = RowField(row, SF_STATUS_SOUND_FRAME);
+  s.SparkKind = 1;
+  hero.ActionCode = -1;  // the dodge starts over even when the last one showed the same
+  hero.SetAction(SkillAction(type), hero.Dir, 0);
+  hero.AnmMode = 2;
+  hero.ReturnCode = ACT_BSTAND;
+  hero.FrameInterval = static_cast<uint32_t>(std::max(s.RegenMs, 1));
+  map.SubState = SUB_EVADE;
+  return true;
+}
+
+bool LoadChannel(TMAP& map, HumanAnm& hero, int type, const ChaSkillRec& row) {
+  CombatStats& s = Stats(hero);
+  const int32_t ms = RowField(row, SF_CHANNEL_MS);
+  // No time per point would gather without end in the first frame: such a row is unusable.
+  if (ms <= 0) return false;
+  ClearAttack(s);
+  s.MPDamage = 0;
+  s.RegenMs = ms;
+  s.SoundNo = RowField(row, SF_CHANNEL_SOUND);
+  s.SoundFrame = 0;
+  s.Stagger = 1;
+  hero.ActionCode = -1;
+  hero.PlayLoop(SkillAction(type));
+  PlayAttackSound(s, 0, true);
+  map.SubState = SkillKindOf(type) == SKILL_CHANNEL_HP ? SUB_CHANNEL : SUB_CHANNEL2;
+  s.StatusSkill = s.StatusKind = 0;
+  DestroySkillEffect(map);
+  hero.MoveTick = map.Now;
+  return true;
+}
+
+// The target point of a jump or a dash: the target's foot pulled back along the line by the
+// two bodies' radii. False (nothing changed) for a target closer than a pixel.
+bool AimLeap(HumanAnm& hero, const HumanAnm& target) {
+  const float dx = target.PosX - hero.PosX, dy = target.PosY - hero.PosY;
+  const float dist = std::sqrt(dx * dx + dy * dy);
+  if (!(dist >= 1.0f)) return false;
+  const float pull =
+      std::min(static_cast<float>(Stats(hero).Radius + target.DataPtr->Radius), dist);
+  hero.PrevX = static_cast<int32_t>(hero.PosX);
+  hero.PrevY = static_cast<int32_t>(hero.PosY);
+  hero.TargetX = target.PosX - dx / dist * pull;
+  hero.TargetY = target.PosY - dy / dist * pull;
+  hero.MoveDX = hero.TargetX - static_cast<float>(hero.PrevX);
+  hero.MoveDY = hero.TargetY - static_cast<float>(hero.PrevY);
+  hero.MoveDist = dist;
+  hero.Jump->LaunchFor(std::trunc(dist), JumpGravity(Stats(hero).JumpArc));
+  return true;
+}
+
+// The hero's Target when it is still a figure of this map.
+HumanAnm* LiveTarget(TMAP& map, HumanAnm& hero) {
+  HumanAnm* t = Stats(hero).Target;
+  if (!t) return nullptr;
+  for (auto& a : map.Content.Actors)
+    if (a.get() == t) return t;
+  Stats(hero).Target = nullptr;
+  return nullptr;
+}
+
+void ShowTowards(HumanAnm& hero, const HumanAnm* target, int code, int dir) {
+  const int d = dir < 0 && target
+                    ? TakeFaceTo(static_cast<int>(hero.PosX), static_cast<int>(hero.PosY),
+                                 static_cast<int>(target->PosX), static_cast<int>(target->PosY))
+                    : (dir < 0 ? hero.Dir : dir);
+  hero.ActionCode = -1;
+  hero.SetAction(code, d, 0);
+}
+
+void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
+  for (auto& a : map.Content.Actors)
+    if (a.get() != &hero && Stats(*a).HP > 0 && Overlapping(hero, *a)) return;
+  const int mx = map.CameraX + MouseX, my = map.CameraY + MouseY;
+  if (mx / kCellSize == static_cast<int>(hero.PosX) / kCellSize &&
+      my / kCellSize == static_cast<int>(hero.PosY) / kCellSize)
+    return;
+  if (!LoadStrikeNumbers(type, level)) return;
+  CombatStats& s = Stats(hero);
+  PlayAttackSound(s, static_cast<int>(hero.CurFrame), true);
+  hero.SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY), MouseX,
+                     MouseY);
+  hero.Dir = 0;
+  hero.StartMove();
+  hero.Path.clear();
+  hero.PathIndex = -1;
+  TakeMP(hero, s.MPCost);
+  // Its blows skip the immune as the whirl's do: the marks are made afresh, not left from the
+  // last whirl (a monster dead then may live again).
+  MarkImmune(map);
+  TornadoButton = button;
+  map.SubState = SUB_HOLD_ATTACK;
+}
+
+void StartStatus(TMAP& map, HumanAnm& hero, int type, int level, const ChaSkillRec& row) {
+  CombatStats& s = Stats(hero);
+  s.StatusSkill = type;
+  s.StatusLevel = level;
+  s.StatusEnd = static_cast<int32_t>(
+      map.Now + static_cast<uint32_t>(std::max(RowField(row, SF_STATUS_SECONDS), 0)) * 1000u);
+  hero.StatusTick = 0;
+  TakeMP(hero, RowField(row, SF_MP_COST));
+  switch (SkillKindOf(type)) {
+    case SKILL_EVADE:
+      s.StatusKind = 1;
+      break;
+    case SKILL_POWER_UP:
+      s.StatusKind = 2;
+      s.StatusPct = RowField(row, SF_STATUS_PCT);
+      break;
+    default:
+      s.StatusKind = 3;
+      s.StatusPush = RowField(row, SF_STATUS_PUSH);
+      s.StatusPct = RowField(row, SF_STATUS_PCT);
+      s.StatusInterval = RowField(row, SF_STATUS_INTERVAL);
+      break;
+  }
+  ShowStatusGlow(map, type);
+}
+
+}  // namespace
+
+SkillKind SkillKindOf(int type) {
+  switch (type) {
+    case 1:
+    case 2:
+    case 13:
+    case 30:
+    case 31:
+    case 41:
+    case 46:
+      return SKILL_STRIKE;
+    case 3:
+    case 32:
+      return SKILL_POWER;
+    case 4:
+      return SKILL_WHIRL;
+    case 5:
+    case 20:
+    case 33:
+      return SKILL_TORNADO;
+    case 6:
+    case 14:
+    case 21:
+    case 22:
+    case 34:
+      return SKILL_JUMP;
+    case 7:
+    case 15:
+    case 23:
+      return SKILL_VANISH;
+    case 8:
+    case 16:
+    case 17:
+    case 18:
+    case 35:
+    case 42:
+      return SKILL_DASH;
+    case 36:
+      return SKILL_BLINK;
+    case 9:
+    case 19:
+      return SKILL_EVADE;
+    case 12:
+    case 39:
+    case 45:
+      return SKILL_POWER_UP;
+    case 40:
+      return SKILL_GUARD;
+    case 10:
+    case 37:
+    case 43:
+      return SKILL_CHANNEL_HP;
+    case 11:
+    case 38:
+    case 44:
+      return SKILL_CHANNEL_MP;
+    default:
+      return SKILL_NONE;
+  }
+}
+
+int SkillAction(int type) {
+  if (type >= 1 && type <= 23) {
+    switch (type) {
+      case 5:
+      case 20:
+        return ACT_ATTACK + 4;
+      case 19:
+        return ACT_ATTACK + 9;
+      default:
+        return ACT_ATTACK + type;
+    }
+  }
+  if (type >= 24 && type <= 30) return ACT_ATTACK + 1;
+  if (type >= 31 && type <= 46) return type == 33 ? ACT_ATTACK + 4 : ACT_ATTACK + type - 29;
+  return 0;
+}
+
+const ChaSkillRec* SkillRow(int type, int level) {
+  if (type < 1 || type >= static_cast<int>(std::size(Data.ChaSkills)) || level < 1) return nullptr;
+  const auto& rows = Data.ChaSkills[type];
+  if (static_cast<size_t>(level) >= rows.size()) return nullptr;
+  return &rows[static_cast<size_t>(level)];
+}
+
+int32_t RowField(const ChaSkillRec& row, int offset) {
+  const int k = (offset - 8) / 4;
+  if (offset < 8 || k >= static_cast<int>(row.Values.size())) return 0;
+  return row.Values[static_cast<size_t>(k)];
+}
+
+int32_t SkillMPCost(int type, int level) {
+  const ChaSkillRec* row = SkillRow(type, level);
+  if (!row || ChaSkillRecordSize(type) == 16) return 0;
+  return RowField(*row, SF_MP_COST);
+}
+
+bool CanUseSkill(int type, int level, int32_t mp) {
+  if (SkillKindOf(type) == SKILL_NONE || !SkillRow(type, level)) return false;
+  const SkillKind kind = SkillKindOf(type);
+  if (kind == SKILL_CHANNEL_HP || kind == SKILL_CHANNEL_MP || kind == SKILL_GUARD) return true;
+  return mp >= SkillMPCost(type, level);
+}
+
+float JumpGravity(int32_t arc) {
+  return static_cast<float>(101 - std::min(arc, 100)) * 0.0001f;
+}
+
+bool LoadSkill(TMAP& map, int type, int level) {
+  HumanAnm* hero = ViewMan;
+  const ChaSkillRec* row = SkillRow(type, level);
+  if (!hero || !row) return false;
+  hero->RepeatCount = hero->RepeatDone = 0;
+  CombatStats& s = Stats(*hero);
+  switch (ChaSkillRecordSize(type)) {
+    case 84:
+    case 72:
+    case 76:
+      if (SkillKindOf(type) == SKILL_TORNADO) return true;  // loaded when it starts
+      if (!LoadStrikeNumbers(type, level)) return false;
+      if (type == 4) PlayAttackSound(s, static_cast<int>(hero->CurFrame), true);
+      return true;
+    case 52:
+      return type == 36 ? true : LoadLeap(*row, s);
+    case 44:
+      return SkillKindOf(type) == SKILL_EVADE && LoadEvade(map, *hero, type, *row);
+    case 16:
+      return LoadChannel(map, *hero, type, *row);
+    default:
+      return false;
+  }
+}
+
+void UseSkillButton(TMAP& map, int type, int level, int button) {
+  HumanAnm* hero = ViewMan;
+  if (!hero) return;
+  CombatStats& s = Stats(*hero);
+  if (!CanUseSkill(type, level, s.MP) || platform::TickDiff(map.Now, hero->NextAttackTick) < 0)
+    return;
+  const ChaSkillRec& row = *SkillRow(type, level);
+  const SkillKind kind = SkillKindOf(type);
+  switch (kind) {
+    case SKILL_WHIRL:
+      s.Target = nullptr;
+      if (LoadSkill(map, type, level)) {
+        TraceUse(type, level);
+        UseSkill(map, type, 0);
+      }
+      return;
+    case SKILL_TORNADO:
+      map.HoverNpc = -1;
+      s.AttackID = type;
+      s.PendingId = -1;
+      s.Target = nullptr;
+      TraceUse(type, level);
+      StartTornado(map, *hero, type, level, button);
+      return;
+    case SKILL_CHANNEL_HP:
+    case SKILL_CHANNEL_MP:
+      if (kind == SKILL_CHANNEL_HP ? s.HP >= s.MaxHP : s.MP >= s.MaxMP) return;
+      s.Target = nullptr;
+      if (LoadSkill(map, type, level)) TraceUse(type, level);
+      return;
+    case SKILL_BLINK:
+      if (Blink(map, level)) TraceUse(type, level);
+      return;
+    case SKILL_EVADE:
+    case SKILL_POWER_UP:
+    case SKILL_GUARD:
+      StartStatus(map, *hero, type, level, row);
+      TraceUse(type, level);
+      return;
+    case SKILL_NONE:
+      return;
+    default:
+      break;
+  }
+  HumanAnm* monster = HoveredMonster(map);
+  if (!monster) return;
+  s.AttackID = type;
+  s.PendingId = monster->ID;
+  s.Target = monster;
+  if (!LoadSkill(map, type, level)) return;
+  TraceUse(type, level);
+  if (kind == SKILL_JUMP || kind == SKILL_VANISH || kind == SKILL_DASH ||
+      Touching(*hero, *monster, s.HitRange2)) {
+    UseSkill(map, type, -1);
+    return;
+  }
+  // Out of reach: walk there; the arrival uses the skill.
+  map.BeginWalk();
+}
+
+void UseSkill(TMAP& map, int type, int dir) {
+  HumanAnm* hero_ptr = ViewMan;
+  if (!hero_ptr) return;
+  HumanAnm& hero = *hero_ptr;
+  CombatStats& s = Stats(hero);
+  const uint32_t now = map.Now;
+  const bool ready = platform::TickDiff(now, hero.NextAttackTick) >= 0;
+  const int code = SkillAction(type);
+  HumanAnm* target = LiveTarget(map, hero);
+  switch (SkillKindOf(type)) {
+    case SKILL_STRIKE:
+    case SKILL_POWER:
+      if (!ready) return;
+      PlayAttack(hero, dir < 0 ? target : nullptr, code, dir < 0 ? hero.Dir : dir);
+      map.SubState = SUB_ATTACK;
+      break;
+    case SKILL_WHIRL:
+      if (!ready) return;
+      hero.ActionCode = -1;
+      hero.SetAction(code, 0, 0);
+      hero.FrameInterval = static_cast<uint32_t>(std::max(s.AttackMs, 1));
+      hero.MoveEnd = now + static_cast<uint32_t>(std::max(s.StunTime, 0));
+      MarkImmune(map);
+      // The whirl's cost is taken like every other blow's: its row asks for it.
+      TakeMP(hero, s.MPCost);
+      map.SubState = SUB_WHIRL;
+      return;
+    case SKILL_JUMP:
+      if (!ready || !target || !AimLeap(hero, *target)) return;
+      ShowTowards(hero, target, code, -1);
+      hero.AnmMode = 390;
+      hero.FrameInterval = 0;
+      hero.ReturnCode = ACT_BSTAND;
+      hero.Done = 0;
+      hero.MoveTick = now;
+      hero.JumpPeak = -200;
+      hero.SavedX = static_cast<int32_t>(hero.PosX);
+      hero.SavedY = static_cast<int32_t>(hero.PosY);
+      map.SubState = SUB_JUMP;
+      break;
+    case SKILL_VANISH:
+      if (!ready || !target) return;
+      ShowTowards(hero, target, code, dir);
+      hero.AnmMode = 1;
+      hero.ReturnCode = ACT_BSTAND;
+      hero.FrameInterval = static_cast<uint32_t>(std::max(s.AttackMs, 1));
+      hero.Done = 0;
+      hero.MoveEnd = now;  // the cast's start, for its deadline
+      map.SubState = SUB_VANISH;
+      break;
+    case SKILL_DASH:
+      if (!ready || !target || !AimLeap(hero, *target)) return;
+      ShowTowards(hero, target, code, -1);
+      hero.AnmMode = 311;
+      hero.FrameInterval = static_cast<uint32_t>(std::max(s.AttackMs, 1));
+      hero.MoveTick = now;
+      MarkImmune(map);
+      hero.SavedX = hero.PrevX;
+      hero.SavedY = hero.PrevY;
+      TakeMP(hero, s.MPCost);
+      map.SubState = SUB_DASH;
+      return;
+    default:
+      return;
+  }
+  TakeMP(hero, s.MPCost);
+}
+
+bool Blink(TMAP& map, int level) {
+  HumanAnm* hero = ViewMan;
+  const ChaSkillRec* row = SkillRow(36, level);
+  if (!hero || !row) return false;
+  const int cx = (map.CameraX + MouseX) / kCellSize, cy = (map.CameraY + MouseY) / kCellSize;
+  if (map.CameraX + MouseX < 0 || map.CameraY + MouseY < 0 || cx < 1 || cy < 1 ||
+      cx >= map.GridWidth - 1 || cy >= map.GridHeight - 1)
+    return false;
+  for (int y = cy - 1; y <= cy + 1; ++y)
+    for (int x = cx - 1; x <= cx + 1; ++x)
+      if (!PathFinder.Walkable(x, y)) return false;
+  const float old_x = hero->PosX, old_y = hero->PosY;
+  hero->PrevX = static_cast<int32_t>(old_x);
+  hero->PrevY = static_cast<int32_t>(old_y);
+  hero->PosX = static_cast<float>(cx * kCellSize + kCellSize / 2);
+  hero->PosY = static_cast<float>(cy * kCellSize + kCellSize / 2);
+  for (auto& a : map.Content.Actors)
+    if (a.get() != hero && Stats(*a).HP > 0 && Touching(*hero, *a, 0)) {
+      hero->PosX = old_x;
+      hero->PosY = old_y;
+      return false;
+    }
+  hero->PlaceAt(hero->PosX, hero->PosY);
+  PlayNumbered(RowField(*row, SF_LEAP_HIT_SOUND));
+  TakeMP(*hero, RowField(*row, SF_MP_COST));
+  map.HeroCell = cy * map.GridWidth + cx;
+  map.FollowHero();
+  map.Load2Texture();
+  hero->NextAttackTick = map.Now + 500;
+  return true;
+}
+
+void DestroySkillEffect(TMAP& map) {
+  map.Content.SkillEffect.reset();
+}
+
+void ShowStatusGlow(TMAP& map, int type) {
+  int n = 0;
+  switch (type) {
+    case 9:
+    case 19:
+    case 39:
+    case 12:
+    case 45:
+      if (const ChaSkillRec* row = SkillRow(type, 1)) n = RowField(*row, SF_STATUS_GLOW);
+      break;
+    case 40:
+      n = 40;
+      break;
+    default:
+      return;
+  }
+  DestroySkillEffect(map);
+  std::unique_ptr<EFFECT_ANM> glow;
+  if (type == 40) {
+    glow = std::make_unique<EFFECT_ANM>("Magic002");
+    glow->SetCurAnm(ACT_MAGIC + 1, 0);
+    glow->Kind = 2;
+    if (ViewMan)
+      if (const ChaSkillRec* row = SkillRow(40, Stats(*ViewMan).StatusLevel))
+        PlayNumbered(RowField(*row, SF_STATUS_SOUND));
+  } else {
+    glow = std::make_unique<EFFECT_ANM>("FloorEff");
+    glow->SetCurAnm(ACT_EFFECT + n, 0);
+    glow->Kind = 0;
+  }
+  glow->Obj.DrawMode = 1;
+  glow->FrameInterval = 50;
+  glow->Mode = 0;
+  glow->Active = 1;
+  glow->Owner = ViewMan;
+  map.Content.SkillEffect = std::move(glow);
+}
+
+void PushAround(TMAP& map, int dist) {
+  HumanAnm* hero = ViewMan;
+  if (!hero) return;
+  CombatStats& s = Stats(*hero);
+  s.PushDist = dist;
+  hero->PosZ = 0;
+  for (auto& a : map.Content.Actors) {
+    HumanAnm& m = *a;
+    if (&m == hero || !Stats(m).IsMonster || Stats(m).HP <= 0) continue;
+    if (m.FreeType == BEHAVE_KNOCKED_BACK || m.FreeType == BEHAVE_STAGGERED) continue;
+    if (Overlapping(m, *hero)) KnockBack(m, *hero);
+  }
+  s.PushDist = 0;
+}
+
+void MarkImmune(TMAP& map) {
+  for (auto& a : map.Content.Actors) {
+    CombatStats& s = Stats(*a);
+    s.Immune = a.get() == ViewMan || !s.IsMonster || s.HP <= 0 ? 1 : 0;
+  }
+}
+
+void SnapAndStand(HumanAnm& hero) {
+  hero.PosX = static_cast<float>(static_cast<int32_t>(std::floor(hero.PosX)) & ~15);
+  hero.PosY = static_cast<float>(static_cast<int32_t>(std::floor(hero.PosY)) & ~15);
+  hero.PosZ = 0;
+  hero.ActionCode = -1;
+  hero.Stand(1, hero.Dir);
+  hero.AnmMode = 0;
+}
+
+void EndMove(TMAP& map, HumanAnm& hero) {
+  hero.NextAttackTick = map.Now + static_cast<uint32_t>(std::max(Stats(hero).Cooldown, 0));
+  map.SubState = SUB_FREE;
+}
+
+void RegisterSkills() {
+  SkillHooks.UseSkillButton = UseSkillButton;
+  SkillHooks.UseSkill = UseSkill;
+  SkillHooks.LoadSkill = [](TMAP& map, int type, int level) { LoadSkill(map, type, level); };
+  SkillHooks.StatusEnded = DestroySkillEffect;
+  UseSkillHook = UseSkillButton;
+  RegisterSkillKinds();
+}

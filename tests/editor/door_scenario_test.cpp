@@ -1,0 +1,178 @@
+// Maps made with the editor alone, played in the demo game: a new meadow behind the town's door
+// (the door painted into the town with the editor too), and "play this map" from the editor and
+// back. The editor works in-process on a copy of the demo's map folder; the game is the program.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "editor/Editor.h"
+#include "gfx/Device.h"
+#include "map/Keyboard.h"
+#include "map/Map.h"
+#include "platform/Clock.h"
+#include "platform/HeadlessHost.h"
+#include "support/TempGameRoot.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+using namespace editor;
+
+namespace {
+
+class EditedMaps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The demo root, its map folder's small files copied so that the editor can write them.
+    const fs::path demo = MERIDIAN_DEMO_ROOT;
+    fs::create_directories(root_ / "Data" / "Map");
+    for (const auto& e : fs::directory_iterator(demo / "Data"))
+      if (e.path().filename() != "Map")
+        fs::create_symlink(e.path(), root_ / "Data" / e.path().filename());
+    for (const auto& e : fs::directory_iterator(demo / "Data" / "Map")) {
+      const fs::path to = root_ / "Data" / "Map" / e.path().filename();
+      if (e.is_directory() || e.path().extension() == ".MT16")
+        fs::create_symlink(e.path(), to);
+      else
+        fs::copy_file(e.path(), to);
+    }
+    fs::create_directory_symlink(demo / "Script", root_ / "Script");
+    root_.Files().Invalidate();
+    SetClock(&clock_);
+    ghWnd = &host_;
+    ASSERT_TRUE(CreateRenderDevice());
+    DInputInit(&host_);
+    map_ = std::make_unique<TMAP>(nullptr);
+    map_->Mode = MAPMODE_EDITOR;
+    map_->Editor = MakeEditor(*map_);
+    ed_ = static_cast<Editor*>(map_->Editor.get());
+  }
+  void TearDown() override {
+    map_.reset();
+    DInputRelease();
+    ReleaseRenderDevice();
+    ghWnd = nullptr;
+    SetClock(nullptr);
+  }
+  void Paint(CellLayer layer, int value, CellRect r, bool clear = false) {
+    ed_->Layer = layer;
+    ed_->GridShown = true;
+    ed_->LayerValues[layer] = value;
+    ed_->Paint(r, clear);
+  }
+  std::string Read(const fs::path& p) {
+    std::stringstream ss;
+    ss << std::ifstream(p).rdbuf();
+    return ss.str();
+  }
+  // Runs the game headless on the copy; the state and the trace come back as text.
+  void Play(const std::string& args, const std::string& input, std::string* state,
+            std::string* trace) {
+    const fs::path in = root_ / "input.txt", st = root_ / "state.json", tr = root_ / "trace.txt";
+    std::ofstream(in) << input;
+    const std::string cmd = std::string(MERIDIAN_BIN) + " --headless --root " +
+                            root_.Dir().string() + " " + args + " --input " + in.string() +
+                            " --state " + st.string() + " --trace " + tr.string() +
+                            " >/dev/null 2>" + (root_ / "stderr.txt").string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n"
+                                                               << Read(root_ / "stderr.txt");
+    *state = Read(st);
+    *trace = Read(tr);
+  }
+
+  test_support::TempGameRoot root_{"edited"};
+  ManualClock clock_{1000};
+  HeadlessHost host_;
+  std::unique_ptr<TMAP> map_;
+  Editor* ed_ = nullptr;
+};
+
+TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
+  // The meadow behind the town's door 1, made from nothing: the town's script sends door 1 to
+  // T01R02 at (96, 736), and T01R02's own door 1 back to the town.
+  ed_->NewSpace("T01R02");
+  ASSERT_EQ(map_->GridWidth, 48);
+  Paint(LAYER_BLOCK, 1, {0, 0, 47, 0});
+  Paint(LAYER_BLOCK, 1, {0, 47, 47, 47});
+  Paint(LAYER_BLOCK, 1, {0, 0, 0, 47});
+  Paint(LAYER_BLOCK, 1, {47, 0, 47, 47});
+  Paint(LAYER_SOUND, 2, {1, 20, 20, 26});
+  Paint(LAYER_REGION, 1, {1, 1, 46, 46});
+  Paint(LAYER_DOOR, 1, {8, 22, 9, 23});
+  ASSERT_TRUE(ed_->AddTexture("Barrel.T16"));
+  const TexRec barrel = map_->Content.Textures[0].Rec;
+  ed_->BeginPlacing(
+      0, {0, 0, static_cast<int32_t>(barrel.Width), static_cast<int32_t>(barrel.Height)}, false);
+  ed_->PlaceObject(160, 640, false);
+  ASSERT_TRUE(ed_->BeginPerson("Npc001"));
+  ed_->PutDown(400, 800);
+  ASSERT_TRUE(ed_->BeginEffect("FloorEff"));
+  ed_->PutDown(200, 900);
+  ASSERT_TRUE(ed_->Save());
+
+  // The town: a new patch of door 1 on the road south of (1344, 1536), painted and unblocked.
+  ASSERT_TRUE(ed_->LoadSpace("T01R01.Map"));
+  const std::string town_map = Read(root_ / "Data" / "Map" / "T01R01.Map");
+  Paint(LAYER_BLOCK, 0, {42, 48, 44, 50}, true);
+  Paint(LAYER_DOOR, 1, {42, 50, 44, 50});
+  ASSERT_TRUE(ed_->Save());
+  EXPECT_EQ(Read(root_ / "Data" / "Map" / "T01R01.Map"), town_map);  // only the cells changed
+  map_.reset();
+
+  // Walk onto the painted door: the meadow, with what the editor put there.
+  std::string state, trace;
+  const std::string to_door = "3 move 512 478\n3 ldown 512 478\n4 lup 512 478\n";
+  Play("--start map:T01R01:1344:1536 --frames 110", to_door, &state, &trace);
+  EXPECT_NE(state.find("\"map\": \"T01R02\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"hero\": {\"x\": 96, \"y\": 736"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"id\": 0, \"anm\": \"Npc001\""), std::string::npos) << state;
+  EXPECT_NE(trace.find("\"event\": \"door\", \"id\": 1}"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"event\": \"map\", \"name\": \"T01R02\", \"x\": 96, \"y\": 736}"),
+            std::string::npos)
+      << trace;
+
+  // And through the meadow's own painted door back to the town, east of its road's end (the
+  // meadow's camera is at (0, 386)).
+  Play("--start map:T01R01:1344:1536 --frames 260",
+       to_door + "150 move 290 350\n150 ldown 290 350\n151 lup 290 350\n", &state, &trace);
+  EXPECT_NE(state.find("\"map\": \"T01R01\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"hero\": {\"x\": 2432, \"y\": 928"), std::string::npos) << state;
+  const size_t meadow = trace.find("\"name\": \"T01R02\"");
+  ASSERT_NE(meadow, std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"name\": \"T01R01\", \"x\": 2432, \"y\": 928}", meadow), std::string::npos)
+      << trace;
+}
+
+TEST_F(EditedMaps, PlayThisMapStartsTheGameAtTheCursorAndComesBack) {
+  map_.reset();
+  // F5 with the cursor at (400, 300) of the blank map; F12 in the game ends it.
+  std::string state, trace;
+  Play("--start editor --frames 60",
+       "2 move 400 300\n5 key 63 down\n6 key 63 up\n30 key 88 down\n31 key 88 up\n", &state,
+       &trace);
+  const size_t play = trace.find(
+      "\"operation\": \"play\", \"map\": \"PLAYTEST\", \"x\": 400, "
+      "\"y\": 300, \"ok\": true");
+  ASSERT_NE(play, std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"operation\": \"resume\", \"map\": \"NEW\"", play), std::string::npos)
+      << trace;
+  EXPECT_TRUE(fs::exists(root_ / "Data" / "Map" / "PLAYTEST.Map"));
+  EXPECT_NE(state.find("\"map_mode\": 1"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"editor\": {\"sub_state\": 0, \"map\": \"NEW\""), std::string::npos)
+      << state;
+
+  // Still playing at frame 20: the hero stands at the cursor's point of the scratch map.
+  Play("--start editor --frames 20", "2 move 400 300\n5 key 63 down\n6 key 63 up\n", &state,
+       &trace);
+  EXPECT_NE(state.find("\"map\": \"PLAYTEST\""), std::string::npos) << state;
+  EXPECT_NE(state.find("\"map_mode\": 0"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"hero\": {\"x\": 400, \"y\": 300"), std::string::npos) << state;
+}
+
+}  // namespace
