@@ -195,102 +195,6 @@ Canvas MainSheet() {
   return c;
 }
 
-Canvas ItemIcons() {
-  Canvas c(13 * 38, 8 * 38);
-  auto cell = [&](int index, const std::function<void(float, float)>& paint) {
-    paint(static_cast<float>(index % 13 * 38), static_cast<float>(index / 13 * 38));
-  };
-  auto potion = [&](int index, Rgba liquid, float size) {
-    cell(index, [&](float x, float y) {
-      const float cx = x + 19, cy = y + 23;
-      Disc(c, cx, cy, 10 * size, [&](float px, float py) {
-        const float d = Len(px - cx, py - cy) / (10 * size);
-        if (d > 0.86f) return kOutline;
-        const float hl = std::max(0.f, 1.f - Len(px - cx + 4, py - cy + 4) / 4.f);
-        return Mix(Mix(liquid, Hex(0x000000), d * 0.5f), Hex(0xFFFFFF), hl * 0.8f);
-      });
-      Box(c, static_cast<int>(cx - 3), static_cast<int>(cy - 10 * size - 6),
-          static_cast<int>(cx + 3), static_cast<int>(cy - 10 * size + 2), Hex(0xD8E8F0),
-          Hex(0x8098A0));
-      Box(c, static_cast<int>(cx - 4), static_cast<int>(cy - 10 * size - 9),
-          static_cast<int>(cx + 4), static_cast<int>(cy - 10 * size - 5), Hex(0xA06A30),
-          Hex(0x603810));
-    });
-  };
-  potion(0, Hex(0xE02020), 1.0f);
-  potion(1, Hex(0xFF3030), 1.25f);
-  potion(2, Hex(0x2050F0), 1.0f);
-  cell(3, [&](float x, float y) {  // herb
-    for (int k = 0; k < 3; ++k) {
-      const float a = -kPi / 2 + (k - 1) * 0.6f;
-      Poly leaf = {{x + 19, y + 32},
-                   {x + 19 + std::cos(a - 0.3f) * 12, y + 32 + std::sin(a - 0.3f) * 12},
-                   {x + 19 + std::cos(a) * 24, y + 32 + std::sin(a) * 24},
-                   {x + 19 + std::cos(a + 0.3f) * 12, y + 32 + std::sin(a + 0.3f) * 12}};
-      c.Fill(
-          static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + 38),
-          static_cast<int>(y + 38), [&](float px, float py) { return InPolygon(leaf, px, py); },
-          [&](float, float py) { return Mix(Hex(0x90F070), Hex(0x206010), (py - y) / 38); });
-    }
-  });
-  auto coin = [&](int index, Rgba metal) {
-    cell(index, [&](float x, float y) {
-      Disc(c, x + 19, y + 19, 12, [&](float px, float py) {
-        const float d = Len(px - x - 19, py - y - 19);
-        if (d > 11 || (std::abs(px - x - 19) < 3 && std::abs(py - y - 19) < 3)) return kOutline;
-        return Mix(Hex(0xFFFFFF), metal, std::clamp(d / 9, 0.f, 1.f));
-      });
-    });
-  };
-  coin(4, Hex(0xC07830));
-  coin(5, Hex(0xB8C0C8));
-  auto paper = [&](int index, Rgba seal, bool rolled) {
-    cell(index, [&](float x, float y) {
-      Box(c, static_cast<int>(x + 8), static_cast<int>(y + 7), static_cast<int>(x + 30),
-          static_cast<int>(y + 31), Hex(0xFFF4D0), Hex(0xD8C090));
-      Frame(c, static_cast<int>(x + 7), static_cast<int>(y + 6), static_cast<int>(x + 31),
-            static_cast<int>(y + 32), 1.5f);
-      if (rolled) {
-        Box(c, static_cast<int>(x + 5), static_cast<int>(y + 4), static_cast<int>(x + 33),
-            static_cast<int>(y + 9), Hex(0xC09050), Hex(0x805020));
-        Box(c, static_cast<int>(x + 5), static_cast<int>(y + 29), static_cast<int>(x + 33),
-            static_cast<int>(y + 34), Hex(0xC09050), Hex(0x805020));
-      }
-      for (int k = 0; k < 3; ++k)
-        Box(c, static_cast<int>(x + 12), static_cast<int>(y + 13 + k * 5), static_cast<int>(x + 26),
-            static_cast<int>(y + 14 + k * 5), Hex(0x604020), Hex(0x604020));
-      Disc(c, x + 24, y + 27, 3.5f, [&](float, float) { return seal; });
-    });
-  };
-  paper(9, Hex(0x3080FF), true);  // the portal scroll
-  paper(12, Hex(0xC02020), false);
-  cell(100, [&](float x, float y) {  // slime jelly
-    Disc(c, x + 19, y + 22, 11, [&](float px, float py) {
-      const float hl = std::max(0.f, 1.f - Len(px - x - 15, py - y - 18) / 5.f);
-      return Mix(Hex(0x40C040, 0.9f), Hex(0xFFFFFF), hl);
-    });
-  });
-  cell(101, [&](float x, float y) {  // bone
-    c.Fill(
-        static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + 38),
-        static_cast<int>(y + 38),
-        [&](float px, float py) {
-          return DistanceToSegment(px, py, x + 10, y + 28, x + 28, y + 10) < 3.5f ||
-                 Len(px - x - 9, py - y - 25) < 4 || Len(px - x - 13, py - y - 29) < 4 ||
-                 Len(px - x - 25, py - y - 9) < 4 || Len(px - x - 29, py - y - 13) < 4;
-        },
-        [&](float, float py) { return Mix(Hex(0xFFFFF0), Hex(0xB0A890), (py - y) / 38); });
-  });
-  cell(102, [&](float x, float y) {  // crystal
-    Poly gem = {{x + 19, y + 4}, {x + 29, y + 16}, {x + 19, y + 34}, {x + 9, y + 16}};
-    c.Fill(
-        static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + 38),
-        static_cast<int>(y + 38), [&](float px, float py) { return InPolygon(gem, px, py); },
-        [&](float px, float) { return px < x + 19 ? Hex(0xC0A0FF) : Hex(0x7040D0); });
-  });
-  return c;
-}
-
 Canvas QuestArt() {
   Canvas c(444, 484);
   // Parchment with a dark wooden frame.
@@ -410,7 +314,6 @@ std::vector<PanelPicture> DrawPanelArt() {
   out.push_back(Picture("panel01_3.tga", Orb(Hex(0x500000), Hex(0xFF4030)), false));
   out.push_back(Picture("panel01_4.tga", Orb(Hex(0x000850), Hex(0x3090FF)), false));
   out.push_back(Picture("panel01_5.tga", Orb(Hex(0x0C3000), Hex(0x80E030)), false));
-  out.push_back(Picture("Itemicon11.tga", ItemIcons(), false));
   out.push_back(Picture("Quest.tga", QuestArt(), true));
   out.push_back(Picture("option.tga", OptionArt(), true));
   out.push_back(Picture("SoundNum.tga", CellOverlay(), false));

@@ -1,7 +1,7 @@
 #pragma once
 // The game panels' pictures, painted procedurally: the main panel sheet "panel01" with its
 // three orbs "panel01_3" (life), "panel01_4" (mana) and "panel01_5" (life while poisoned), the
-// small item icons "Itemicon11", the quest log "Quest", the options "option" and the digit
+// quest log "Quest", the options "option" and the digit
 // strip "SoundNum".
 #include <cstdint>
 #include <string>

@@ -106,18 +106,27 @@ AnmImage Flame(int phase, float t) {
   });
 }
 
-// The treasure box with its lid raised by `lid` (0 closed, 1 open).
+// The treasure box with its lid raised by `lid` (0 closed, 1 open): the lid's front face
+// turns away as it rises, its red lining stands up behind, and gold shows in the opening.
 AnmImage Chest(float lid) {
   return Picture(64, 64, 32, 56, [=](float x, float y) {
+    const float a = lid * 1.65f;
+    const float front = 14 * std::max(0.f, std::cos(a)), lining = 24 * std::sin(a);
+    const bool inside_x = x > 9 && x < 55;
     const bool body = x > 10 && x < 54 && y > 30 && y < 56;
-    const float hinge = 30, ly = hinge - (hinge - 16) * std::cos(lid * 1.3f);
-    const bool top = x > 9 && x < 55 && y > std::min(ly, hinge) && y <= std::max(ly, hinge) + 0.5f;
-    const bool band =
-        (std::fabs(x - 32) < 3 && (body || top)) || (body && std::fabs(y - 42) < 1.5f);
-    if (!body && !top)
-      return (lid > 0.5f && x > 14 && x < 50 && y > 24 && y < 32) ? Argb(1, 1, 0.85f, 0.3f) : 0u;
+    const bool top = inside_x && y > 30 - front && y <= 30.5f;
+    const bool back = inside_x && !top && y > 30 - lining && y <= 30.5f && lining > front;
+    const bool gold = lid > 0.3f && x > 13 && x < 51 && y > 30 && y < 35;
+    if (!body && !top && !back) return 0u;
+    if (gold && !top) {
+      const float glint = 0.5f + 0.5f * std::sin(x * 1.7f) * std::sin(y * 2.3f);
+      return Argb(1, 1, 0.8f + 0.2f * glint, 0.25f + 0.4f * glint);
+    }
     const bool edge = x < 11 || x > 53 || y > 54.5f;
     if (edge) return Argb(1, 0.15f, 0.08f, 0.04f);
+    if (back) return Argb(1, 0.45f, 0.06f, 0.06f + 0.04f * std::sin(y));
+    const bool band =
+        (std::fabs(x - 32) < 3 && (body || top)) || (body && std::fabs(y - 42) < 1.5f);
     if (band) return Argb(1, 0.95f, 0.75f, 0.25f);
     const float shade = top ? 0.75f : 0.55f + 0.1f * std::sin(y * 0.8f);
     return Argb(1, 0.55f * shade + 0.1f, 0.32f * shade, 0.15f * shade);

@@ -231,6 +231,20 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
           Tone(b, 0.07f, 0.25f, 3000.0f + 200 * i, 3000.0f + 200 * i, 0.3f, 0.001f);
         },
         0.6f);
+  // The portal scroll read from the bag: a rising sweep.
+  add("ItemDown\\5.wav", 0.9f, [](Buffer& b) {
+    Tone(b, 0, 0.8f, 220, 1760, 0.4f, 0.05f, 2);
+    Burst(b, 0.1f, 0.6f, 3000, 0.2f);
+  });
+  // 1010: the default pick-up, a bright double chime; 1011: an item falling to the floor.
+  add("1010.wav", 0.4f, [](Buffer& b) {
+    Tone(b, 0, 0.15f, 1800, 1800, 0.4f, 0.002f);
+    Tone(b, 0.08f, 0.25f, 2700, 2700, 0.35f, 0.002f);
+  });
+  add("1011.wav", 0.35f, [](Buffer& b) {
+    Burst(b, 0, 0.12f, 900, 0.8f);
+    Tone(b, 0, 0.2f, 140, 70, 0.6f, 0.001f);
+  });
   return out;
 }
 

@@ -1,11 +1,16 @@
 // Panel art: loose files for modders to open, and the archive the engine reads first.
 // A new picture is one more entry in `art`: its name in the game and its TGA bytes.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "art/CursorSheet.h"
 #include "art/DeathArt.h"
+#include "art/ItemArt.h"
 #include "art/PanelArt.h"
 #include "art/SkillArt.h"
 #include "art/TalkArt.h"
@@ -15,6 +20,24 @@
 #include "steps/Step.h"
 
 namespace {
+
+// The item table's type codes in table order: the ground sheet is laid out by table position.
+std::vector<int> ItemTypes(const std::filesystem::path& table, demo::StepOutput& out) {
+  std::vector<int> types;
+  std::ifstream in(table);
+  if (!in) out.Fail(table.string() + ": cannot be read");
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    types.push_back(std::atoi(line.c_str()));
+  }
+  return types;
+}
 
 std::vector<uint8_t> Tga(const demo::Canvas& c) {
   const auto argb = c.Argb();
@@ -36,7 +59,10 @@ int main(int argc, char** argv) {
           "Data\\Panel\\" + picture.name,
           platform::EncodeTga(picture.argb.data(), picture.width, picture.height, true, true));
     // The panels' pictures: loose files, the 16-bit ones as the panels load them.
-    for (const auto& picture : demo::DrawPanelArt())
+    std::vector<demo::PanelPicture> panels = demo::DrawPanelArt();
+    for (auto& picture : demo::DrawItemArt(ItemTypes(out.Source() / "data" / "Item.txt", out)))
+      panels.push_back(std::move(picture));
+    for (const auto& picture : panels)
       out.Write("Data\\Panel\\" + picture.name,
                 platform::EncodeTga(picture.argb.data(), picture.width, picture.height,
                                     picture.sixteen_bit, true));

@@ -18,6 +18,7 @@ struct CombatStats {
   int32_t BehaveKind = 0;
   int32_t AttackID = 0;
   int32_t PendingId = 0;
+  int32_t BoxNo = 0;  // a treasure box: the box section its opening runs, 0 none
   int32_t FireSkillRow = 0, MonSkillRow = 0;
   int32_t MPCost = 0;
   int32_t MPDamage = 0;

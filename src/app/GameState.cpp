@@ -7,15 +7,19 @@
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
+#include "data/BoxState.h"
 #include "data/CharPoints.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
+#include "data/SaveGame.h"
+#include "data/Tables.h"
 #include "map/Map.h"
 #include "platform/Big5.h"
 #include "platform/Trace.h"
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "ui/NoticeBar.h"
+#include "ui/ShopPanel.h"
 #include "ui/Title.h"
 
 namespace {
@@ -176,7 +180,30 @@ std::string GameStateJson() {
   j << "]},\n";
   j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume
     << "},\n";
-  j << "  \"bag\": {\"quick\": [";
+  j << "  \"bag\": {\"cells\": [";
+  // Cells as type codes: 0 empty, the item's type code on its top-left, and on a covered cell
+  // the negative type code of the item covering it.
+  for (int i = 0; i < kBagCells; ++i) {
+    const int32_t v = Bag.Cells[i];
+    const int32_t top = v >= 0 ? v : (v <= -100 && -v - 100 < kBagCells ? Bag.Cells[-v - 100] : -1);
+    const ItemRec* rec = top >= 0 ? ItemAt(top) : nullptr;
+    j << (i ? ", " : "") << (rec ? (v >= 0 ? rec->TypeCode : -rec->TypeCode) : 0);
+  }
+  j << "], \"items\": [";
+  bool first_item = true;
+  for (int i = 0; i < kBagCells; ++i) {
+    const ItemRec* rec = Bag.Cells[i] >= 0 ? ItemAt(Bag.Cells[i]) : nullptr;
+    if (!rec) continue;
+    int quick = -1;
+    for (int s = 0; s < 4; ++s)
+      if (Bag.QuickSlots[s].Content == Bag.Cells[i]) quick = s;
+    j << (first_item ? "" : ", ") << "{\"type\": " << rec->TypeCode
+      << ", \"index\": " << Bag.Cells[i] << ", \"cell\": " << i
+      << ", \"count\": " << BagItemCount(Bag.Cells[i]) << ", \"quick\": " << quick << "}";
+    first_item = false;
+  }
+  j << "], \"held\": " << BagHeld.Item << ", \"skill_points\": " << Bag.SkillPoints
+    << ", \"quick\": [";
   for (size_t i = 0; i < std::size(Bag.QuickSlots); ++i)
     j << (i ? ", " : "") << "{\"item\": " << Bag.QuickSlots[i].Content
       << ", \"key\": " << Bag.QuickSlots[i].KeyCode << "}";
@@ -189,6 +216,51 @@ std::string GameStateJson() {
   for (int i = 0; i < std::clamp(Bag.QuestCount, 0, 128); ++i)
     j << (i ? ", " : "") << Bag.QuestLog[i];
   j << "]},\n";
+  j << "  \"ground_items\": [";
+  if (map)
+    for (size_t i = 0; i < map->Content.GroundItems.size(); ++i) {
+      const GroundItem& g = map->Content.GroundItems[i];
+      const ItemRec* rec = ItemAt(g.Item);
+      j << (i ? ", " : "") << "{\"x\": " << g.X << ", \"y\": " << g.Y
+        << ", \"type\": " << (rec ? rec->TypeCode : 0) << ", \"slot\": " << g.Slot
+        << ", \"box_no\": " << g.Box << "}";
+    }
+  j << "],\n  \"boxes\": [";
+  if (map)
+    for (size_t i = 0; i < map->Content.Boxes.size(); ++i) {
+      const HumanAnm& b = *map->Content.Boxes[i];
+      const bool open = b.ID < 0 || b.ID >= kBoxSlots || BoxCI[b.ID] == -1;
+      j << (i ? ", " : "") << "{\"slot\": " << b.ID << ", \"x\": " << b.PosX
+        << ", \"y\": " << b.PosY << ", \"open\": " << (open ? "true" : "false")
+        << ", \"action\": " << b.ActionCode << "}";
+    }
+  j << "],\n  \"boxes_taken\": [";
+  bool first_taken = true;
+  for (int i = 0; i < kBoxSlots; ++i)
+    if (BoxCI[i] == -1) {
+      j << (first_taken ? "" : ", ") << i;
+      first_taken = false;
+    }
+  j << "],\n";
+  const ItemPanel* items = map && map->Panels.Open ? map->Panels.Open->Items.get() : nullptr;
+  if (items && items->Shop) {
+    j << "  \"shop\": {\"id\": " << items->Shop->Number << ", \"title\": " << items->Shop->Title
+      << ", \"selected\": " << items->Shop->Selected
+      << ", \"keeper\": " << (items->Shop->Keeper ? "true" : "false") << ", \"stock\": [";
+    for (size_t i = 0; i < items->Shop->Stock.size(); ++i) {
+      const ItemRec* rec = ItemAt(items->Shop->Stock[i]);
+      j << (i ? ", " : "") << (rec ? rec->TypeCode : 0);
+    }
+    j << "]},\n";
+  } else {
+    j << "  \"shop\": null,\n";
+  }
+  if (items)
+    j << "  \"item_panel\": {\"offset\": " << items->Offset
+      << ", \"status\": " << items->StatusMessage(map->Now) << "},\n";
+  j << "  \"portal\": {\"request\": " << PortalRequest << ", \"return_map\": \""
+    << FieldText(ReturnRec.MapName) << "\", \"return_x\": " << ReturnRec.X
+    << ", \"return_y\": " << ReturnRec.Y << "},\n";
   j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
   if (map) {
     const TalkWindow& t = map->Talk;

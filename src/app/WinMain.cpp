@@ -14,6 +14,7 @@
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
+#include "data/Tables.h"
 #include "gfx/Device.h"
 #include "gfx/ResourcePack.h"
 #include "platform/Clock.h"
@@ -265,6 +266,15 @@ int WinMain(const LaunchOptions& options) {
       // A new game's records (points, an empty bag, the first skills) without its start script.
       LoadPoints(HeroIndex + 1, false);
       InitPackBag();
+      // The new game's town, so that the town portal (and the death menu) lead somewhere.
+      if (!Data.NewGame.empty()) {
+        TownRec = {};
+        TownRec.HeroIndex = HeroIndex;
+        std::snprintf(TownRec.MapName, sizeof TownRec.MapName, "%s",
+                      Data.NewGame[0].MapName.c_str());
+        TownRec.X = Data.NewGame[0].X;
+        TownRec.Y = Data.NewGame[0].Y;
+      }
       SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;
   }

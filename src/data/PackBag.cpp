@@ -11,6 +11,7 @@
 #include "data/Tables.h"
 
 PackBagRec Bag;
+HeldItem BagHeld;
 int PortalRequest = 0;
 
 void ItemShape(int kind, int* cols, int* rows) {
@@ -47,6 +48,7 @@ bool FreeRoomOneCell(int32_t type) {
 
 void InitPackBag() {
   Bag = {};
+  BagHeld = {};
   std::fill(std::begin(Bag.Cells), std::end(Bag.Cells), -1);
   for (int i = 0; i < 4; ++i) {
     Bag.QuickSlots[i] = SlotKey{};
@@ -108,10 +110,11 @@ int AddItem(int32_t item, int mode, int32_t amount, int shop) {
   if (!rec) return mode == 1 ? 0 : -2;  // an item outside the table is ignored
   if (mode == 1) {
     if (rec->GoldValue != 0) {
-      Bag.Gold += rec->GoldValue;
+      AddGold(rec->GoldValue);
       return 1;
     }
-    if (Bag.Gold < amount) return -1;
+    // A free item (amount 0) is never refused for money, whatever the purse holds.
+    if (amount > 0 && Bag.Gold < amount) return -1;
     const int t = FindRoom(item);
     if (t < 0) return 0;
     if (PlaceItem(Bag.Cells, rec->Kind(), t, item) != 1) return 0;
@@ -121,10 +124,19 @@ int AddItem(int32_t item, int mode, int32_t amount, int shop) {
   if (amount == -1) return RemoveItem(item);
   for (int32_t e : rec->Shop)
     if (e % 1000 == shop && e / 1000 >= 2) {
-      Bag.Gold += amount;
+      AddGold(amount);
       return 1;
     }
   return -2;
+}
+
+void AddGold(int64_t delta) {
+  Bag.Gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Bag.Gold} + delta, 0, kValueLimit));
+}
+
+int BagItemCount(int32_t item) {
+  if (item < 0) return 0;
+  return static_cast<int>(std::count(std::begin(Bag.Cells), std::end(Bag.Cells), item));
 }
 
 int RemoveItem(int32_t item) {
@@ -258,4 +270,27 @@ int ArrangeBag() {
       return 1;
     }
   }
+}
+
+bool LiftItem(int cell) {
+  if (cell < 0 || cell >= kBagCells || BagHeld.Item >= 0) return false;
+  int32_t v = Bag.Cells[cell];
+  const int top = v <= -100 ? -v - 100 : cell;
+  if (top < 0 || top >= kBagCells) return false;
+  v = Bag.Cells[top];
+  if (v < 0 || PlaceItem(Bag.Cells, KindOf(v), top, -1) != 1) return false;
+  BagHeld = {v, top};
+  return true;
+}
+
+bool ReturnHeldItem() {
+  const HeldItem h = BagHeld;
+  if (h.Item < 0) return true;
+  BagHeld = {};
+  const int kind = KindOf(h.Item);
+  if (PlaceItem(Bag.Cells, kind, h.TopLeft, h.Item) == 1) return true;
+  const int t = FindRoom(h.Item);
+  if (t >= 0 && PlaceItem(Bag.Cells, kind, t, h.Item) == 1) return true;
+  std::fprintf(stderr, "bag: item %d was held with no room left to put it back\n", h.Item);
+  return false;
 }

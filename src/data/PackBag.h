@@ -39,6 +39,16 @@ int PlaceItem(int32_t* cells, int kind, int top_left, int32_t item);
 int FindRoom(int32_t item);
 int AddItem(int32_t item, int mode, int32_t amount, int shop);
 int RemoveItem(int32_t item);
+// Gold changes stay within 0 and the value limit: a purse never wraps, and a negative purse
+// would refuse every later purchase and pick-up.
+void AddGold(int64_t delta);
+// How many items of that index the grid holds.
+int BagItemCount(int32_t item);
+// The trace of a change in the bag: an item (how: pick, box, buy, sell, script, use, drop), the
+// gold, a quest entry.
+void TraceItem(int32_t item, int delta, const char* how);
+void TraceGold(int delta);
+void TraceQuest(int32_t number, int delta);
 int ConsumeItem(int32_t item, int cell);
 // The rest of a used item's effect on the hero's records (after ConsumeItem returned 1); the
 // figure's side (poison cure, points) is HeroUsesItem's.
@@ -46,6 +56,19 @@ void UseItem(int32_t item);
 void AddQuest(int32_t message);
 void RemoveQuest(int32_t message);
 int ArrangeBag();
+
+// An item lifted out of the grid (the item panel's drag). It still belongs to the bag: whatever
+// ends the drag other than a landing (a closing panel, a save) puts it back.
+struct HeldItem {
+  int32_t Item = -1;     // −1: nothing held
+  int32_t TopLeft = -1;  // where it came from
+};
+extern HeldItem BagHeld;
+// Lifts the item whose block covers `cell` out of the grid: false when the cell holds none.
+bool LiftItem(int cell);
+// The held item back at its own place, or where FindRoom finds room; true when the bag holds it
+// again (or nothing was held).
+bool ReturnHeldItem();
 
 // The town-portal request: set by the portal item, cleared by any other.
 extern int PortalRequest;

@@ -118,13 +118,22 @@ bool ParseSave(std::span<const uint8_t> bytes, std::string* error) {
   RefreshMonsters();
   // Counts and item indexes from the file are kept inside what the game can use.
   if (Bag.QuestCount < 0 || Bag.QuestCount > 128) Bag.QuestCount = 0;
+  // An unknown item is dropped with every cell it covered; a covered cell whose top-left no
+  // longer holds an item would stay taken for ever.
   for (int32_t& c : Bag.Cells)
     if (c >= 0 && !ItemAt(c)) c = -1;
+  for (int32_t& c : Bag.Cells)
+    if (c <= -100) {
+      const int32_t top = -c - 100;
+      if (top >= kBagCells || Bag.Cells[top] < 0) c = -1;
+    }
   return true;
 }
 
 bool SaveGame() {
   if (!GameRoot) return false;
+  // An item in the middle of a drag is saved where it belongs.
+  ReturnHeldItem();
   if (CharInfo.HP == 0) CharInfo.HP = CharInfo.MaxHP;
   std::string error;
   GameRoot->MakeDirs("Save\\Panda", &error);
@@ -277,7 +286,10 @@ bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> it
   std::string error;
   GameRoot->MakeDirs(HeroFolder(HeroIndex), &error);
   const std::string name = GroundItemFileName(HeroIndex, map_name);
-  if (!GameRoot->WriteAll(name, BuildGroundItems(items), &error)) {
+  std::vector<GroundItem> kept;
+  for (const GroundItem& g : items)
+    if (g.Slot < 0) kept.push_back(g);
+  if (!GameRoot->WriteAll(name, BuildGroundItems(kept), &error)) {
     std::fprintf(stderr, "data: %s was not saved: %s\n", name.c_str(), error.c_str());
     return false;
   }

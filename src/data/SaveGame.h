@@ -33,8 +33,12 @@ struct GroundItem {
   int32_t X = 0, Y = 0;  // top-left point on the map
   int32_t Item = -1;     // item index
   int32_t Slot = -1;
-  int32_t Sound = 0;  // pick-up sound
-  int32_t Box = -1;
+  int32_t Sound = 0;  // pick-up sound; below 1 the default
+  int32_t Box = -1;   // 1 or more: picking it up runs that box section instead
+  uint32_t DropTick = 0;
+  // The item's identity on its map: a pending pick-up holds this, never a place in the list,
+  // which shifts as items are taken.
+  uint32_t Serial = 0;
 };
 
 constexpr size_t kSaveSize = 109392;
@@ -67,6 +71,8 @@ bool LoadGame(int hero_index);
 
 std::vector<uint8_t> BuildGroundItems(std::span<const GroundItem> items);
 std::vector<GroundItem> ParseGroundItems(std::span<const uint8_t> bytes, std::string* error);
+// Writes the items that may lie there again on the next visit: scripted items (slot 0 or
+// more) are placed anew by the map's script, so they are left out.
 bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> items);
 // Appends the map's saved items (those whose item may come back) to `items`.
 void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items);

@@ -44,6 +44,8 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     SubState = SUB_FREE;
     return false;
   }
+  // An open panel goes first: a dragged item lands back in the bag before the map changes.
+  Panels.ClosePanel(*this);
   if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), Content.GroundItems);
   const int old_x = CameraX, old_y = CameraY;
   CameraX = x - 400;
@@ -61,6 +63,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     for (auto& a : Content.Actors) SetupFigureHook(*this, *a);
   SetupHero();
   if (DungeonMap) LoadGroundItems(MapName(), Content.GroundItems);
+  NumberGroundItems(*this);
   // The map's script section: doors, people, music; run to its end now.
   LoadTalk(*this);
   RunScriptSection(*this, "Script\\" + MapPrefix(MapName()) + "_MAP.SCP", "[" + MapName() + "]");

@@ -18,6 +18,7 @@
 #include "gfx/Texture.h"
 #include "map/HeroSync.h"
 #include "map/Keyboard.h"
+#include "map/Portal.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
@@ -90,6 +91,7 @@ TMAP::~TMAP() {
 
 void TMAP::ReleaseContent() {
   World.Clear();
+  Loot.Forget();
   Content.Release();
 }
 
@@ -118,6 +120,7 @@ void TMAP::GameShow() {
   // 2. The counter watch.
   WatchFrame(*this);
   // 3. A pending town-portal request; sub-states 5001 and 5003 (the portal).
+  PortalFrame(*this);
   // 4. The hero's step by sub-state, then the other figures and effects (walking here; combat,
   //    monsters and people join with their subsystems).
   if (FiguresStepHook) FiguresStepHook(*this);

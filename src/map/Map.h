@@ -13,6 +13,7 @@
 #include "map/DrawList.h"
 #include "map/FloorStream.h"
 #include "map/Footsteps.h"
+#include "map/GroundItems.h"
 #include "map/HeldKeys.h"
 #include "map/MapContent.h"
 #include "map/MapFile.h"
@@ -188,6 +189,8 @@ class TMAP {
   int HoverNpc = -1;
   int HoverBox = -1;
   int PickIndex = -1;
+  // The ground items' and boxes' hover and pending pick-up.
+  LootState Loot;
   int WorldActive = 1;
   int FireTick = 0, PrevFireTick = 0, FireSum = 0;
   int HeroIndex = 0;

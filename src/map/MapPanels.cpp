@@ -21,6 +21,7 @@
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
+#include "ui/ShopPanel.h"
 #include "ui/SkillPanel.h"
 
 namespace {
@@ -46,8 +47,10 @@ int BagCount(int item) {
 
 // The quick item's use: ConsumeItem, then its effect on the hero and its use sound.
 void UseQuickItem(int item) {
+  const int before = BagCount(item);
   if (item < 0 || ConsumeItem(item, -1) != 1) return;
   HeroUsesItem(item);
+  TraceItem(item, BagCount(item) - before, "use");
   if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
 
@@ -205,7 +208,10 @@ void MapPanels::Draw(TMAP& map) {
   RefreshSkillSlots();
   DrawSkillIcon(left_skill_, SHEET_LEARNED, 145, 522, nullptr);
   DrawSkillIcon(right_skill_, SHEET_LEARNED, 582, 522, nullptr);
-  if (Open) Open->Show(MouseX, MouseY);
+  if (Open) {
+    Open->Show(MouseX, MouseY);
+    Open->DrawTooltip();
+  }
 }
 
 void MapPanels::Tooltip(TMAP& map) {
@@ -358,14 +364,14 @@ bool MapPanels::RButtonDown(TMAP&, int x, int y) {
   return true;
 }
 
-void MapPanels::RButtonUp(TMAP& map, int x, int y) {
+void MapPanels::RButtonUp(TMAP&, int x, int y) {
   if (!Open) return;
   Open->RButtonUp(x, y);
   SyncHeroFromRecords();
   const int used = Open->LastUsedItem;
   const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
   if (rec && rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
-  if (Open->Type == PANEL_CLOSED) ClosePanel(map);
+  // A panel that asked to close goes at the frame's panel step, never inside its own handler.
 }
 
 void MapPanels::OpenPanel(TMAP& map, int type) {
@@ -376,6 +382,22 @@ void MapPanels::OpenPanel(TMAP& map, int type) {
   Open = std::make_unique<TPanel>(type, HeroIndex + 1, 0);
   map.PanelOpen = 1;
   TraceEvent("panel", ", \"type\": " + std::to_string(type));
+}
+
+void MapPanels::OpenShop(TMAP& map, int shop, int title) {
+  ClosePanel(map);
+  Open = std::make_unique<TPanel>(PANEL_SHOP, shop, title);
+  map.PanelOpen = 1;
+  if (Open->Items && Open->Items->Shop) {
+    for (const auto& a : map.Content.Actors) {
+      if (a.get() == ViewMan || a->ID != shop || !a->Anm) continue;
+      auto keeper = std::make_unique<HumanAnm>(FieldText(a->Anm->Name).c_str());
+      keeper->SetAction(a->ActionCode, 7, 0);
+      Open->Items->Shop->Keeper = std::move(keeper);
+      break;
+    }
+  }
+  TraceEvent("panel", ", \"type\": " + std::to_string(PANEL_SHOP));
 }
 
 void MapPanels::ClosePanel(TMAP& map) {

@@ -45,6 +45,8 @@ class MapPanels {
   // Toggles the panel of the type; refused while a script runs.
   void OpenPanel(TMAP& map, int type);
   void ClosePanel(TMAP& map);
+  // The shop's panel (type 2) with its number, title message and keeper; any open panel goes.
+  void OpenShop(TMAP& map, int shop, int title);
   int OpenType() const { return Open ? Open->Type : PANEL_CLOSED; }
   // A main-panel button is held: the hero must not take the press as a walk.
   bool Holding() const { return press_on_panel_; }

@@ -202,6 +202,7 @@ void EnsureMapCommands() {
   RegisterWorldCommands();
   RegisterCharacterCommands();
   RegisterEffectCommands();
+  RegisterPossessionCommands();
 }
 
 // Lines that are no command: said once per line of a file, so a modder sees every damaged line

@@ -26,6 +26,9 @@ void RegisterWorldCommands();
 void RegisterCharacterCommands();
 // playeff: effects on the map and on figures (EffectCommands).
 void RegisterEffectCommands();
+// What the hero has and is (add, sub, refill), boxes and placed items (loadbox, openbox,
+// pickitem) and the shop (PossessionCommands).
+void RegisterPossessionCommands();
 
 void LoadTalk(TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.

@@ -37,6 +37,8 @@ const DoorRec* TMAP::Door(int number) {
 }
 
 bool TMAP::ArrivalCheck() {
+  // A box the hero was sent to open; every other pending action is the fighting's.
+  if (ViewMan && ViewMan->DataPtr->AttackID == kAttackOpenBox) return ArriveAtBox(*this);
   return CombatHooks.Arrival && CombatHooks.Arrival(*this);
 }
 
@@ -163,7 +165,7 @@ void TMAP::HeroStep() {
       hero.PosY = hero.TargetY;
       SubState = SUB_FREE;
       hero.Stand(DungeonMap, hero.Dir);
-      // A pending pick-up of a ground item is carried out here once ground items exist.
+      ArriveAtItem(*this);
     }
     return;
   }
@@ -314,6 +316,10 @@ void TMAP::LButtonDown(int x, int y) {
         hs.Target = person;
       }
     }
+    if (HoverNpc < 0 && ClickLoot(*this)) return;
+    // A plain walk forgets what an earlier click was walking to.
+    Loot.PickItem = 0;
+    Loot.PendingBox = nullptr;
     BeginWalk();
   }
 }

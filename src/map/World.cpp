@@ -18,6 +18,7 @@ void TMAP::AddFigure(HumanAnm& a, bool hero, bool box) {
       CursorCellY = 0;
     } else if (box && HoverNpc < 0 && a.ID >= 0 && a.ID < kBoxSlots && BoxCI[a.ID] != -1) {
       HoverBox = a.ID;
+      Loot.HoverFigure = &a;
       CursorCellX = static_cast<int>((Now / 75) % 10) * 48;
       CursorCellY = 144;
     }
@@ -34,7 +35,7 @@ void TMAP::AddEffect(EFFECT_ANM& e) {
 
 void TMAP::DrawWorld() {
   World.Clear();
-  // Ground items join here with their subsystem.
+  AddGroundItems(*this);
   for (auto& m : Content.Objects) {
     TObj& o = m->Obj;
     o.ScreenX = m->X - static_cast<float>(CameraX);
@@ -44,6 +45,7 @@ void TMAP::DrawWorld() {
   HoverNpc = -1;
   for (auto& a : Content.Actors) AddFigure(*a, a.get() == ViewMan, false);
   HoverBox = -1;
+  Loot.HoverFigure = nullptr;
   for (auto& b : Content.Boxes) AddFigure(*b, false, true);
   if (Content.SkillEffect && Content.SkillEffect->Active) AddEffect(*Content.SkillEffect);
   if (Content.HitEffect1 && Content.HitEffect1->Active) AddEffect(*Content.HitEffect1);

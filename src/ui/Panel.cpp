@@ -4,8 +4,10 @@
 #include "gfx/Draw.h"
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
+#include "platform/Clock.h"
 #include "platform/KeyCodes.h"
 #include "platform/Mouse.h"
+#include "ui/ShopPanel.h"
 
 using platform::RECT;
 
@@ -16,16 +18,17 @@ TPanel::TPanel(int type, int first, int second) : Type(type) {
   click_sound_ = LoadWave("Data\\Wave\\PanelClick.wav");
   error_sound_ = LoadWave("Data\\Wave\\PanelError.wav");
   gold_sound_ = LoadWave("Data\\Wave\\PanelGold.wav");
+  const PanelKit kit{Font140,      Font180,     Font200,      click_sound_,
+                     error_sound_, gold_sound_, &spare_sound_};
   switch (type) {
     case PANEL_ITEM:
       Hero = first;
-      LoadTexture(&item_art_, "Data\\Panel\\ItemPanel.tga", platform::D3DFMT_A8R8G8B8);
+      Items = std::make_unique<ItemPanel>(kit, nullptr);
       break;
     case PANEL_SHOP:
       ShopNumber = first;
       ShopTitle = second;
-      LoadTexture(&item_art_, "Data\\Panel\\ItemPanel.tga", platform::D3DFMT_A8R8G8B8);
-      LoadTexture(&shop_art_, "Data\\Panel\\Shop.tga", platform::D3DFMT_A1R5G5B5);
+      Items = std::make_unique<ItemPanel>(kit, std::make_unique<ShopPanel>(first, second));
       break;
     case PANEL_SKILL:
       Hero = first;
@@ -49,11 +52,11 @@ TPanel::TPanel(int type, int first, int second) : Type(type) {
 }
 
 TPanel::~TPanel() {
+  // The item panel first: a dragged item goes back while the panel's sounds still exist.
+  Items.reset();
   ReleaseFont(&Font140);
   ReleaseFont(&Font180);
   ReleaseFont(&Font200);
-  ReleaseTexture(&item_art_);
-  ReleaseTexture(&shop_art_);
   ReleaseWave(&click_sound_);
   ReleaseWave(&error_sound_);
   ReleaseWave(&gold_sound_);
@@ -62,7 +65,7 @@ TPanel::~TPanel() {
 
 void TPanel::SyncType() {
   if ((Quest && Quest->State < 0) || (Option && Option->State < 0) ||
-      (Skill && Skill->Page == SKILL_PAGE_CLOSED))
+      (Skill && Skill->Page == SKILL_PAGE_CLOSED) || (Items && Items->Closing))
     Type = PANEL_CLOSED;
 }
 
@@ -86,22 +89,24 @@ void TPanel::Show(int mouse_x, int mouse_y) {
   }
 }
 
-void TPanel::ShowItemContents(int, int) {
-  // The inventory grid, the shop's stock and their tooltip join here with the item panel.
-  if (shop_art_) DrawSprite(146, 10, shop_art_, nullptr, 0xFFFFFFFFu);
-  if (item_art_) {
-    const RECT r{1, 1, 510, 362};
-    DrawSprite(146, 218, item_art_, &r, 0xFFFFFFFFu);
-  }
+void TPanel::ShowItemContents(int mouse_x, int mouse_y) {
+  if (Items) Items->Show(mouse_x, mouse_y, GetTickCount());
+  SyncType();
+}
+
+void TPanel::DrawTooltip() {
+  if (Items && Type != PANEL_CLOSED) Items->DrawTooltip(GetTickCount());
 }
 
 void TPanel::LButtonDown(int x, int y) {
+  if (Items) Items->LButtonDown(x, y, GetTickCount());
   if (Type == PANEL_QUEST) Quest->LButtonDown(x, y);
   if (Type == PANEL_OPTION) Option->LButtonDown(x, y);
   if (Type == PANEL_SKILL) Skill->LButtonDown(x, y);
 }
 
 void TPanel::LButtonUp(int x, int y) {
+  if (Items) Items->LButtonUp(x, y, GetTickCount());
   if (Type == PANEL_QUEST) Quest->LButtonUp(x, y);
   if (Type == PANEL_OPTION) Option->LButtonUp(x, y);
   if (Type == PANEL_SKILL) Skill->LButtonUp(x, y);
@@ -123,9 +128,8 @@ void TPanel::RButtonUp(int x, int y) {
       Skill->RButtonUp(x, y);
       break;
     case PANEL_ITEM:
-      // Using an item with the right button joins with the item panel; until then a right
-      // release anywhere closes the panel, as it does off the items.
-      Type = PANEL_CLOSED;
+      Items->RButtonUp(x, y);
+      LastUsedItem = Items->LastUsedItem;
       break;
     default:
       break;
@@ -141,6 +145,11 @@ bool TPanel::Keys(const platform::KeyEvent* events, size_t count) {
     return true;
   }
   if (Type != PANEL_ITEM && Type != PANEL_QUEST && Type != PANEL_OPTION) return false;
+  if (Type == PANEL_ITEM) {
+    const bool taken = Items->Keys(events, count, MouseX, MouseY, GetTickCount());
+    SyncType();
+    return taken;
+  }
   for (size_t i = 0; i < count; ++i) {
     if (!(events[i].data & 0x80)) continue;
     const uint8_t code = events[i].code;

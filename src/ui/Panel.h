@@ -8,6 +8,7 @@
 #include "platform/Font.h"
 #include "platform/Keyboard.h"
 #include "platform/Texture.h"
+#include "ui/ItemPanel.h"
 #include "ui/MainPanel.h"
 #include "ui/OptionPanel.h"
 #include "ui/QuestPanel.h"
@@ -35,6 +36,8 @@ class TPanel {
   // The panel's tooltip zone under the mouse (TIP_NONE for none): the skill panel's hovered
   // skill index or style picture.
   int TipZone() const { return Skill ? HoveredSkill : TIP_NONE; }
+  // The item tooltip, drawn after the main panel.
+  void DrawTooltip();
 
   // −1 once the panel has closed itself: the map deletes it.
   int Type = PANEL_CLOSED;
@@ -46,6 +49,8 @@ class TPanel {
   platform::Font* Font180 = nullptr;
   platform::Font* Font200 = nullptr;
 
+  // The item panel (types 1 and 2; the shop's upper half hangs from it).
+  std::unique_ptr<ItemPanel> Items;
   std::unique_ptr<QuestPanel> Quest;
   std::unique_ptr<OptionPanel> Option;
   std::unique_ptr<SkillPanel> Skill;
@@ -55,7 +60,5 @@ class TPanel {
   void ShowItemContents(int mouse_x, int mouse_y);
   void SyncType();
 
-  platform::Texture* item_art_ = nullptr;
-  platform::Texture* shop_art_ = nullptr;
   int click_sound_ = -1, error_sound_ = -1, gold_sound_ = -1, spare_sound_ = -1;
 };

@@ -259,7 +259,8 @@ TEST_F(DataTest, ASaveStoppedBetweenAnyTwoStepsLeavesAWholeSet) {
   };
   auto on_disk = [&] {
     std::vector<std::vector<uint8_t>> out;
-    for (const char* f : set) out.push_back(root_.Files().ReadAll(f).value_or(std::vector<uint8_t>{}));
+    for (const char* f : set)
+      out.push_back(root_.Files().ReadAll(f).value_or(std::vector<uint8_t>{}));
     return out;
   };
   state(2);
@@ -451,7 +452,8 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
 TEST_F(DataTest, GroundItemFiles) {
   Items();
   Data.Items[0].FallSound = 1003;
-  std::vector<GroundItem> items = {{10, 20, 0}, {30, 40, 6}, {50, 60, 77}};
+  // The last one is a scripted item (slot 3): the map's script places it again, so it is not kept.
+  std::vector<GroundItem> items = {{10, 20, 0}, {30, 40, 6}, {50, 60, 77}, {70, 80, 0, 3}};
   ASSERT_TRUE(SaveGroundItems("D01R01", items));
   auto bytes = root_.Files().ReadAll("Save\\Panda\\D01R01.ITM");
   ASSERT_TRUE(bytes);
@@ -474,3 +476,43 @@ TEST_F(DataTest, GroundItemFiles) {
 }
 
 }  // namespace
+
+TEST_F(DataTest, ThePurseNeverWrapsAndAHeldItemGoesBackBeforeASave) {
+  Items();
+  Bag.Gold = kValueLimit - 5;
+  EXPECT_EQ(AddItem(4, 1, 0, 0), 1);
+  EXPECT_EQ(Bag.Gold, kValueLimit);
+  AddGold(-int64_t{kValueLimit} * 4);
+  EXPECT_EQ(Bag.Gold, 0);
+  Bag.Gold = -50;  // as an old save may hold it: a free item is still taken
+  EXPECT_EQ(AddItem(0, 1, 0, 0), 1);
+  EXPECT_EQ(AddItem(0, 1, 1, 0), -1);
+
+  InitPackBag();
+  ASSERT_EQ(PlaceItem(Bag.Cells, 2, 0, 1), 1);
+  EXPECT_FALSE(LiftItem(2));
+  ASSERT_TRUE(LiftItem(6));  // a covered cell lifts the whole item
+  EXPECT_EQ(BagHeld.Item, 1);
+  EXPECT_EQ(BagHeld.TopLeft, 0);
+  EXPECT_EQ(Bag.Cells[0], -1);
+  ASSERT_TRUE(SaveGame());
+  EXPECT_EQ(BagHeld.Item, -1);
+  EXPECT_EQ(Bag.Cells[0], 1);
+  EXPECT_EQ(Bag.Cells[6], -100);
+  // Its own place taken meanwhile: the first room that fits.
+  ASSERT_TRUE(LiftItem(0));
+  ASSERT_EQ(PlaceItem(Bag.Cells, 1, 0, 0), 1);
+  EXPECT_TRUE(ReturnHeldItem());
+  EXPECT_EQ(Bag.Cells[1], 1);
+
+  // A save naming an unknown item loses it with every cell it covered.
+  InitPackBag();
+  Bag.Cells[10] = 77;
+  Bag.Cells[11] = Bag.Cells[15] = -110;
+  Bag.Cells[20] = 0;
+  const std::vector<uint8_t> bytes = BuildSave();
+  InitPackBag();
+  ASSERT_TRUE(ParseSave(bytes, nullptr));
+  for (int cell : {10, 11, 15}) EXPECT_EQ(Bag.Cells[cell], -1) << cell;
+  EXPECT_EQ(Bag.Cells[20], 0);
+}

@@ -1,0 +1,157 @@
+// The commands that change what the hero has and is (add, sub, refill), that place and take
+// boxes and items (loadbox, openbox, pickitem), and the shop.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "data/CharPoints.h"
+#include "data/PackBag.h"
+#include "data/Tables.h"
+#include "map/GroundItems.h"
+#include "map/HeroSync.h"
+#include "map/Map.h"
+#include "map/ScriptDriver.h"
+#include "platform/Trace.h"
+#include "ui/NoticeBar.h"
+
+namespace {
+
+constexpr int kLevelUpMessage = 10050;
+constexpr uint32_t kLevelUpMs = 3000;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Token(const TScript& s, size_t i) {
+  return i < s.Tokens.size() ? s.Tokens[i] : std::string();
+}
+
+// The point group a word gives (5 life, 6 mana, 7 attack, 8 defence, 9 hit), 0 for none.
+int PointGroupOf(const std::string& word) {
+  static const char* const kWords[] = {"hpmax", "mpmax", "str", "def", "dex"};
+  for (int i = 0; i < 5; ++i)
+    if (word == kWords[i]) return 5 + i;
+  return 0;
+}
+
+int32_t Within(int64_t v, int64_t lo, int64_t hi) {
+  return static_cast<int32_t>(std::clamp(v, lo, hi));
+}
+
+void ChangeGold(int64_t delta) {
+  const int32_t before = Bag.Gold;
+  AddGold(delta);
+  if (Bag.Gold != before) TraceGold(Bag.Gold - before);
+}
+
+void SetSkillLevelBy(int skill_id, int64_t delta) {
+  const int i = FindSkill(skill_id);
+  if (i < 0) return;
+  SetSkillValue(skill_id, Within(int64_t{SkillList[i].SkillValue} + delta, 1, kValueLimit));
+}
+
+void TraceSkill(int skill_id) {
+  TraceEvent("skill", ", \"id\": " + std::to_string(skill_id) +
+                          ", \"level\": " + std::to_string(GetSkillLevel(skill_id)));
+}
+
+void AddOrSub(TMAP&, TScript& s, int sign) {
+  const std::string word = Lower(Token(s, 1));
+  const int32_t n = s.Args[0], m = s.Args[1];
+  if (word == "gold") {
+    ChangeGold(int64_t{sign} * n);
+  } else if (word == "item") {
+    const int item = FindItemIndex(n);
+    if (item < 0) return;
+    if (sign > 0) {
+      const int32_t gold = Bag.Gold;
+      if (AddItem(item, 1, 0, 0) != 1) {
+        // A reward the bag cannot take is told, not lost in silence.
+        BagFullNotice();
+        return;
+      }
+      if (Bag.Gold != gold)
+        TraceGold(Bag.Gold - gold);
+      else
+        TraceItem(item, 1, "script");
+    } else if (RemoveItem(item) == 1) {
+      TraceItem(item, -1, "script");
+    }
+  } else if (word == "quest") {
+    const int before = Bag.QuestCount;
+    if (sign > 0)
+      AddQuest(n);
+    else
+      RemoveQuest(n);
+    if (Bag.QuestCount != before) TraceQuest(n, Bag.QuestCount - before);
+  } else if (word == "skill") {
+    if (sign < 0 || FindSkill(n) < 0) return;
+    AddSkillLevel(n, m);
+    TraceSkill(n);
+  } else if (word == "skillci") {
+    if (sign < 0) return;
+    const int i = FindSkill(n);
+    if (i >= 0) SkillList[i].UseCount = Within(int64_t{SkillList[i].UseCount} + 1, 0, kValueLimit);
+  } else if (word == "skillpoint") {
+    Bag.SkillPoints = Within(int64_t{Bag.SkillPoints} + int64_t{sign} * n, 0, kPointLimit);
+  } else if (const int group = PointGroupOf(word)) {
+    GivePoints(group, sign * n);
+    SyncHeroFromRecords();
+  } else if (word == "exp") {
+    if (sign < 0) return;
+    CharInfo.Exp = Within(int64_t{CharInfo.Exp} + n, 0, kValueLimit);
+    if (LevelUpCheck()) {
+      SyncHeroFromRecords();
+      PushNotice(kLevelUpMessage, kLevelUpMs);
+      TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level));
+    }
+  } else if (word == "skilllv") {
+    SetSkillLevelBy(n, int64_t{sign} * m);
+    TraceSkill(n);
+  }
+}
+
+void Add(TMAP& map, TScript& s) {
+  AddOrSub(map, s, 1);
+}
+void Sub(TMAP& map, TScript& s) {
+  AddOrSub(map, s, -1);
+}
+
+void Refill(TMAP&, TScript& s) {
+  const std::string word = Lower(Token(s, 1));
+  if (word == "hp" || word == "mp") RefillHero(word == "hp", word == "mp");
+}
+
+void LoadBoxCommand(TMAP& map, TScript& s) {
+  const std::string anm = Token(s, 1);
+  if (anm.empty() || !SafeScriptName(anm, "loadbox")) return;
+  const int32_t* a = s.Args;
+  LoadBox(map, anm, a[0], a[1], a[2], a[3], FindItemIndex(a[4]), a[5], a[6]);
+}
+
+void OpenBoxCommand(TMAP& map, TScript& s) {
+  OpenBoxById(map, s.Args[0]);
+}
+
+void PickItemCommand(TMAP& map, TScript& s) {
+  PickItemBySlot(map, s.Args[0]);
+}
+
+void ShopCommand(TMAP& map, TScript& s) {
+  map.Panels.OpenShop(map, s.Args[0], s.Args[1]);
+}
+
+}  // namespace
+
+void RegisterPossessionCommands() {
+  SetCommandHandler(Cmd::Add, Add);
+  SetCommandHandler(Cmd::Sub, Sub);
+  SetCommandHandler(Cmd::Refill, Refill);
+  SetCommandHandler(Cmd::LoadBox, LoadBoxCommand);
+  SetCommandHandler(Cmd::OpenBox, OpenBoxCommand);
+  SetCommandHandler(Cmd::PickItem, PickItemCommand);
+  SetCommandHandler(Cmd::Shop, ShopCommand);
+}

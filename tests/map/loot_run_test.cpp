@@ -1,0 +1,193 @@
+// Loot and trade as a player meets them: headless runs of the demo game with clicks and keys,
+// checked through the state, the trace and the save. A run may replace the start script, so a
+// new game begins wherever the case needs it (the mine, a full bag) and is saved at its end.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::stringstream ss;
+  ss << std::ifstream(p, std::ios::binary).rdbuf();
+  return ss.str();
+}
+
+class LootRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("meridian-loot-run-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    root_ = dir_ / "root";
+    fs::create_directories(root_ / "Script");
+    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
+    for (const auto& e : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
+      fs::create_symlink(e.path(), root_ / "Script" / e.path().filename());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A new game whose start script is these lines (stored as scripts are, every byte turned).
+  void StartScript(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    for (char& c : text) c = static_cast<char>(~c);
+    fs::remove(root_ / "Script" / "Start.SCP");
+    std::ofstream(root_ / "Script" / "Start.SCP", std::ios::binary) << text;
+  }
+
+  void Play(const std::string& start, const std::vector<std::string>& lines, int frames) {
+    std::ofstream in(dir_ / "input.txt");
+    for (const std::string& l : lines) in << l << "\n";
+    in.close();
+    const std::string cmd =
+        std::string(MERIDIAN_BIN) + " --headless --seed 1 --root " + root_.string() + " --start " +
+        start + " --frames " + std::to_string(frames) + " --input " +
+        (dir_ / "input.txt").string() + " --state " + (dir_ / "state.json").string() + " --trace " +
+        (dir_ / "trace.jsonl").string() + " >/dev/null 2>" + (dir_ / "stderr.txt").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir_ / "stderr.txt");
+    state_ = ReadText(dir_ / "state.json");
+    trace_ = ReadText(dir_ / "trace.jsonl");
+  }
+  // The state's text from a key to the end of its line.
+  std::string Key(const std::string& key) const {
+    const size_t at = state_.find("\"" + key + "\": ");
+    return at == std::string::npos ? "" : state_.substr(at, state_.find('\n', at) - at);
+  }
+  size_t Count(const std::string& text, const std::string& what) const {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+
+  fs::path dir_, root_;
+  std::string state_, trace_;
+};
+
+// Clicks: (frame, x, y) as move, press and release on three frames.
+std::vector<std::string> Click(int frame, int x, int y, const char* button = "l") {
+  const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
+  return {std::to_string(frame) + " move" + at,
+          std::to_string(frame + 1) + " " + button + "down" + at,
+          std::to_string(frame + 2) + " " + button + "up" + at};
+}
+std::vector<std::string> Press(int frame, int code) {
+  return {std::to_string(frame) + " key " + std::to_string(code) + " down",
+          std::to_string(frame + 1) + " key " + std::to_string(code) + " up"};
+}
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+constexpr int kKeyE = 18, kKeyEsc = 1;
+
+// The mine's first chest (slot 1) holds a portal scroll; the scroll is read from the item panel
+// (right click on the bag's first cell).
+TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
+  StartScript({"map D01R01 192 240 0", "end"});
+  const std::vector<std::string> input = Join({
+      Click(10, 384, 235),                           // the chest: walk there, open it
+      Press(100, kKeyE), Click(105, 262, 302, "r"),  // read the scroll: to town
+      Press(280, kKeyE), Click(285, 262, 302, "r"),  // read it again: back to the mine
+      Click(470, 293, 160), Click(520, 400, 300),    // the charm runs its box section
+  });
+  Play("new:0", input, 700);
+  EXPECT_NE(Key("map").find("\"D01R01\""), std::string::npos) << Key("map");
+  // Opened once: one box event, one scroll, the chest open after the way there and back.
+  EXPECT_EQ(Count(trace_, "\"event\": \"box\", \"slot\": 1}"), 1u) << trace_;
+  EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": true"),
+            std::string::npos)
+      << Key("boxes");
+  EXPECT_NE(trace_.find("\"portal\", \"step\": 5003"), std::string::npos);
+  // Back where the scroll was read, next to the chest.
+  EXPECT_NE(Key("portal").find("\"return_map\": \"D01R01\""), std::string::npos);
+  // The scripted items were placed again on re-entry but not twice: the charm is taken, the
+  // crystal lies there once.
+  EXPECT_EQ(Key("ground_items"),
+            "\"ground_items\": [{\"x\": 640, \"y\": 224, \"type\": 1103, \"slot\": 4, "
+            "\"box_no\": 0}],");
+  EXPECT_NE(
+      trace_.find("\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\""),
+      std::string::npos)
+      << trace_;
+  EXPECT_NE(Key("boxes_taken").find("[1, 3]"), std::string::npos) << Key("boxes_taken");
+  // The save at the end keeps the taken slots.
+  const std::string cmd = std::string(MERIDIAN_BIN) + "-tool save info " +
+                          (root_ / "Save" / "Panda.SAV").string() + " > " +
+                          (dir_ / "save.json").string();
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string save = ReadText(dir_ / "save.json");
+  for (const char* slot : {"\"1\": -1", "\"3\": -1"})
+    EXPECT_NE(save.find(slot), std::string::npos) << slot << "\n"
+                                                  << save.substr(save.find("box_ci"), 200);
+}
+
+TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
+  std::vector<std::string> start;
+  for (int i = 0; i < 30; ++i) start.push_back("add item 2001");
+  start.insert(start.end(), {"map D01R01 192 240 0", "end"});
+  StartScript(start);
+  Play("new:0", Click(10, 384, 235), 150);
+  EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": false"),
+            std::string::npos)
+      << Key("boxes");
+  EXPECT_EQ(trace_.find("\"event\": \"box\""), std::string::npos);
+  EXPECT_NE(Key("notices").find("背包已經滿了"), std::string::npos) << Key("notices");
+}
+
+// The grocer (person 101) opens his shop after a short scene; the purse starts with 100 gold.
+TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
+  const std::vector<std::string> input = Join({
+      {"1 key 42 down", "2 key 34 down", "3 key 34 up", "4 key 42 up"},  // Shift+G: 100 gold
+      Click(5, 415, 220),
+      Click(40, 400, 300),
+      Click(80, 400, 300),
+      Click(180, 215, 165),
+      Click(190, 575, 170),  // the portal scroll, 80 gold
+      Click(200, 215, 110),
+      Click(210, 575, 170),  // a red potion, 20 gold
+      Click(220, 575, 170),  // another: no gold left
+      {"230 move 260 410", "231 ldown 260 410", "232 move 400 150", "233 lup 400 150"},  // sold
+      Click(240, 627, 200),  // the shop closes
+      Press(250, kKeyE),
+      {"255 move 262 302", "256 ldown 262 302", "257 move 300 350"},
+      Press(258, kKeyEsc),  // the drag is undone
+      Press(270, kKeyE),
+      {"272 move 262 302"},
+      Press(273, 3),              // the scroll on quick key 2
+      Click(275, 262, 302, "r"),  // the scroll in town with no way back
+  });
+  Play("map:T01R01:1504:740", input, 420);
+  for (const char* t :
+       {"\"type\": 2010, \"index\": 14, \"count\": 1, \"delta\": 1, \"how\": \"buy\"",
+        "\"event\": \"gold\", \"amount\": 20, \"delta\": -80",
+        "\"event\": \"gold\", \"amount\": 0, \"delta\": -20", "\"how\": \"sell\"}",
+        "\"event\": \"gold\", \"amount\": 8, \"delta\": 8"})
+    EXPECT_NE(trace_.find(t), std::string::npos) << t << "\n" << trace_;
+  EXPECT_EQ(Count(trace_, "\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
+  EXPECT_EQ(Key("gold"), "\"gold\": 8,");
+  // The scroll lies where it was before the drag; nothing is held.
+  EXPECT_NE(state_.find("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"), std::string::npos)
+      << Key("bag").substr(0, 200);
+  EXPECT_NE(state_.find("\"held\": -1"), std::string::npos);
+  EXPECT_NE(state_.find("{\"item\": 14, \"key\": 3}"), std::string::npos) << Key("bag");
+  EXPECT_NE(state_.find("\"quick_selected\": 1"), std::string::npos);
+  // No way back was ever recorded: reading the scroll in town does nothing.
+  EXPECT_EQ(trace_.find("\"portal\""), std::string::npos);
+  EXPECT_EQ(Key("sub_state"), "\"sub_state\": 0,");
+  EXPECT_NE(Key("map").find("\"T01R01\""), std::string::npos);
+}
+
+}  // namespace
