@@ -52,7 +52,8 @@ class Replays : public ::testing::Test {
 TEST_F(Replays, TheEldersErrandIsTakenByClicksOnNamedThings) {
   std::string err;
   const fs::path trace = dir_ / "trace.jsonl", state = dir_ / "state.json";
-  ASSERT_EQ(Run("--seed 1 --start new:0 --replay " MERIDIAN_SOURCE_DIR "/demo/replay/Elder.replay --trace " +
+  ASSERT_EQ(Run("--seed 1 --start new:0 --replay " MERIDIAN_SOURCE_DIR
+                "/demo/replay/Elder.replay --trace " +
                     trace.string() + " --state " + state.string(),
                 &err),
             0)
@@ -61,6 +62,22 @@ TEST_F(Replays, TheEldersErrandIsTakenByClicksOnNamedThings) {
   EXPECT_NE(t.find("\"event\": \"choice\", \"result\": 1"), std::string::npos) << t;
   EXPECT_NE(t.find("\"event\": \"replay\", \"result\": \"done\""), std::string::npos);
   EXPECT_NE(Read(state).find("\"mapci\": 1,"), std::string::npos);
+}
+
+TEST_F(Replays, ANewGameReachesTheMineAndWinsItsFirstFight) {
+  std::string err;
+  const fs::path trace = dir_ / "trace.jsonl";
+  ASSERT_EQ(Run("--seed 2 --start new:0 --replay " MERIDIAN_SOURCE_DIR
+                "/demo/replay/ToTheMine.replay --trace " +
+                    trace.string(),
+                &err),
+            0)
+      << err;
+  const std::string t = Read(trace);
+  for (const char* milestone :
+       {"\"name\": \"T01R02\"", "\"name\": \"D01R01\"", "\"event\": \"kill\", \"id\": 201",
+        "\"event\": \"kill\", \"id\": 202"})
+    EXPECT_NE(t.find(milestone), std::string::npos) << milestone;
 }
 
 TEST_F(Replays, AStepNotMetNamesItsLineAndChapter) {
