@@ -118,7 +118,8 @@ class Reader {
       ++p_;
       JsonValue v;
       if (!Value(v, depth + 1)) return false;
-      out.members.emplace_back(std::move(key), std::move(v));
+      out.keys.push_back(std::move(key));
+      out.values.push_back(std::move(v));
       Space();
       if (p_ < t_.size() && t_[p_] == ',') {
         ++p_;
@@ -136,8 +137,8 @@ class Reader {
 }  // namespace
 
 const JsonValue* JsonValue::Member(std::string_view key) const {
-  for (const auto& [k, v] : members)
-    if (k == key) return &v;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (keys[i] == key) return &values[i];
   return nullptr;
 }
 
@@ -153,7 +154,7 @@ std::string JsonValue::Text() const {
     case Kind::kArray:
       return std::to_string(items.size());
     case Kind::kObject:
-      return std::to_string(members.size());
+      return std::to_string(values.size());
   }
   return {};
 }

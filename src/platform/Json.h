@@ -18,7 +18,10 @@ struct JsonValue {
   double number = 0;
   std::string text;  // strings; numbers keep their written form here too
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  // An object's members in their order, the keys beside the values (a pair would need the
+  // value's type complete here).
+  std::vector<std::string> keys;
+  std::vector<JsonValue> values;
 
   const JsonValue* Member(std::string_view key) const;
   // The value's text as a replay compares it: numbers as written, strings bare, true/false,
