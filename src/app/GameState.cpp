@@ -152,7 +152,10 @@ std::string GameStateJson() {
     j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
     j << "  \"run_mode\": " << RunMode << ",\n";
   }
-  if (map && map->Editor) j << "  \"editor\": " << map->Editor->StateJson() << ",\n";
+  if (map && map->Editor)
+    j << "  \"editor\": " << map->Editor->StateJson() << ",\n";
+  else
+    j << "  \"editor\": null,\n";
   j << "  \"panel\": " << (map ? map->Panels.OpenType() : -1) << ",\n";
   if (map) {
     const MainPanel& p = map->Panels.Main;
@@ -203,7 +206,11 @@ std::string GameStateJson() {
     first_item = false;
   }
   j << "], \"held\": " << BagHeld.Item << ", \"skill_points\": " << Bag.SkillPoints
-    << ", \"quick\": [";
+    << ", \"points\": [";
+  // The points put into each group: 0-4 spent on the skill panel, 5-9 given by scripts.
+  for (size_t i = 0; i < std::size(CharPoints.Groups); ++i)
+    j << (i ? ", " : "") << CharPoints.Groups[i].PointCount;
+  j << "], \"quick\": [";
   for (size_t i = 0; i < std::size(Bag.QuickSlots); ++i)
     j << (i ? ", " : "") << "{\"item\": " << Bag.QuickSlots[i].Content
       << ", \"key\": " << Bag.QuickSlots[i].KeyCode << "}";
