@@ -123,16 +123,24 @@ void MeleeStep(TMAP& map, HumanAnm& f, uint32_t now) {
   OnHit(map, hero, f, false, 0, true);
 }
 
-void FanStep(HumanAnm& f, TMAP& map, uint32_t now) {
+// A single-shot spell's frame: its sound, the end of the action (the caster hunts again after
+// its cooldown), and true on the frame that shoots.
+bool ShotFrame(HumanAnm& f, uint32_t now) {
   CombatStats& s = *f.DataPtr;
   PlayAttackSound(s, static_cast<int>(f.CurFrame), false);
   if (Standing(f)) {
     f.NextAttackTick = now + static_cast<uint32_t>(std::max(s.Cooldown, 0));
     ResumeHunt(f, BEHAVE_AFTER_RANGED);
-    return;
+    return false;
   }
-  if (!HitFrameNow(f)) return;
+  if (!HitFrameNow(f)) return false;
   s.HitFlag = 1;
+  return true;
+}
+
+void FanStep(HumanAnm& f, TMAP& map, uint32_t now) {
+  const CombatStats& s = *f.DataPtr;
+  if (!ShotFrame(f, now)) return;
   CastFireBall(map, f, 0);
   if (s.ShotCount > 2) {
     CastFireBall(map, f, 30);
@@ -182,16 +190,7 @@ void VolleyStep(HumanAnm& f, TMAP& map, uint32_t now) {
 }
 
 void WallStep(HumanAnm& f, TMAP& map, uint32_t now) {
-  CombatStats& s = *f.DataPtr;
-  PlayAttackSound(s, static_cast<int>(f.CurFrame), false);
-  if (Standing(f)) {
-    f.NextAttackTick = now + static_cast<uint32_t>(std::max(s.Cooldown, 0));
-    ResumeHunt(f, BEHAVE_AFTER_RANGED);
-    return;
-  }
-  if (!HitFrameNow(f)) return;
-  s.HitFlag = 1;
-  CastFireWall(map, f);
+  if (ShotFrame(f, now)) CastFireWall(map, f);
 }
 
 }  // namespace

@@ -40,22 +40,12 @@ int KindOfItem(int32_t item) {
   return r ? r->Kind() : 0;
 }
 
-// The item's area from its cell's hit box corner, by size kind.
+// The item's area from its cell's hit box corner: its cells at 56 pixels less the 6-pixel gap
+// (50, 106 or 162 pixels a side).
 void ItemArea(int kind, int* w, int* h) {
-  switch (kind) {
-    case 2:
-      *w = 106, *h = 106;
-      break;
-    case 3:
-      *w = 106, *h = 162;
-      break;
-    case 4:
-      *w = 50, *h = 106;
-      break;
-    default:
-      *w = 50, *h = 50;
-      break;
-  }
+  int cols = 1, rows = 1;
+  ItemShape(kind, &cols, &rows);
+  *w = cols * 56 - 6, *h = rows * 56 - 6;
 }
 
 int TopLeftOf(const int32_t* cells, int cell) {
