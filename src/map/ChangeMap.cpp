@@ -45,7 +45,10 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     SubState = SUB_FREE;
     return false;
   }
-  platform::LogVerbose("map: %s to %s at %d,%d\n", MapName().c_str(), name.c_str(), x, y);
+  if (Header.MapName[0] != 0)
+    platform::LogVerbose("map: %s to %s at %d,%d\n", MapName().c_str(), name.c_str(), x, y);
+  else
+    platform::LogVerbose("map: %s at %d,%d\n", name.c_str(), x, y);
   // An open panel goes first: a dragged item lands back in the bag before the map changes.
   Panels.ClosePanel(*this);
   if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), Content.GroundItems);

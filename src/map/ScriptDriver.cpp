@@ -34,7 +34,7 @@ bool Exists(const std::string& path) {
 // False when the file or the header is not there; the run is then not started.
 bool StartSection(const std::string& path, const std::string& header) {
   if (!MapScript.LoadScript(path) || !MapScript.FindSection(header)) return false;
-  platform::LogVerbose("script: %s [%s]\n", path.c_str(), header.c_str());
+  platform::LogVerbose("script: %s %s\n", path.c_str(), header.c_str());
   TraceEvent("section", ", \"file\": " + JsonString(path) + ", \"header\": " + JsonString(header));
   ScriptState = SCRIPT_RUNNING;
   return true;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -160,20 +161,38 @@ std::string ReadText(const fs::path& path) {
 }
 
 TEST_F(Cli, VerboseAddsLookupsMapChangesAndSectionsToStderrAndTheLog) {
-  // The east road's door: a map change, the new map's script sections, files looked up.
-  std::ofstream(dir_ / "walk.txt") << "3 move 790 360\n3 ldown 790 360\n4 lup 790 360\n";
-  const std::string walk =
-      "--headless --start map:T01R01:2400:928 --frames 120 --input " + (dir_ / "walk.txt").string();
   const fs::path log = state_home_ / "meridian" / "meridian.log";
-  const char* verbose_lines[] = {"files: Data\\Map\\T01R02.Map is /", "map: T01R01 to T01R02",
-                                 "script: Script\\"};
-  for (const char* flag : {"", " -v", " --verbose"}) {
-    fs::remove(log);
-    std::string err;
-    ASSERT_EQ(Run(walk + flag, &err), 0) << flag << "\n" << err;
-    for (const char* line : verbose_lines)
-      EXPECT_EQ(err.find(line) != std::string::npos, *flag != 0) << flag << ": " << line;
-    EXPECT_EQ(ReadText(log), err) << flag;
+  struct Case {
+    const char* start;
+    const char* input;
+    std::vector<const char*> lines;  // only with -v
+  } cases[] = {
+      // The east road's door: a map change, and the files it looks up.
+      {"T01R01:2400:928",
+       "3 move 790 360\n3 ldown 790 360\n4 lup 790 360\n",
+       {"map: T01R01 at 2400,928\n", "map: T01R01 to T01R02 at 96,736\n",
+        "files: Data\\Map\\T01R02.Map is /"}},
+      // A talk: the person's script section.
+      {"T01R01:1520:756",
+       "5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n",
+       {"script: Script\\T01_MAN.SCP [MAN 101 000]\n"}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / "input.txt") << c.input;
+    for (const char* flag : {"", " -v", " --verbose"}) {
+      fs::remove(log);
+      std::string err;
+      ASSERT_EQ(Run(std::string("--headless --frames 120 --start map:") + c.start + " --input " +
+                        (dir_ / "input.txt").string() + flag,
+                    &err),
+                0)
+          << c.start << flag << "\n"
+          << err;
+      for (const char* line : c.lines)
+        EXPECT_EQ(err.find(line) != std::string::npos, *flag != 0)
+            << c.start << flag << ": " << line;
+      EXPECT_EQ(ReadText(log), err) << c.start << flag;
+    }
   }
 }
 
