@@ -8,6 +8,7 @@
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
+#include "platform/Log.h"
 
 using namespace platform;
 
@@ -75,7 +76,7 @@ AnmData::AnmData(const std::string& name) {
   if (!file_) return;
   uint8_t header[kAnmHeaderSize];
   if (std::fread(header, 1, sizeof header, file_) != sizeof header) {
-    std::fprintf(stderr, "meridian: \"%s\": shorter than its header\n", rel.c_str());
+    platform::LogProblem("meridian: \"%s\": shorter than its header\n", rel.c_str());
     return;
   }
   Header = ParseAnmHeader(header);
@@ -87,8 +88,8 @@ AnmData::AnmData(const std::string& name) {
   if (count * kAnmRecSize > room) {
     // A count the file cannot hold means the header is damaged, and so is everything it leads
     // to: the figure is drawn as if its file were missing.
-    std::fprintf(stderr, "meridian: \"%s\": damaged: %u action records do not fit the file\n",
-                 rel.c_str(), Header.RecCount);
+    platform::LogProblem("meridian: \"%s\": damaged: %u action records do not fit the file\n",
+                         rel.c_str(), Header.RecCount);
     std::fclose(file_);
     file_ = nullptr;
     return;
@@ -146,8 +147,8 @@ std::unique_ptr<AnmBlock> AnmData::ReadBlock(uint32_t offset, int frames, const 
                                              int dir) {
   uint8_t len[4];
   auto fail = [&](const std::string& why) -> std::unique_ptr<AnmBlock> {
-    std::fprintf(stderr, "meridian: \"%s\": %s block of direction %d: %s\n", path_.c_str(), what,
-                 dir, why.c_str());
+    platform::LogProblem("meridian: \"%s\": %s block of direction %d: %s\n", path_.c_str(), what,
+                         dir, why.c_str());
     return nullptr;
   };
   if (!file_ || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
@@ -250,8 +251,8 @@ void ClearAnmCache() {
   for (const AnmData* a : AnmCache)
     names += std::string(names.empty() ? "" : ", ") + a->Name + " (" + std::to_string(a->Users()) +
              " handles)";
-  std::fprintf(stderr, "anim: animation files still held while the cache is cleared: %s\n",
-               names.c_str());
+  platform::LogProblem("anim: animation files still held while the cache is cleared: %s\n",
+                       names.c_str());
 #ifndef NDEBUG
   std::abort();
 #endif

@@ -46,6 +46,8 @@ const char* UsageText() {
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
          "  --trace FILE          write every game event as it happens, one JSON object a line\n"
+         "  -v, --verbose         also report file lookups, map changes and script sections\n"
+         "                        (every line also goes to $XDG_STATE_HOME/meridian/meridian.log)\n"
          "  --help                this text\n"
          "  --version             the program's version\n";
 }
@@ -71,6 +73,8 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--verbose" || a == "-v") {
+      o.verbose = true;
     } else if (a == "--version") {
       o.version = true;
     } else if (a == "--save-dir") {

@@ -33,6 +33,8 @@ struct LaunchOptions {
   std::optional<std::string> scale;
   // Frames a second at most (0: the display's rate, with vsync where the driver offers it).
   uint32_t fps = 0;
+  // More lines on stderr and in the log: file lookups, map changes, script sections.
+  bool verbose = false;
   bool help = false;
   bool version = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/Host.h"
 #include "platform/Json.h"
 #include "platform/KeyCodes.h"
+#include "platform/Log.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
 #include "script/Script.h"
@@ -81,7 +82,7 @@ struct StateCache {
       auto v = platform::ParseJson(GameStateJson(), &error);
       root = v ? std::move(*v) : platform::JsonValue{};
       if (!v)
-        std::fprintf(stderr, "replay: the state dump cannot be read back: %s\n", error.c_str());
+        platform::LogProblem("replay: the state dump cannot be read back: %s\n", error.c_str());
     }
     return root;
   }
@@ -191,7 +192,7 @@ void Replay::Fail(const Step& s, const std::string& why) {
 void Replay::Finish(platform::Host& host) {
   if (quit_posted_) return;
   quit_posted_ = true;
-  if (failed_) std::fprintf(stderr, "replay: %s\n", failure_.c_str());
+  if (failed_) platform::LogProblem("replay: %s\n", failure_.c_str());
   if (TraceOpen())
     TraceEvent("replay", std::string(", \"result\": \"") + (failed_ ? "failed" : "done") + "\"");
   host.PostQuitMessage(failed_ ? 3 : 0);

@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
+#include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/Random.h"
 #include "platform/RunControl.h"
@@ -82,12 +83,26 @@ fs::path ScreenshotFolder(const EnvLookup& env, const GameFiles& files) {
 }
 
 void Complain(const std::string& what) {
-  std::fprintf(stderr, "meridian: %s\n", what.c_str());
+  platform::LogProblem("meridian: %s\n", what.c_str());
 }
 
 }  // namespace
 
 int WinMain(const LaunchOptions& options) {
+  // The log first, so that every problem of the start is in it. A log that cannot be opened
+  // costs the bug report, not the game.
+  SetVerboseLogging(options.verbose);
+  {
+    const fs::path log = LogFilePath(ProcessEnvironment());
+    std::string error;
+    if (log.empty())
+      Complain("no log file: neither XDG_STATE_HOME nor HOME names a folder");
+    else if (!OpenLogFile(log, &error))
+      Complain("no log file: " + error);
+  }
+  struct LogCloser {
+    ~LogCloser() { CloseLogFile(); }
+  } log_closer;
   // FFmpeg's libraries load on the other core while the window, the device and the title's
   // pictures are made, so the title's music does not wait for them.
   platform::PreloadMedia();

@@ -8,6 +8,7 @@
 #include "audio/SoundBank.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/RenderDevice.h"
 
@@ -21,8 +22,8 @@ void ReportMediaError(Host* window, const std::string& text) {
   if (window && window->HasWindow()) {
     window->MessageBox(text, "DirectShow Error");
   } else {
-    std::fprintf(stderr, "DirectShow Error: %s", text.c_str());
-    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+    platform::LogProblem("DirectShow Error: %s%s", text.c_str(),
+                         text.empty() || text.back() != '\n' ? "\n" : "");
   }
 }
 
@@ -97,8 +98,8 @@ class FfmpegShow final : public DXSHOW {
     movie_state_ = MEDIA_STOPPED;
     // Back to the first frame of the file already open, ready to run again.
     if (movie_ && !movie_->Rewind())
-      std::fprintf(stderr, "meridian: \"%s\": cannot go back to the first frame\n",
-                   movie_name_.c_str());
+      platform::LogProblem("meridian: \"%s\": cannot go back to the first frame\n",
+                           movie_name_.c_str());
     ResetPlayback();
   }
 
@@ -163,8 +164,8 @@ class FfmpegShow final : public DXSHOW {
     have_piece_ = false;
     clip_decoded_ = clip_notified_ = false;
     if (clip_ && !clip_->Rewind())
-      std::fprintf(stderr, "meridian: \"%s\": cannot go back to the beginning\n",
-                   clip_name_.c_str());
+      platform::LogProblem("meridian: \"%s\": cannot go back to the beginning\n",
+                           clip_name_.c_str());
   }
 
   void CloseSoundClip() override {
@@ -200,7 +201,7 @@ class FfmpegShow final : public DXSHOW {
     char text[200];
     std::snprintf(text, sizeof text, "FAILED(hr=0x%x) in %s\n", hr, call);
     ReportMediaError(window_, text);
-    std::fprintf(stderr, "meridian: \"%s\": %s\n", path.c_str(), why.c_str());
+    platform::LogProblem("meridian: \"%s\": %s\n", path.c_str(), why.c_str());
   }
 
   int OutputRate() const { return Sounds ? Sounds->Mix().Rate() : Mixer::kDeviceRate; }

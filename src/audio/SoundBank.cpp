@@ -5,6 +5,7 @@
 
 #include "audio/Wave.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 int SoundVolume = 0;
 SoundBank* Sounds = nullptr;
@@ -35,7 +36,7 @@ int SoundBank::LoadWave(const char* path) {
     if (!pcm) error = "\"" + std::string(path) + "\": " + error;
   }
   if (!pcm) {
-    std::fprintf(stderr, "meridian: sound not loaded: %s\n", error.c_str());
+    platform::LogProblem("meridian: sound not loaded: %s\n", error.c_str());
     return -1;
   }
   for (int i = 0; i < kSoundSlots; ++i) {
@@ -44,8 +45,8 @@ int SoundBank::LoadWave(const char* path) {
     mixer_.SetSound(i, slots_[i]);
     return i;
   }
-  std::fprintf(stderr, "meridian: sound \"%s\": all %d sound slots are in use\n", path,
-               kSoundSlots);
+  platform::LogProblem("meridian: sound \"%s\": all %d sound slots are in use\n", path,
+                       kSoundSlots);
   return -1;
 }
 

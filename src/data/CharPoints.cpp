@@ -10,6 +10,7 @@
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 using namespace platform;
 
@@ -63,8 +64,8 @@ bool ReadExact(const std::string& name, void* out, size_t size, size_t offset, b
   if (!GameRoot || !GameRoot->Exists(name)) return false;
   auto bytes = GameRoot->ReadAll(name);
   if (!bytes || (exact ? bytes->size() != size : bytes->size() < offset + size)) {
-    std::fprintf(stderr, "data: %s holds %zu bytes, not %zu; not read\n", name.c_str(),
-                 bytes ? bytes->size() : 0, exact ? size : offset + size);
+    platform::LogProblem("data: %s holds %zu bytes, not %zu; not read\n", name.c_str(),
+                         bytes ? bytes->size() : 0, exact ? size : offset + size);
     return false;
   }
   std::memcpy(out, bytes->data() + offset, size);
@@ -100,8 +101,8 @@ bool CheckFields(const std::string& file, std::span<const FieldCheck> checks) {
               std::to_string(c.High) + "; read as " + std::to_string(*c.Field);
   }
   if (bad == 0) return true;
-  std::fprintf(stderr, "data: %s is damaged: %s%s\n", file.c_str(), first.c_str(),
-               bad > 1 ? (" (and " + std::to_string(bad - 1) + " more)").c_str() : "");
+  platform::LogProblem("data: %s is damaged: %s%s\n", file.c_str(), first.c_str(),
+                       bad > 1 ? (" (and " + std::to_string(bad - 1) + " more)").c_str() : "");
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 using namespace platform;
 
@@ -92,7 +93,7 @@ void MessageFile::Open(const std::string& base) {
           std::to_string(first->Record) + "); their texts are empty");
   }
   if (!problems.empty())
-    std::fprintf(stderr, "data: %s.idx is damaged: %s\n", base.c_str(), problems.c_str());
+    platform::LogProblem("data: %s.idx is damaged: %s\n", base.c_str(), problems.c_str());
 }
 
 const char* MessageFile::Get(int32_t number) {
@@ -108,8 +109,8 @@ const char* MessageFile::Get(int32_t number) {
   uint8_t rec[kMessageRecordSize];
   if (std::fseek(data_, static_cast<long>(offset), SEEK_SET) != 0 ||
       std::fread(rec, 1, sizeof rec, data_) != sizeof rec) {
-    std::fprintf(stderr, "data: %s.dat: record %d of message %d cannot be read\n", name_.c_str(),
-                 record, number);
+    platform::LogProblem("data: %s.dat: record %d of message %d cannot be read\n", name_.c_str(),
+                         record, number);
     return cached_;
   }
   std::memcpy(cached_, rec + 4, 256);

@@ -9,6 +9,7 @@
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
 #include "data/Tables.h"
+#include "platform/Log.h"
 
 PackBagRec Bag;
 HeldItem BagHeld;
@@ -291,6 +292,6 @@ bool ReturnHeldItem() {
   if (PlaceItem(Bag.Cells, kind, h.TopLeft, h.Item) == 1) return true;
   const int t = FindRoom(h.Item);
   if (t >= 0 && PlaceItem(Bag.Cells, kind, t, h.Item) == 1) return true;
-  std::fprintf(stderr, "bag: item %d was held with no room left to put it back\n", h.Item);
+  platform::LogProblem("bag: item %d was held with no room left to put it back\n", h.Item);
   return false;
 }

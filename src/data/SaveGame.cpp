@@ -10,6 +10,7 @@
 #include "data/Tables.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "platform/Trace.h"
 
 using namespace platform;
@@ -150,7 +151,7 @@ bool WriteSaveSet(std::span<const SaveFileImage> files) {
   std::string error;
   GameRoot->MakeDirs("Save", &error);
   auto fail = [&](const std::string& what) {
-    std::fprintf(stderr, "data: %s was not saved: %s\n", files.front().Name.c_str(), what.c_str());
+    platform::LogProblem("data: %s was not saved: %s\n", files.front().Name.c_str(), what.c_str());
     return false;
   };
   static const std::string kFinish = "; the next start completes the save";
@@ -194,26 +195,26 @@ void RecoverSaveSet() {
     auto bytes = GameRoot->ReadAll(kJournal, &error);
     auto names = bytes ? ParseJournal(*bytes) : std::nullopt;
     if (!names) {
-      std::fprintf(stderr, "data: %s is damaged; the interrupted save it names is dropped\n",
-                   kJournal);
+      platform::LogProblem("data: %s is damaged; the interrupted save it names is dropped\n",
+                           kJournal);
     } else {
       // A temporary file still there was not yet put in place; one gone already was.
       bool whole = true;
       for (const std::string& n : *names)
         if (GameRoot->Exists(n + kNewSuffix) && !GameRoot->Rename(n + kNewSuffix, n, &error)) {
-          std::fprintf(stderr, "data: %s: %s\n", kJournal, error.c_str());
+          platform::LogProblem("data: %s: %s\n", kJournal, error.c_str());
           whole = false;
         }
       if (!whole) return;  // the journal stays for the next start
       GameRoot->SyncFolder("Save", &error);
-      std::fprintf(stderr, "data: %s: an interrupted save was completed (%zu file%s)\n", kJournal,
-                   names->size(), names->size() == 1 ? "" : "s");
+      platform::LogProblem("data: %s: an interrupted save was completed (%zu file%s)\n", kJournal,
+                           names->size(), names->size() == 1 ? "" : "s");
     }
     GameRoot->Remove(kJournal);
   }
   if (const int n = RemoveTemporaries())
-    std::fprintf(stderr, "data: %d temporary file%s of an interrupted save removed\n", n,
-                 n == 1 ? "" : "s");
+    platform::LogProblem("data: %d temporary file%s of an interrupted save removed\n", n,
+                         n == 1 ? "" : "s");
 }
 
 bool LoadGame(int hero_index) {
@@ -223,7 +224,7 @@ bool LoadGame(int hero_index) {
   std::string error;
   auto bytes = GameRoot->ReadAll(name, &error);
   if (!bytes || !ParseSave(*bytes, &error)) {
-    std::fprintf(stderr, "data: %s %s; not loaded\n", name.c_str(), error.c_str());
+    platform::LogProblem("data: %s %s; not loaded\n", name.c_str(), error.c_str());
     return false;
   }
   // The numbers the hero's arithmetic starts from stay within what a game can reach.
@@ -290,7 +291,7 @@ bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> it
   for (const GroundItem& g : items)
     if (g.Slot < 0) kept.push_back(g);
   if (!GameRoot->WriteAll(name, BuildGroundItems(kept), &error)) {
-    std::fprintf(stderr, "data: %s was not saved: %s\n", name.c_str(), error.c_str());
+    platform::LogProblem("data: %s was not saved: %s\n", name.c_str(), error.c_str());
     return false;
   }
   return true;
@@ -305,7 +306,7 @@ void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items
   error.clear();
   auto read = ParseGroundItems(*bytes, &error);
   if (!error.empty()) {
-    std::fprintf(stderr, "data: %s %s; not read\n", name.c_str(), error.c_str());
+    platform::LogProblem("data: %s %s; not read\n", name.c_str(), error.c_str());
     return;
   }
   for (GroundItem& g : read) {

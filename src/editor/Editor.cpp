@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
+#include "platform/Log.h"
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 
@@ -934,7 +935,7 @@ void Editor::Report(bool ok, const std::string& what) {
   Status = what;
   StatusFailed = !ok;
   StatusTime = map_.Now;
-  if (!ok) std::fprintf(stderr, "editor: %s\n", what.c_str());
+  if (!ok) platform::LogProblem("editor: %s\n", what.c_str());
   // Success and failure sound different as well as look different.
   PlayWave(ok ? SndClick : SndWarning, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 ResourcePack GamePack;
 
@@ -123,8 +124,8 @@ std::optional<std::vector<uint8_t>> ResourcePack::Read(const PackEntry& entry) c
   std::vector<uint8_t> bytes(entry.size);
   if (std::fseek(file_, static_cast<long>(entry.offset), SEEK_SET) != 0 ||
       std::fread(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    std::fprintf(stderr, "meridian: \"%s\": cannot read \"%s\" from the archive\n", path_.c_str(),
-                 entry.name.c_str());
+    platform::LogProblem("meridian: \"%s\": cannot read \"%s\" from the archive\n", path_.c_str(),
+                         entry.name.c_str());
     return std::nullopt;
   }
   return bytes;

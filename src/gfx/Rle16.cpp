@@ -7,6 +7,7 @@
 #include "gfx/ResourcePack.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 using namespace platform;
 
@@ -164,15 +165,15 @@ Texture* LoadRLE16Texture(const char* path, int* width_out, int* height_out, uin
         if (height_out) *height_out = static_cast<int>(img->height);
         // Damaged rows are reported, and the rows decoded before them are kept.
         if (!ok)
-          std::fprintf(stderr, "meridian: \"%s\": %s; the rows after it stay empty\n", path,
-                       error.c_str());
+          platform::LogProblem("meridian: \"%s\": %s; the rows after it stay empty\n", path,
+                               error.c_str());
         return t;
       }
       delete t;
       error = "no texture of " + std::to_string(img->width) + " x " + std::to_string(img->height);
     }
   }
-  std::fprintf(stderr, "meridian: \"%s\": %s\n", path, error.c_str());
+  platform::LogProblem("meridian: \"%s\": %s\n", path, error.c_str());
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "gfx/ResourcePack.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
+#include "platform/Log.h"
 
 using namespace platform;
 
@@ -50,12 +51,12 @@ void LoadTexture(Texture** slot, const char* path, uint32_t format) {
   if (!bytes) return;  // a missing picture is simply not drawn
   auto image = DecodeImage(*bytes, &error);
   if (!image) {
-    std::fprintf(stderr, "meridian: \"%s\": %s\n", path, error.c_str());
+    platform::LogProblem("meridian: \"%s\": %s\n", path, error.c_str());
     return;
   }
   if (image->width > 4096 || image->height > 4096 || platform::BytesPerPixel(format) == 0) {
-    std::fprintf(stderr, "meridian: \"%s\": cannot make a %dx%d texture of format %u\n", path,
-                 image->width, image->height, format);
+    platform::LogProblem("meridian: \"%s\": cannot make a %dx%d texture of format %u\n", path,
+                         image->width, image->height, format);
     return;
   }
   *slot = CreateTextureFromArgb(image->argb.data(), image->width, image->height, format);

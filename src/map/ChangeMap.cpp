@@ -10,6 +10,7 @@
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 
@@ -40,10 +41,14 @@ void TMAP::SetupHero() {
 bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   // Whether the map can be loaded is known before anything of the old one is let go.
   if (!GameRoot || !GameRoot->Exists(MapPath(name + ".Map"))) {
-    std::fprintf(stderr, "map: Data\\Map\\%s.Map not found; the hero stays\n", name.c_str());
+    platform::LogProblem("map: Data\\Map\\%s.Map not found; the hero stays\n", name.c_str());
     SubState = SUB_FREE;
     return false;
   }
+  if (Header.MapName[0] != 0)
+    platform::LogVerbose("map: %s to %s at %d,%d\n", MapName().c_str(), name.c_str(), x, y);
+  else
+    platform::LogVerbose("map: %s at %d,%d\n", name.c_str(), x, y);
   // An open panel goes first: a dragged item lands back in the bag before the map changes.
   Panels.ClosePanel(*this);
   if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), Content.GroundItems);

@@ -11,6 +11,7 @@
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Trace.h"
 #include "script/Script.h"
 
@@ -48,10 +49,10 @@ void PlayEff(TMAP& map, TScript& s) {
     // Said once a name: a section that runs again says nothing new.
     static std::set<std::string> reported;
     if (reported.size() < 256 && reported.insert(anm).second)
-      std::fprintf(stderr,
-                   "script: playeff: \"Data\\Anm\\%s.Anm\" is missing or has no frames; the "
-                   "effect ends at once\n",
-                   anm.c_str());
+      platform::LogProblem(
+          "script: playeff: \"Data\\Anm\\%s.Anm\" is missing or has no frames; the "
+          "effect ends at once\n",
+          anm.c_str());
   }
   e->Obj.DrawMode = 1;
   e->Obj.Reserved2 = s.Args[0];

@@ -7,6 +7,7 @@
 #include "gfx/Rle16.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "platform/Mouse.h"
 
 using namespace platform;
@@ -22,12 +23,12 @@ void FloorStream::Release() {
 bool FloorStream::Load(const std::string& path) {
   auto resolved = GameRoot ? GameRoot->Resolve(path) : std::nullopt;
   if (!resolved) {
-    std::fprintf(stderr, "map: floor %s not found\n", path.c_str());
+    platform::LogProblem("map: floor %s not found\n", path.c_str());
     return false;
   }
   std::FILE* f = std::fopen(resolved->c_str(), "rb");
   if (!f) {
-    std::fprintf(stderr, "map: cannot open floor %s\n", path.c_str());
+    platform::LogProblem("map: cannot open floor %s\n", path.c_str());
     return false;
   }
   std::fseek(f, 0, SEEK_END);
@@ -51,7 +52,7 @@ bool FloorStream::Load(const std::string& path) {
     error = "is shorter than its 28-byte header";
   }
   if (!dir) {
-    std::fprintf(stderr, "map: floor %s %s\n", path.c_str(), error.c_str());
+    platform::LogProblem("map: floor %s %s\n", path.c_str(), error.c_str());
     std::fclose(f);
     return false;
   }
@@ -84,7 +85,7 @@ void FloorStream::FillSlot(Texture* slot, int col, int row) {
       !FillRLE16Texture(buffer, TileWidth, TileHeight, slot)) {
     // Said once per floor: a damaged floor would otherwise repeat it every frame it scrolls.
     if (!reported_)
-      std::fprintf(stderr, "map: floor %s: tile %d,%d cannot be decoded\n", Name.c_str(), col, row);
+      platform::LogProblem("map: floor %s: tile %d,%d cannot be decoded\n", Name.c_str(), col, row);
     reported_ = true;
   }
 }

@@ -15,6 +15,7 @@
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
@@ -33,8 +34,8 @@ void SayBadSlot(const char* command, int slot) {
   static bool said = false;
   if (said) return;
   said = true;
-  std::fprintf(stderr, "script: %s names box %d; boxes are numbered 0-%d, so it is ignored\n",
-               command, slot, kBoxSlots - 1);
+  platform::LogProblem("script: %s names box %d; boxes are numbered 0-%d, so it is ignored\n",
+                       command, slot, kBoxSlots - 1);
 }
 
 GroundItem* FindSerial(TMAP& map, uint32_t serial, int* index = nullptr) {

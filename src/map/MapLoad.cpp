@@ -8,6 +8,7 @@
 #include "gfx/Rle16.h"
 #include "map/Map.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "script/Script.h"
 
 using namespace platform;
@@ -123,13 +124,13 @@ bool TMAP::LoadProject(const std::string& name) {
   std::string error;
   auto bytes = GameRoot ? GameRoot->ReadAll(path, &error) : std::nullopt;
   if (!bytes) {
-    std::fprintf(stderr, "map: %s: %s\n", path.c_str(),
-                 error.empty() ? "not found" : error.c_str());
+    platform::LogProblem("map: %s: %s\n", path.c_str(),
+                         error.empty() ? "not found" : error.c_str());
     return false;
   }
   auto file = ParseMapFile(*bytes, &error);
   if (!file) {
-    std::fprintf(stderr, "map: %s %s\n", path.c_str(), error.c_str());
+    platform::LogProblem("map: %s %s\n", path.c_str(), error.c_str());
     return false;
   }
   MapHeader header = file->Header;
@@ -143,7 +144,7 @@ bool TMAP::LoadProject(const std::string& name) {
     if (parsed)
       people = std::move(*parsed);
     else
-      std::fprintf(stderr, "map: %s %s; no one is placed\n", npc_path.c_str(), error.c_str());
+      platform::LogProblem("map: %s %s; no one is placed\n", npc_path.c_str(), error.c_str());
   }
 
   const std::string floor_path = MapPath(FieldText(header.FloorName) + ".MT16");
@@ -173,8 +174,8 @@ bool TMAP::LoadProject(const std::string& name) {
     if (GameFileExists(tex_path))
       mt.Tex.reset(LoadRLE16Texture(tex_path.c_str(), nullptr, nullptr, 0));
     else
-      std::fprintf(stderr, "map: %s: texture %s not found; its objects are not drawn\n",
-                   path.c_str(), tex_path.c_str());
+      platform::LogProblem("map: %s: texture %s not found; its objects are not drawn\n",
+                           path.c_str(), tex_path.c_str());
     Content.Textures.push_back(std::move(mt));
   }
   for (const ObjRec& o : file->Objects) Content.Objects.push_back(MakeMapObj(o, Content.Textures));
@@ -200,8 +201,8 @@ bool TMAP::ReadMapInfo() {
   if (!bytes) return false;
   auto grid = ParseMif(*bytes, Grid.size());
   if (!grid) {
-    std::fprintf(stderr, "map: %s holds %zu bytes, not the %zu of a %d x %d grid; ignored\n",
-                 path.c_str(), bytes->size(), Grid.size() * 4, GridWidth, GridHeight);
+    platform::LogProblem("map: %s holds %zu bytes, not the %zu of a %d x %d grid; ignored\n",
+                         path.c_str(), bytes->size(), Grid.size() * 4, GridWidth, GridHeight);
     return false;
   }
   Grid = std::move(*grid);

@@ -16,6 +16,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "platform/Trace.h"
 
 using namespace platform;
@@ -33,6 +34,7 @@ bool Exists(const std::string& path) {
 // False when the file or the header is not there; the run is then not started.
 bool StartSection(const std::string& path, const std::string& header) {
   if (!MapScript.LoadScript(path) || !MapScript.FindSection(header)) return false;
+  platform::LogVerbose("script: %s %s\n", path.c_str(), header.c_str());
   TraceEvent("section", ", \"file\": " + JsonString(path) + ", \"header\": " + JsonString(header));
   ScriptState = SCRIPT_RUNNING;
   return true;
@@ -167,7 +169,7 @@ int sync_depth = 0;
 void RunSynchronously(TMAP& map, const std::string& path, const std::string* header) {
   // A subscript that runs itself would nest without end: past 16 levels it is refused.
   if (sync_depth >= 16) {
-    std::fprintf(stderr, "script: %s: runs nested 16 deep; not run\n", path.c_str());
+    platform::LogProblem("script: %s: runs nested 16 deep; not run\n", path.c_str());
     return;
   }
   ++sync_depth;
@@ -219,8 +221,8 @@ void ReportUnknownLine(const TScript& s) {
   static std::set<std::string> reported;
   const std::string key = s.Path + ":" + std::to_string(s.LineNumber);
   if (reported.size() < 4096 && reported.insert(key).second)
-    std::fprintf(stderr, "script: %s line %d: \"%s\" is no command; the line is skipped\n",
-                 s.Path.c_str(), s.LineNumber, PrintableName(first).c_str());
+    platform::LogProblem("script: %s line %d: \"%s\" is no command; the line is skipped\n",
+                         s.Path.c_str(), s.LineNumber, PrintableName(first).c_str());
 }
 
 void ReportUnhandled(Cmd code) {
@@ -228,7 +230,7 @@ void ReportUnhandled(Cmd code) {
   const size_t i = static_cast<size_t>(ToInt(code));
   if (reported[i]) return;
   reported[i] = true;
-  std::fprintf(stderr, "script: \"%s\" is read but has no action yet\n", CommandName(ToInt(code)));
+  platform::LogProblem("script: \"%s\" is read but has no action yet\n", CommandName(ToInt(code)));
 }
 }  // namespace
 
@@ -257,8 +259,8 @@ bool SafeScriptName(const std::string& name, const char* command) {
   if (!safe) {
     static std::set<std::string> reported;
     if (reported.size() < 256 && reported.insert(name).second)
-      std::fprintf(stderr, "script: %s \"%s\": a name that leaves the game root is refused\n",
-                   command, PrintableName(name).c_str());
+      platform::LogProblem("script: %s \"%s\": a name that leaves the game root is refused\n",
+                           command, PrintableName(name).c_str());
   }
   return safe;
 }

@@ -10,6 +10,7 @@
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Mouse.h"
 #include "platform/Random.h"
 
@@ -28,8 +29,8 @@ const DoorRec* TMAP::Door(int number) {
   if (number <= 0) return nullptr;
   if (number >= kDoorCount) {
     if (!door_reported_)
-      std::fprintf(stderr, "map: %s: a cell names door %d; doors are numbered 1-%d\n",
-                   MapName().c_str(), number, kDoorCount - 1);
+      platform::LogProblem("map: %s: a cell names door %d; doors are numbered 1-%d\n",
+                           MapName().c_str(), number, kDoorCount - 1);
     door_reported_ = true;
     return nullptr;
   }

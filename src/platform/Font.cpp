@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Big5.h"
+#include "platform/Log.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font*
   auto f = FontFace::Open(req, &error);
   if (!f) {
     static bool told = false;
-    if (!told) std::fprintf(stderr, "meridian: text will not be drawn: %s\n", error.c_str());
+    if (!told) platform::LogProblem("meridian: text will not be drawn: %s\n", error.c_str());
     told = true;
     return E_OUTOFMEMORY;
   }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/Log.h"
+
 platform::GameFiles* GameRoot = nullptr;
 
 namespace platform {
@@ -193,7 +195,16 @@ std::optional<fs::path> GameFiles::Resolve(std::string_view name, std::string* e
     if (error) *error = Quote(name) + ": refused: " + why;
     return std::nullopt;
   }
-  return Walk(*parts, false, name, error);
+  auto found = Walk(*parts, false, name, error);
+  // Which file a name became is the first question of a case-mismatch bug report.
+  if (VerboseLogging()) {
+    const std::string shown(name);
+    if (found)
+      LogVerbose("files: %s is %s\n", shown.c_str(), found->c_str());
+    else
+      LogVerbose("files: %s not found\n", shown.c_str());
+  }
+  return found;
 }
 
 std::optional<fs::path> GameFiles::ResolveForWrite(std::string_view name, std::string* error) {

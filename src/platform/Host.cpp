@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/D3DTypes.h"
+#include "platform/Log.h"
 #include "platform/RunControl.h"
 
 platform::Host* ghWnd = nullptr;
@@ -34,7 +35,7 @@ void Host::SetRunControl(std::unique_ptr<RunControl> run) {
 Host::~Host() = default;
 
 void Host::MessageBox(const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  platform::LogProblem("%s: %s\n", caption.c_str(), text.c_str());
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/Host.h"
 #include "platform/ImageIO.h"
+#include "platform/Log.h"
 #include "platform/RenderDevice.h"
 
 namespace platform {
@@ -58,11 +59,11 @@ void RunControl::FrameDone(Host& host) {
     std::string error;
     const RenderDevice* device = host.AttachedDevice();
     if (!device) {
-      std::fprintf(stderr, "meridian: shot after frame %u: no render device\n", frame_);
+      platform::LogProblem("meridian: shot after frame %u: no render device\n", frame_);
       ++shot_failures_;
     } else if (!WritePng(it->second, device->Framebuffer(), RenderDevice::kWidth,
                          RenderDevice::kHeight, device->Pitch(), true, &error)) {
-      std::fprintf(stderr, "meridian: %s\n", error.c_str());
+      platform::LogProblem("meridian: %s\n", error.c_str());
       ++shot_failures_;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/Mixer.h"
 
 namespace platform {
@@ -53,7 +54,7 @@ std::unique_ptr<AudioOut> OpenSdlAudio(Mixer* mixer) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device = Open(mixer);
     if (device == 0) {
-      std::fprintf(stderr, "meridian: no sound: %s\n", SDL_GetError());
+      platform::LogProblem("meridian: no sound: %s\n", SDL_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return nullptr;
     }

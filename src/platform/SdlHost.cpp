@@ -11,6 +11,7 @@
 #include "platform/Big5.h"
 #include "platform/D3DTypes.h"
 #include "platform/KeyCodes.h"
+#include "platform/Log.h"
 #include "platform/RenderDevice.h"
 #include "platform/RunControl.h"
 #include "platform/UserPlaces.h"
@@ -332,10 +333,10 @@ void SdlHost::TakeScreenshot(const uint32_t* pixels, int width, int height, int 
   std::string error;
   if (auto path =
           WriteScreenshot(options_.screenshot_dir, pixels, width, height, pitch, local, &error)) {
-    std::fprintf(stderr, "meridian: screenshot saved as \"%s\"\n", path->c_str());
+    platform::LogProblem("meridian: screenshot saved as \"%s\"\n", path->c_str());
     ShowNotice("screenshot saved: " + path->filename().string());
   } else {
-    std::fprintf(stderr, "meridian: screenshot not saved: %s\n", error.c_str());
+    platform::LogProblem("meridian: screenshot not saved: %s\n", error.c_str());
     ShowNotice("screenshot not saved (see the terminal)");
   }
 }
@@ -391,7 +392,7 @@ void SdlHost::Activate() {
 }
 
 void SdlHost::MessageBox(const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  platform::LogProblem("%s: %s\n", caption.c_str(), text.c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
 }
 

@@ -7,6 +7,7 @@
 #include "data/SaveGame.h"
 #include "platform/Big5.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -73,20 +74,21 @@ HeroSlot ReadHeroSlot(int hero_number) {
   std::string error;
   const auto info = GameRoot->ReadAll(info_name, &error);
   if (!info || info->size() < sizeof(CharInfoRec)) {
-    std::fprintf(stderr, "title: %s %s; the hero has no save\n", info_name.c_str(),
-                 info ? ("holds " + std::to_string(info->size()) + " bytes, not 100").c_str()
-                      : error.c_str());
+    platform::LogProblem("title: %s %s; the hero has no save\n", info_name.c_str(),
+                         info
+                             ? ("holds " + std::to_string(info->size()) + " bytes, not 100").c_str()
+                             : error.c_str());
     return slot;
   }
   // Continuing reads the save game, so a character record alone is not enough.
   if (!save_there) return slot;
   const auto save = GameRoot->ReadAll(save_name, &error);
   if (!save || save->size() != kSaveSize) {
-    std::fprintf(stderr, "title: %s %s; the hero cannot be continued\n", save_name.c_str(),
-                 save ? ("holds " + std::to_string(save->size()) + " bytes, not " +
-                         std::to_string(kSaveSize))
-                            .c_str()
-                      : error.c_str());
+    platform::LogProblem("title: %s %s; the hero cannot be continued\n", save_name.c_str(),
+                         save ? ("holds " + std::to_string(save->size()) + " bytes, not " +
+                                 std::to_string(kSaveSize))
+                                    .c_str()
+                              : error.c_str());
     return slot;
   }
   CharInfoRec record;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -23,14 +24,17 @@ class Cli : public ::testing::Test {
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    state_home_ = dir_ / "state";
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs meridian with the arguments; returns its exit code, stderr in `err`.
   int Run(const std::string& args, std::string* err = nullptr) {
     const fs::path errfile = dir_ / "stderr.txt";
-    const std::string cmd =
-        std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() + " >/dev/null";
+    // The game's log stays among the test's files, out of the user's own state folder.
+    const std::string cmd = "XDG_STATE_HOME=" + state_home_.string() + " " +
+                            std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() +
+                            " >/dev/null";
     const int status = std::system(cmd.c_str());
     if (err) {
       std::ifstream in(errfile);
@@ -41,6 +45,7 @@ class Cli : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   fs::path dir_;
+  fs::path state_home_;
 };
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
@@ -146,6 +151,84 @@ TEST_F(Cli, MissingRootIsAClearError) {
   std::string err;
   EXPECT_EQ(Run("--headless --frames 1 --root " + (dir_ / "nowhere").string(), &err), 1);
   EXPECT_NE(err.find("no game root"), std::string::npos) << err;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST_F(Cli, VerboseAddsLookupsMapChangesAndSectionsToStderrAndTheLog) {
+  const fs::path log = state_home_ / "meridian" / "meridian.log";
+  struct Case {
+    const char* start;
+    const char* input;
+    std::vector<const char*> lines;  // only with -v
+  } cases[] = {
+      // The east road's door: a map change, and the files it looks up.
+      {"T01R01:2400:928",
+       "3 move 790 360\n3 ldown 790 360\n4 lup 790 360\n",
+       {"map: T01R01 at 2400,928\n", "map: T01R01 to T01R02 at 96,736\n",
+        "files: Data\\Map\\T01R02.Map is /"}},
+      // A talk: the person's script section.
+      {"T01R01:1520:756",
+       "5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n",
+       {"script: Script\\T01_MAN.SCP [MAN 101 000]\n"}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / "input.txt") << c.input;
+    for (const char* flag : {"", " -v", " --verbose"}) {
+      fs::remove(log);
+      std::string err;
+      ASSERT_EQ(Run(std::string("--headless --frames 120 --start map:") + c.start + " --input " +
+                        (dir_ / "input.txt").string() + flag,
+                    &err),
+                0)
+          << c.start << flag << "\n"
+          << err;
+      for (const char* line : c.lines)
+        EXPECT_EQ(err.find(line) != std::string::npos, *flag != 0)
+            << c.start << flag << ": " << line;
+      EXPECT_EQ(ReadText(log), err) << c.start << flag;
+    }
+  }
+}
+
+TEST_F(Cli, ProblemLinesGoToTheLogWhichStaysSmall) {
+  // A root with no sounds: each missing one is a problem line.
+  fs::create_directories(dir_ / "bare" / "Data");
+  const std::string run = "--headless --start title --frames 2 --root " + (dir_ / "bare").string();
+  const fs::path log = state_home_ / "meridian" / "meridian.log";
+  struct Case {
+    const char* name;
+    std::string before;  // the log's text before the run
+    bool kept;           // whether it is still at the start of the log after the run
+  } cases[] = {
+      {"no log yet", "", true},
+      {"a small log is added to", "an earlier run's line\n", true},
+      {"a log past 1 MB is emptied first", std::string((1 << 20) + 1, 'x'), false},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(state_home_);
+    if (!c.before.empty()) {
+      fs::create_directories(log.parent_path());
+      std::ofstream(log) << c.before;
+    }
+    std::string err;
+    ASSERT_EQ(Run(run, &err), 0) << c.name;
+    EXPECT_NE(err.find("sound not loaded"), std::string::npos) << c.name << ": " << err;
+    EXPECT_EQ(ReadText(log), (c.kept ? c.before : "") + err) << c.name;
+  }
+  // A state folder that cannot be made costs the log, said once, and the game runs on.
+  fs::remove_all(state_home_);
+  std::ofstream(state_home_) << "a file where the folder should be\n";
+  std::string err;
+  EXPECT_EQ(Run(run, &err), 0);
+  EXPECT_EQ(
+      err.rfind("meridian: no log file: \"" + log.string() + "\": cannot create its folder", 0), 0u)
+      << err;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ set -euo pipefail
 bin=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-export XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data
+export XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data XDG_STATE_HOME=$dir/state
 export XDG_PICTURES_DIR=$dir/pictures
 ini=$XDG_CONFIG_HOME/meridian/settings.ini
 fail() { echo "desktop test: $*" >&2; exit 1; }

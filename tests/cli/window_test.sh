@@ -6,7 +6,7 @@ bin=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 # The player's own settings stay out of it.
-export XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir/config
+export XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir/config XDG_STATE_HOME=$dir/state
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
   '$bin' --window --start title --frames 120 --shot 119:'$dir/shot.png' &
   first=\$!
