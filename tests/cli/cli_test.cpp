@@ -31,8 +31,11 @@ class Cli : public ::testing::Test {
   // Runs meridian with the arguments; returns its exit code, stderr in `err`.
   int Run(const std::string& args, std::string* err = nullptr) {
     const fs::path errfile = dir_ / "stderr.txt";
-    // The game's log stays among the test's files, out of the user's own state folder.
-    const std::string cmd = "XDG_STATE_HOME=" + state_home_.string() + " " +
+    // The game's log stays among the test's files, out of the user's own state folder. Under
+    // the leak checker its list of suppressions would follow the game's own lines on stderr,
+    // which the log rightly lacks.
+    const std::string cmd = "XDG_STATE_HOME=" + state_home_.string() +
+                            " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
                             std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() +
                             " >/dev/null";
     const int status = std::system(cmd.c_str());
