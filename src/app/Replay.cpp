@@ -23,12 +23,12 @@ using namespace platform;  // the window messages
 
 namespace {
 
-struct OpSpec {
+struct StepShape {
   const char* name;
   size_t min_args, max_args;
 };
 // chapter takes its name's words; the rest have fixed shapes.
-constexpr OpSpec kOps[] = {
+constexpr StepShape kOps[] = {
     {"chapter", 1, 64}, {"click", 2, 2},    {"rclick", 2, 2}, {"move", 2, 2},  {"key", 1, 1},
     {"wait", 1, 1},     {"until", 3, 4},    {"expect", 3, 3}, {"event", 1, 2}, {"talkto", 1, 2},
     {"next", 0, 0},     {"talkdone", 0, 1}, {"option", 1, 1}, {"walk", 2, 3},  {"attack", 1, 2},
@@ -141,13 +141,13 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view name
       if (error) *error = std::string(name) + ":" + std::to_string(line_no) + ": " + why;
       return std::nullopt;
     };
-    const OpSpec* spec = nullptr;
-    for (const OpSpec& o : kOps)
-      if (s.op == o.name) spec = &o;
-    if (!spec) return bad("\"" + s.op + "\" is no replay step");
-    if (s.args.size() < spec->min_args || s.args.size() > spec->max_args)
-      return bad("\"" + s.op + "\" takes " + std::to_string(spec->min_args) +
-                 (spec->max_args != spec->min_args ? " or more" : "") + " arguments");
+    const StepShape* shape = nullptr;
+    for (const StepShape& o : kOps)
+      if (s.op == o.name) shape = &o;
+    if (!shape) return bad("\"" + s.op + "\" is no replay step");
+    if (s.args.size() < shape->min_args || s.args.size() > shape->max_args)
+      return bad("\"" + s.op + "\" takes " + std::to_string(shape->min_args) +
+                 (shape->max_args != shape->min_args ? " or more" : "") + " arguments");
     if (s.op == "until" || s.op == "expect") {
       static const char* kCompare[] = {"==", "!=", "<", "<=", ">", ">="};
       if (std::none_of(std::begin(kCompare), std::end(kCompare),

@@ -2,13 +2,15 @@
 // chapter of the first step not met.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "support/DemoCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -17,16 +19,10 @@ namespace {
 class Replays : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-replay-" + std::to_string(::getpid()) + "-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "root");
-    // The demo's data, with a Save folder of this test's own.
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", dir_ / "root" / "Data");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Script", dir_ / "root" / "Script");
+    demo_ = std::make_unique<test_support::DemoCopy>("replay", MERIDIAN_DEMO_ROOT);
+    dir_ = demo_->Dir();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { demo_.reset(); }
 
   int Run(const std::string& args, std::string* err) {
     const fs::path errfile = dir_ / "stderr.txt";
@@ -39,11 +35,7 @@ class Replays : public ::testing::Test {
     *err = ss.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Read(const fs::path& p) {
-    std::stringstream ss;
-    ss << std::ifstream(p).rdbuf();
-    return ss.str();
-  }
+  std::unique_ptr<test_support::DemoCopy> demo_;
   fs::path dir_;
 };
 
@@ -58,10 +50,10 @@ TEST_F(Replays, TheEldersErrandIsTakenByClicksOnNamedThings) {
                 &err),
             0)
       << err;
-  const std::string t = Read(trace);
+  const std::string t = test_support::ReadText(trace);
   EXPECT_NE(t.find("\"event\": \"choice\", \"result\": 1"), std::string::npos) << t;
   EXPECT_NE(t.find("\"event\": \"replay\", \"result\": \"done\""), std::string::npos);
-  EXPECT_NE(Read(state).find("\"mapci\": 1,"), std::string::npos);
+  EXPECT_NE(test_support::ReadText(state).find("\"mapci\": 1,"), std::string::npos);
 }
 
 TEST_F(Replays, ANewGameReachesTheMineAndWinsItsFirstFight) {
@@ -73,7 +65,7 @@ TEST_F(Replays, ANewGameReachesTheMineAndWinsItsFirstFight) {
                 &err),
             0)
       << err;
-  const std::string t = Read(trace);
+  const std::string t = test_support::ReadText(trace);
   for (const char* milestone :
        {"\"name\": \"T01R02\"", "\"name\": \"D01R01\"", "\"event\": \"kill\", \"id\": 201",
         "\"event\": \"kill\", \"id\": 202"})

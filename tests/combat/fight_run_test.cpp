@@ -5,20 +5,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/DemoCopy.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::stringstream ss;
-  ss << std::ifstream(p, std::ios::binary).rdbuf();
-  return ss.str();
-}
+using test_support::ReadText;
 
 struct Outcome {
   std::string state, trace;
@@ -27,16 +26,11 @@ struct Outcome {
 class FightRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-fight-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    root_ = dir_ / "root";
-    fs::create_directories(root_);
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Script", root_ / "Script");
+    demo_ = std::make_unique<test_support::DemoCopy>("fight-run", MERIDIAN_DEMO_ROOT);
+    dir_ = demo_->Dir();
+    root_ = demo_->Root();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { demo_.reset(); }
 
   Outcome Play(const std::string& start, const std::vector<std::string>& input, int frames) {
     {
@@ -53,6 +47,7 @@ class FightRun : public ::testing::Test {
     return {ReadText(dir_ / "state.json"), ReadText(dir_ / "trace.jsonl")};
   }
 
+  std::unique_ptr<test_support::DemoCopy> demo_;
   fs::path dir_, root_;
 };
 

@@ -7,19 +7,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/DemoCopy.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::stringstream ss;
-  ss << std::ifstream(p, std::ios::binary).rdbuf();
-  return ss.str();
-}
+using test_support::ReadText;
 
 // The new game's opening script has let go of the world by this frame.
 constexpr int kReady = 280;
@@ -27,16 +26,11 @@ constexpr int kReady = 280;
 class PanelRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-panel-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    root_ = dir_ / "root";
-    fs::create_directories(root_);
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Script", root_ / "Script");
+    demo_ = std::make_unique<test_support::DemoCopy>("panel-run", MERIDIAN_DEMO_ROOT);
+    dir_ = demo_->Dir();
+    root_ = demo_->Root();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { demo_.reset(); }
 
   // Input lines are given with frames counted from kReady.
   void Play(const std::vector<std::string>& lines, int frames) {
@@ -61,6 +55,7 @@ class PanelRun : public ::testing::Test {
     return at == std::string::npos ? "" : state_.substr(at, state_.find('}', at) - at);
   }
 
+  std::unique_ptr<test_support::DemoCopy> demo_;
   fs::path dir_, root_;
   std::string state_, trace_;
 };

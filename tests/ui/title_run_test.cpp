@@ -8,32 +8,26 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "support/DemoCopy.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::stringstream ss;
-  ss << std::ifstream(p, std::ios::binary).rdbuf();
-  return ss.str();
-}
+using test_support::ReadText;
 
 class TitleRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-title-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    root_ = dir_ / "root";
-    fs::create_directories(root_);
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Script", root_ / "Script");
+    demo_ = std::make_unique<test_support::DemoCopy>("title-run", MERIDIAN_DEMO_ROOT);
+    dir_ = demo_->Dir();
+    root_ = demo_->Root();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { demo_.reset(); }
 
   // Runs the game from the title with the input lines; returns the exit code and fills the
   // state and the trace.
@@ -64,6 +58,7 @@ class TitleRun : public ::testing::Test {
     return out;
   }
 
+  std::unique_ptr<test_support::DemoCopy> demo_;
   fs::path dir_, root_;
   std::string state_, trace_;
 };
