@@ -436,7 +436,8 @@ TEST_F(Talk, EachTownPersonInReachSaysTheirEntry) {
     int next_mode;  // the window after the click: the rest, the next talk, or a letter
   } cases[] = {
       {"T01R01:1520:756", "雜貨商 阿福", "阿福：歡迎光臨！藥水、卷軸都有賣喔。", 1},
-      {"T01R01:880:1108", "村民 小梅", "小梅：今天天氣真好。", 100},
+      {"T01R01:880:1108", "村民 小梅", "小梅：嘿，你就是新來的旅人吧？我是小梅，哥哥剛寄信回來呢！",
+       100},
       {"T01R01:1264:980", "村長 陳伯",
        "陳伯：年輕人，舊礦坑裡的怪物越來越多了，連東邊草原的牧人都不敢靠近。你願意替我們村子去看看"
        "嗎？",
