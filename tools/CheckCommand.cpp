@@ -29,7 +29,8 @@ const char kHelp[] =
     "maps (.Map, .Mif, .NPC, .MT16), object pictures (.T16), figures and effects (.Anm),\n"
     "images (.tga, .png, .bmp, .jpg), sounds (.wav), music and movies (.Mp3, .avi, .mpg),\n"
     "scripts (.SCP, linted as 'scp lint' does), message pairs (.idx with its .dat), tables and\n"
-    "saved records (.dat), the archive (GameData.Dat), save games (.SAV) and notes (.txt).\n"
+    "saved records (.dat), the archive (GameData.Dat), save games (.SAV), things left on the\n"
+    "ground (.ITM) and notes (.txt).\n"
     "Prints one line a file: FILE: what it holds. Exit 1 when any file cannot be read whole;\n"
     "its line on stderr says why.\n";
 
@@ -236,6 +237,13 @@ std::optional<std::string> ReadSave(const fs::path&, const Bytes& b, std::string
   return "save game";
 }
 
+std::optional<std::string> ReadGroundItems(const fs::path&, const Bytes& b, std::string* error) {
+  error->clear();
+  const auto items = ParseGroundItems(b, error);
+  if (!error->empty()) return std::nullopt;
+  return std::to_string(items.size()) + " things left on the ground of a map";
+}
+
 std::optional<std::string> ReadText(const fs::path&, const Bytes& b, std::string*) {
   size_t lines = 0;
   for (uint8_t c : b) lines += c == '\n';
@@ -258,6 +266,7 @@ std::optional<Reader> ReaderFor(const fs::path& file) {
   if (ext == ".scp") return ReadScript;
   if (ext == ".idx") return ReadMessages;
   if (ext == ".sav") return ReadSave;
+  if (ext == ".itm") return ReadGroundItems;
   if (ext == ".txt") return ReadText;
   if (name == "gamedata.dat") return ReadPack;
   if (ext == ".dat") {

@@ -314,8 +314,11 @@ std::optional<std::string> DescribeTable(const std::string& file_name,
            " bytes";
   };
   for (const auto& t : kTables)
-    if (name == platform::FoldCase(t.file))
-      return "table, " + rows(t.row_size, "rows").value_or("");
+    if (name == platform::FoldCase(t.file)) {
+      auto r = rows(t.row_size, "rows");
+      if (r) r = "table, " + *r;
+      return r;
+    }
   int id = 0;
   if (std::sscanf(name.c_str(), "chaskillid%d.dat", &id) == 1 && name.size() == 16) {
     const uint32_t size = ChaSkillRecordSize(id);
