@@ -178,7 +178,8 @@ std::optional<std::string> ReadMedia(const fs::path& file, const Bytes&, std::st
 
 // The scripts' own check: a script that lint finds fault with is not read as its writer meant.
 std::optional<std::string> ReadScript(const fs::path& file, const Bytes& b, std::string* error) {
-  const fs::path folder = file.parent_path().parent_path();
+  fs::path folder = file.parent_path().parent_path();
+  if (folder.empty()) folder = ".";
   std::optional<fs::path> root = GivenRoot;
   std::error_code ec;
   if (!root && fs::is_directory(folder / "Data", ec)) root = folder;
@@ -215,7 +216,8 @@ std::optional<std::string> ReadMessages(const fs::path& file, const Bytes& idx,
                dat.filename().string();
       return std::nullopt;
     }
-  return std::to_string(index.size()) + " messages, texts in " + dat.filename().string();
+  return "index of " + std::to_string(index.size()) + " messages, texts in " +
+         dat.filename().string();
 }
 
 std::optional<std::string> ReadPack(const fs::path&, const Bytes& b, std::string* error) {
@@ -282,7 +284,9 @@ std::optional<Reader> ReaderFor(const fs::path& file) {
                          .ReadAll(i.filename().string(), error);
         if (!index) return std::optional<std::string>();
         auto r = ReadMessages(f, *index, error);
-        if (r) r = "texts of " + *r;
+        if (r)
+          r = "texts of " + std::to_string(index->size() / 8) + " messages, indexed by " +
+              i.filename().string();
         return r;
       });
     return Reader([](const fs::path& f, const Bytes& b, std::string* error) {
