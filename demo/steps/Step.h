@@ -4,12 +4,17 @@
 // runs each step only when its own sources or its own program changed, so editing a script
 // does not repaint the maps or re-encode the movies.
 //
+// A step remembers what it wrote (beside the root, in demo-NAME.files) and, after a run that
+// succeeded, removes what it wrote last time and no longer makes, so a file dropped from the
+// demo does not linger in a build tree and hide a missing name.
+//
 // Every step is called as `meridian-demo-NAME SOURCE_DIR OUTPUT_ROOT`, where SOURCE_DIR is the
 // demo/ folder. A step writes only files whose content changed, so a rebuild touches nothing
 // when nothing changed.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,9 +52,14 @@ class StepOutput {
  private:
   std::filesystem::path Target(const std::string& path) const;
 
+  friend int RunStep(int, char**, const char*, const std::function<void(StepOutput&)>&);
+  // Removes the files the previous run listed and this one did not write; lists this run's.
+  void ForgetDropped();
+
   std::string step_;
   std::filesystem::path source_, root_;
   bool ok_ = true;
+  std::set<std::string> written_;
 };
 
 // The body of a step's main(): checks the arguments, runs `make` and gives the exit code.
