@@ -120,7 +120,7 @@ TEST_F(FightRun, KilledByTheOgreTheFirstChoiceRevivesInTown) {
   // The hero stands in the ogre's fire until it dies; the death screen's choices are in place
   // 2.56 s + 0.8 s after the fall, and the click on the upper one goes back to town.
   const Outcome back =
-      Play("D01R02:816:1040", {"760 move 400 200", "761 ldown 400 200", "762 lup 400 200"}, 780);
+      Play("D01R02:816:1040", {"870 move 400 200", "871 ldown 400 200", "872 lup 400 200"}, 890);
   EXPECT_EQ(Count(back.trace, "\"event\": \"death\""), 1u) << "one death, however it came";
   EXPECT_EQ(Count(back.trace, "\"event\": \"revive\""), 1u);
   EXPECT_EQ(Number(back.state, "sub_state"), 0);
