@@ -110,6 +110,11 @@ TEST_F(FightRun, MonstersAndSpells) {
   EXPECT_GE(burnt, 18);
   EXPECT_LE(burnt, 21);
   EXPECT_EQ(w2.trace.find("\"event\": \"hit\""), std::string::npos) << "no blow, only fire";
+  // Within reach of his club he swings it and raises no fire.
+  const Outcome close = Play("D01R02:816:790", {}, 100);
+  EXPECT_NE(close.trace.find("\"attacker\": 301, \"victim\": 1,"), std::string::npos);
+  EXPECT_EQ(close.state.find("\"fire_walls\": [{"), std::string::npos) << close.state;
+  EXPECT_NE(w1.state.find("\"fire_walls\": [{"), std::string::npos) << "the case above has one";
   // The ogre stands still until the hero comes within sight.
   const Outcome far = Play("D01R02:224:224", {}, 300);
   EXPECT_EQ(Number(Actor(far.state, 301), "x"), 816);
