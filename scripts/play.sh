@@ -19,4 +19,12 @@ MSG
 fi
 # With no options the game opens as a player meets it: the opening movies (a click skips
 # each one), then the title screen.
+cat <<'HOWTO'
+Meridian demo: the Old Mine of Riverside. Choose a hero, talk to the village elder, go east
+through the meadows into the mine and end what roars at its bottom.
+  mouse   left click: walk, talk, pick up, attack (hold to keep striking); right click: skill
+  keys    E bag   R skills   Q quests   T options (save, load, volume)   W run/walk
+          1-4 quick items   F1-F8 skills   Esc close   F12 screenshot   Alt+Enter full screen
+More in README.md ("Playing the demo").
+HOWTO
 exec "$game" "$@"

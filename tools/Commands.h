@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ int PathCommand(const std::vector<std::string>& args);
 int DataCommand(const std::string& cmd, const std::vector<std::string>& args);
 // scp and eval.
 int ScpCommand(const std::string& cmd, const std::vector<std::string>& args);
+
+// check: every file by the reader of its kind.
+int CheckCommand(const std::vector<std::string>& args);
+
+// What a table file of Data\ or Save\ holds ("table, 12 rows of 164 bytes"), by its file name;
+// nullopt with the reason when its size does not fit or the name is no table the game reads.
+std::optional<std::string> DescribeTable(const std::string& file_name,
+                                         std::span<const uint8_t> bytes, std::string* error);
+
+// Lints stored scripts, a line on stdout for each problem; kDone when there is none.
+int LintScripts(const std::vector<std::string>& files, const std::filesystem::path& root);
 
 // Takes "--root DIR" out of a command's arguments: the rest go to `args`, the folder to
 // `root`. False, after a message, when --root has no folder after it.

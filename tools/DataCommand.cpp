@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <sstream>
 
 #include "data/CharPoints.h"
@@ -71,6 +72,24 @@ int Dump(const std::vector<uint8_t>& bytes) {
   return kDone;
 }
 
+// The tables of rows the game reads by these names, with the size of one row.
+struct TableEntry {
+  const char* key;
+  const char* file;
+  int (*dump)(const std::vector<uint8_t>&);
+  uint32_t row_size;
+};
+const TableEntry kTables[] = {
+    {"newgamedata", "NewGameData.dat", Dump<NewGameRec>, NewGameRec::kSize},
+    {"cha001", "Cha001.Dat", Dump<ChaRec>, ChaRec::kSize},
+    {"cha002", "Cha002.Dat", Dump<ChaRec>, ChaRec::kSize},
+    {"name_id", "NAME_ID.dat", Dump<NameIdRec>, NameIdRec::kSize},
+    {"monster", "Monster.Dat", Dump<MonsterRec>, MonsterRec::kSize},
+    {"monsterlevel", "MonsterLevel.dat", Dump<MonsterLevelRec>, MonsterLevelRec::kSize},
+    {"monskill02", "MonSkill02.dat", Dump<MonSkillRec>, MonSkillRec::kSize},
+    {"monskillfire", "MonSkillFire.dat", Dump<FireSkillRec>, FireSkillRec::kSize},
+    {"item", "Item.Dat", Dump<ItemRec>, ItemRec::kSize}};
+
 int TableDump(const std::string& name, const fs::path& root) {
   platform::GameFiles files(root);
   const std::string lower = platform::FoldCase(name);
@@ -80,20 +99,7 @@ int TableDump(const std::string& name, const fs::path& root) {
     if (!b) Fail(kBadInput, "Data\\" + file + ": " + (error.empty() ? "not found" : error));
     return b;
   };
-  struct Entry {
-    const char* key;
-    const char* file;
-    int (*dump)(const std::vector<uint8_t>&);
-  } tables[] = {{"newgamedata", "NewGameData.dat", Dump<NewGameRec>},
-                {"cha001", "Cha001.Dat", Dump<ChaRec>},
-                {"cha002", "Cha002.Dat", Dump<ChaRec>},
-                {"name_id", "NAME_ID.dat", Dump<NameIdRec>},
-                {"monster", "Monster.Dat", Dump<MonsterRec>},
-                {"monsterlevel", "MonsterLevel.dat", Dump<MonsterLevelRec>},
-                {"monskill02", "MonSkill02.dat", Dump<MonSkillRec>},
-                {"monskillfire", "MonSkillFire.dat", Dump<FireSkillRec>},
-                {"item", "Item.Dat", Dump<ItemRec>}};
-  for (const auto& t : tables)
+  for (const auto& t : kTables)
     if (lower == t.key) {
       auto b = read(t.file);
       return b ? t.dump(*b) : kBadInput;
@@ -293,6 +299,53 @@ int DataCommand(const std::string& cmd, const std::vector<std::string>& all) {
     return TableDump(args[1], GameRootFolder(root));
   std::fputs(kHelp, stderr);
   return kBadUsage;
+}
+
+std::optional<std::string> DescribeTable(const std::string& file_name,
+                                         std::span<const uint8_t> bytes, std::string* error) {
+  const std::string name = platform::FoldCase(file_name);
+  auto rows = [&](size_t size, const char* what) -> std::optional<std::string> {
+    if (bytes.size() % size != 0) {
+      *error = "holds " + std::to_string(bytes.size()) + " bytes, not whole " + what + " of " +
+               std::to_string(size);
+      return std::nullopt;
+    }
+    return std::to_string(bytes.size() / size) + " " + what + " of " + std::to_string(size) +
+           " bytes";
+  };
+  for (const auto& t : kTables)
+    if (name == platform::FoldCase(t.file)) {
+      auto r = rows(t.row_size, "rows");
+      if (r) r = "table, " + *r;
+      return r;
+    }
+  int id = 0;
+  if (std::sscanf(name.c_str(), "chaskillid%d.dat", &id) == 1 && name.size() == 16) {
+    const uint32_t size = ChaSkillRecordSize(id);
+    if (!size) {
+      *error = "no hero skill has the number " + std::to_string(id);
+      return std::nullopt;
+    }
+    auto r = rows(size, "rows");
+    if (r) r = "hero skill table, " + *r;
+    return r;
+  }
+  auto exact = [&](size_t size, const char* what) -> std::optional<std::string> {
+    if (bytes.size() != size) {
+      *error = "holds " + std::to_string(bytes.size()) + " bytes, not the " + std::to_string(size) +
+               " of " + what;
+      return std::nullopt;
+    }
+    return std::string(what);
+  };
+  if (name == "charpoint.dat") return exact(2 * kPointBytes, "both heroes' point groups");
+  if (name == "skilltable.dat") return exact(kSkillBytes, "the skill list");
+  if (name.rfind("cpsave", 0) == 0) return exact(kPointBytes, "a hero's saved point groups");
+  if (name.rfind("spsave", 0) == 0) return exact(kSkillBytes, "a hero's saved skill list");
+  if (name.rfind("charinfo", 0) == 0)
+    return exact(sizeof(CharInfoRec), "a hero's saved character record");
+  *error = "is no table the game reads";
+  return std::nullopt;
 }
 
 }  // namespace tools

@@ -113,7 +113,9 @@ bool Digits(const std::string& s, size_t at_least) {
          std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int Lint(const std::vector<std::string>& files, const fs::path& root) {
+}  // namespace
+
+int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
   int problems = 0;
   auto report = [&](const std::string& where, int line, const std::string& what) {
     std::printf("%s:%d: %s\n", where.c_str(), line, what.c_str());
@@ -284,6 +286,8 @@ int Lint(const std::vector<std::string>& files, const fs::path& root) {
   return problems ? kBadInput : kDone;
 }
 
+namespace {
+
 int Eval(const std::vector<std::string>& args) {
   std::string formula;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -336,7 +340,8 @@ int ScpCommand(const std::string& cmd, const std::vector<std::string>& all) {
   if (args[0] == "decode") return Code(args, true);
   if (args[0] == "encode") return Code(args, false);
   if (args[0] == "lint" && args.size() >= 2)
-    return Lint(std::vector<std::string>(args.begin() + 1, args.end()), GameRootFolder(root));
+    return LintScripts(std::vector<std::string>(args.begin() + 1, args.end()),
+                       GameRootFolder(root));
   std::fputs(kHelp, stderr);
   return kBadUsage;
 }

@@ -37,6 +37,8 @@ const char kUsage[] =
     "  scp decode IN OUT [--utf8]      a stored script as plain Big5 (or UTF-8) text\n"
     "  scp encode IN OUT [--utf8]      plain text (Big5, or UTF-8) as a stored script\n"
     "  scp lint FILE.SCP... [--root DIR]  headers, commands, ifs, ends, talk and choices\n"
+    "  check FILE... [--root DIR]      each file read whole by the reader of its kind (by\n"
+    "                                  extension), one line a file of what it holds\n"
     "  eval FORMULA [--mapci N] [--manci I=V]... [--seed N]  a formula's value\n"
     "Commands that name things inside a game root use --root DIR, before or after the\n"
     "command, else the current folder when it holds Data/, else the demo game the build made.\n"
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
   if (cmd == "map") return tools::MapCommand(args);
   if (cmd == "path") return tools::PathCommand(args);
   if (cmd == "save" || cmd == "msg" || cmd == "table") return tools::DataCommand(cmd, args);
+  if (cmd == "check") return tools::CheckCommand(args);
   if (cmd == "scp" || cmd == "eval") return tools::ScpCommand(cmd, args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;

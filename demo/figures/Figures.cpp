@@ -89,9 +89,10 @@ bool ReadLook(const Sheet& s, size_t r, const std::vector<std::string>& f, Look&
   k.robe = shape == "robe";
   k.skeleton = shape == "skeleton";
   k.slime = shape == "slime";
-  if (!k.robe && !k.skeleton && !k.slime && shape != "human") {
+  k.board = shape == "board";
+  if (!k.robe && !k.skeleton && !k.slime && !k.board && shape != "human") {
     errors.push_back(s.Where(r) + ": SHAPE \"" + shape +
-                     "\" is not human, robe, skeleton or slime");
+                     "\" is not human, robe, skeleton, slime or board");
     return false;
   }
   static const char* const weapons[] = {"none", "sword", "staff", "club"};

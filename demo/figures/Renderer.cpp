@@ -85,6 +85,32 @@ std::vector<Ball> Build(const Look& k, const Pose& p, float wobble) {
     b.push_back({{5 * s, 20 * s / squash, 12 * s}, 1.4f * s, {0.05f, 0.05f, 0.1f}});
     return b;
   }
+  if (k.board) {
+    // Posts of the legs' colour, planks of the cloth's, a little roof of the hair's and papers
+    // of the trim's, each pinned with a red dot. The board keeps its face towards +z.
+    for (float x : {-20.0f, 20.0f})
+      Capsule(b, {x * s, 0, -1 * s}, {x * s, 50 * s, -1 * s}, 2.6f * s, 2.4f * s, k.legs);
+    for (int i = 0; i < 8; ++i) {
+      const float y = (22 + i * 3.6f) * s, shade = i % 2 ? 0.92f : 1.0f;
+      Capsule(b, {-24 * s, y, 0}, {24 * s, y, 0}, 2.0f * s, 2.0f * s,
+              {k.cloth.r * shade, k.cloth.g * shade, k.cloth.b * shade});
+    }
+    Capsule(b, {-28 * s, 51 * s, 0}, {28 * s, 51 * s, 0}, 3.2f * s, 3.2f * s, k.hair);
+    Capsule(b, {-27 * s, 53 * s, -3 * s}, {27 * s, 53 * s, -3 * s}, 2.8f * s, 2.8f * s, k.hair);
+    const float papers[][4] = {{-20, 30, -7, 46}, {-4, 27, 8, 43}, {11, 33, 21, 47}};
+    for (const auto& pp : papers) {
+      for (float y = pp[1]; y <= pp[3]; y += 1.6f)
+        for (float x = pp[0]; x <= pp[2]; x += 1.6f)
+          b.push_back({{x * s, y * s, 2.2f * s}, 1.3f * s, k.trim});
+      b.push_back(
+          {{(pp[0] + pp[2]) / 2 * s, (pp[3] - 1) * s, 3.2f * s}, 1.2f * s, {0.8f, 0.1f, 0.1f}});
+      // A few lines of writing.
+      for (float y = pp[1] + 3; y < pp[3] - 3; y += 3.2f)
+        Capsule(b, {(pp[0] + 1.5f) * s, y * s, 3.0f * s}, {(pp[2] - 1.5f) * s, y * s, 3.0f * s},
+                0.45f * s, 0.45f * s, {0.25f, 0.2f, 0.18f});
+    }
+    return b;
+  }
   const Colour bone{0.92f, 0.9f, 0.82f};
   const Colour skin = k.skeleton ? bone : k.skin;
   const Colour cloth = k.skeleton ? bone : k.cloth;

@@ -23,6 +23,7 @@ struct Look {
   bool robe = false;      // a long robe instead of legs
   bool skeleton = false;  // bones
   bool slime = false;     // a jelly blob
+  bool board = false;     // a notice board on two posts, papers pinned to it (never moves)
   bool helmet = false;
 };
 

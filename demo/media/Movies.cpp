@@ -229,6 +229,12 @@ std::vector<std::pair<std::string, platform::Pcm>> DemoTunes() {
       {"02.Mp3", MakeTune("A4:2 C5:1 B4:1 A4:2 E4:2 F4:2 E4:1 D4:1 E4:4 "
                           "A4:2 C5:1 D5:1 E5:2 D5:1 C5:1 B4:4 A4:4",
                           "A2:4 F2:4 E2:4 A2:4 D2:4 E2:4", 72, 1)},
+      // The meadows: an easy shepherd's air in G over a drone-like bass, soft pad voice.
+      {"03.Mp3", MakeTune("D5:1 G5:1 A5:1 B5:2 A5:1 G5:2 E5:1 D5:3 "
+                          "D5:1 E5:1 G5:1 A5:2 B5:1 A5:2 G5:1 E5:3 "
+                          "B5:1 D6:1 B5:1 A5:2 G5:1 E5:2 G5:1 A5:3 "
+                          "G5:1 E5:1 D5:1 E5:2 A4:1 G4:4 R:2",
+                          "G2:4 C3:4 G2:4 D3:4 G2:4 C3:4 G2:4 E2:4 D3:4 C3:4 D3:4 G2:4", 96, 1)},
       // The throne hall: slow and low, a minor line over a bass that keeps falling a semitone.
       {"04.Mp3", MakeTune("E4:3 F4:1 E4:2 R:2 D4:2 C4:1 B3:1 C4:4 "
                           "E4:2 G4:2 F4:3 E4:1 D#4:4 E4:4",

@@ -185,6 +185,19 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
         },
         0.5f);
   }
+  // The meadows' own pair: long grass brushing the legs, a soft high swish over a faint thud.
+  for (int i = 0; i < 2; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Step\\%03d.WAV", 21 + i);
+    add(
+        name, 0.24f,
+        [&](Buffer& b) {
+          Burst(b, 0, 0.2f, 5200.0f + 900 * i, 0.5f, i ? 0.25f : -0.25f);
+          Burst(b, 0.03f, 0.12f, 2600.0f, 0.35f, i ? -0.1f : 0.1f);
+          Tone(b, 0, 0.04f, 80.0f, 55, 0.15f, 0.002f);
+        },
+        0.4f);
+  }
   // Numbered sounds: 1–4 swings, 5–8 hits, 9–10 spells, 11–12 deaths; ItemDown 1–4 coins
   // and item drops.
   for (int i = 0; i < 4; ++i)

@@ -13,19 +13,6 @@
 #include "script/Script.h"
 #include "ui/TalkWindow.h"
 
-bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry) {
-  const std::string key = std::to_string(n) + "=";
-  for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
-    if (at != 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
-    const size_t start = at + key.size();
-    size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != 0) ++end;
-    *entry = text.substr(start, end - start);
-    return true;
-  }
-  return false;
-}
-
 namespace {
 
 // The speaker of `who`: a person's name from the people's table and the first person with

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "script/Script.h"  // FindTalkEntry, shared with the script linter
+
 void RegisterTalkCommands();
 
-// Entry n of a talk text ("n=..." at the start of a line, up to the line's end); false when the
-// text has no such entry. "1=" is never found inside "11=".
-bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry);

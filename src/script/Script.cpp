@@ -251,16 +251,22 @@ bool TestCondition(const TScript& s) {
   }
 }
 
+bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry) {
+  const std::string key = std::to_string(n) + "=";
+  for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+    if (at != 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+    const size_t start = at + key.size();
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n' && text[end] != 0) ++end;
+    *entry = text.substr(start, end - start);
+    return true;
+  }
+  return false;
+}
+
 std::string TalkEntry(int32_t number) {
-  const std::string key = std::to_string(number) + "=";
-  const size_t at = TalkText.find(key);
-  if (at == std::string::npos) return "";
-  const size_t start = at + key.size();
-  size_t end = start;
-  while (end < TalkText.size() && TalkText[end] != '\r' && TalkText[end] != '\n' &&
-         TalkText[end] != 0)
-    ++end;
-  return TalkText.substr(start, end - start);
+  std::string_view entry;
+  return FindTalkEntry(TalkText, number, &entry) ? std::string(entry) : std::string();
 }
 
 std::string MapPrefix(const std::string& name) {

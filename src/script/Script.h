@@ -75,7 +75,11 @@ extern TScript MapScript;
 extern int32_t WatchIndex, WatchValue;
 // The map's talk file (its un-scrambled Big5 text).
 extern std::string TalkText;
-// The text of a talk entry ("15=..." up to the line break), "" when absent.
+// Entry n of a talk text ("n=..." at the start of a line, up to the line's end); false when the
+// text has no such entry. "1=" is never found inside "11=".
+bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry);
+// The text of entry `number` of the map's talk file, "" when absent (found as the talk command
+// finds it, so the linter and the game agree).
 std::string TalkEntry(int32_t number);
 
 // "T01" of a map name: its first three characters, a–z upper-cased.

@@ -72,6 +72,58 @@ TEST_F(Replays, ANewGameReachesTheMineAndWinsItsFirstFight) {
     EXPECT_NE(t.find(milestone), std::string::npos) << milestone;
 }
 
+TEST_F(Replays, TheTrainerTurnsAShortPurseAwayAndXiaomeiPaysForTheCrystal) {
+  // The game starts with a mage's crystal in the bag, as if it came from the mine: the demo's
+  // own Start.SCP with one line more, every other script as the demo has it.
+  const fs::path scripts = dir_ / "root" / "Script", plain = dir_ / "Start.txt";
+  fs::remove(scripts);
+  fs::create_directory(scripts);
+  for (const auto& f : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
+    if (f.path().filename() != "Start.SCP")
+      fs::create_symlink(f.path(), scripts / f.path().filename());
+  auto tool = [](const std::string& args) {
+    return std::system((std::string(MERIDIAN_TOOL) + " " + args + " >/dev/null").c_str());
+  };
+  ASSERT_EQ(tool("scp decode " + (fs::path(MERIDIAN_DEMO_ROOT) / "Script" / "Start.SCP").string() +
+                 " " + plain.string()),
+            0);
+  std::string start = test_support::ReadText(plain);
+  const size_t end = start.rfind("end");
+  ASSERT_NE(end, std::string::npos) << start;
+  start.insert(end, "add item 1103\r\n");
+  std::ofstream(plain, std::ios::binary) << start;
+  ASSERT_EQ(tool("scp encode " + plain.string() + " " + (scripts / "Start.SCP").string()), 0);
+
+  std::string err;
+  const fs::path trace = dir_ / "trace.jsonl";
+  ASSERT_EQ(Run("--seed 3 --start new:0 --replay " MERIDIAN_SOURCE_DIR
+                "/demo/replay/Town.replay --trace " +
+                    trace.string(),
+                &err),
+            0)
+      << err;
+  // In this order: the refusal with the purse untouched, the paid strength lesson, the errand
+  // in the quest log, the crystal taken and paid for, the errand's entry replaced by its end,
+  // and the lesson the reward paid for.
+  const std::string t = test_support::ReadText(trace);
+  size_t at = 0;
+  for (const char* milestone : {
+           "\"event\": \"talk\", \"id\": 107, \"entry\": 102",
+           "\"event\": \"gold\", \"amount\": 40, \"delta\": -80",
+           "\"event\": \"quest\", \"number\": 30030, \"delta\": 1",
+           "\"event\": \"item\", \"type\": 1103",
+           "\"delta\": -1, \"how\": \"script\"",
+           "\"event\": \"gold\", \"amount\": 190, \"delta\": 150",
+           "\"event\": \"quest\", \"number\": 30030, \"delta\": -1",
+           "\"event\": \"quest\", \"number\": 30031, \"delta\": 1",
+           "\"event\": \"gold\", \"amount\": 40, \"delta\": -150",
+           "\"event\": \"talk\", \"id\": 107, \"entry\": 103",
+       }) {
+    at = t.find(milestone, at);
+    ASSERT_NE(at, std::string::npos) << milestone << "\n" << t;
+  }
+}
+
 TEST_F(Replays, AStepNotMetNamesItsLineAndChapter) {
   struct Case {
     const char* text;

@@ -219,7 +219,7 @@ TEST_F(Tool, HelpForEveryCommandAndRootBeforeTheCommand) {
   for (const char* args :
        {"pack list --help", "t16 decode --help", "wav info --help", "anm info --help",
         "anm export x.Anm --help", "map info --help", "path --help", "save info --help",
-        "msg get --help", "table dump --help", "scp lint --help", "eval --help",
+        "msg get --help", "table dump --help", "scp lint --help", "eval --help", "check --help",
         "--root /nowhere map info T01R01 --help"}) {
     std::string out;
     EXPECT_EQ(Run(args, &out), 0) << args << "\n" << out;
@@ -235,6 +235,58 @@ TEST_F(Tool, HelpForEveryCommandAndRootBeforeTheCommand) {
   EXPECT_NE(before.find("\"per_point\": 7"), std::string::npos) << before;
   EXPECT_EQ(before, after);
   EXPECT_EQ(Run("--root", &before), 2);
+}
+
+TEST_F(Tool, CheckReadsEachFileByItsKindAndSaysWhatIsWrong) {
+  const fs::path root = dir_ / "root";
+  const uint32_t px[4] = {0xFF112233u, 0xFF112233u, 0xFF445566u, 0u};
+  const auto tga = platform::EncodeTga(px, 2, 2, false, false);
+  const std::vector<uint8_t> index = {5, 0, 0, 0, 3, 0, 0, 0};  // message 5 in record 3
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;  // on the file's own line
+  } cases[] = {
+      {"Data/Panel/a.tga", tga, "Data/Panel/a.tga: image of 2 x 2"},
+      {"Data/Item.Dat", std::vector<uint8_t>(600), "Data/Item.Dat: table, 2 rows of 300 bytes"},
+      {"Data/Monster.Dat", std::vector<uint8_t>(100), "holds 100 bytes, not whole rows of 164"},
+      {"Data/Other.dat", std::vector<uint8_t>(8), "Data/Other.dat: is no table the game reads"},
+      {"Data/Message.idx", index, "message 5 points past the end of Message.dat"},
+      {"Data/Message.dat", std::vector<uint8_t>(260), "message 5 points past the end"},
+      {"Data/Map/X.Mif", std::vector<uint8_t>(16), "no readable X.Map beside it"},
+      {"Data/Map/X.NPC", {1, 2, 3}, "Data/Map/X.NPC: "},
+      {"Data/Anm/Bad.Anm", {1, 2, 3}, "Data/Anm/Bad.Anm: "},
+      {"Data/Wave/1.wav", {'R', 'I', 'F', 'F'}, "Data/Wave/1.wav: "},
+      {"Save/Panda.SAV", std::vector<uint8_t>(10), "not the 109392 of a save game"},
+      {"Save/Panda/T01R01.ITM", {1, 0, 0, 0}, "promises 1 items in 4 bytes"},
+      {"Data/a.xyz", {}, "Data/a.xyz: no reader knows files named like this"},
+      {"README.txt", {'h', 'i', '\n'}, "README.txt: text of 1 lines"},
+  };
+  std::string args = "check --root " + root.string();
+  for (const Case& c : cases) {
+    fs::create_directories((root / c.name).parent_path());
+    ASSERT_TRUE(platform::WriteFileAtomic(root / c.name, c.bytes));
+    args += std::string(" ") + c.name;
+  }
+  const fs::path here = fs::current_path();
+  fs::current_path(root);
+  std::string out;
+  EXPECT_EQ(Run(args, &out), 1);
+  fs::current_path(here);
+  std::istringstream lines(out);
+  std::string line;
+  std::vector<std::string> all;
+  while (std::getline(lines, line)) all.push_back(line);
+  for (const Case& c : cases) {
+    // Exactly one line names the file, and it says what the case expects.
+    int lines_of_file = 0;
+    for (const auto& l : all)
+      if (l.find(std::string(c.name) + ":") != std::string::npos) {
+        ++lines_of_file;
+        EXPECT_NE(l.find(c.says), std::string::npos) << c.name << "\n" << out;
+      }
+    EXPECT_EQ(lines_of_file, 1) << c.name << "\n" << out;
+  }
 }
 
 }  // namespace

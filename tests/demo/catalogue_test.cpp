@@ -92,7 +92,7 @@ TEST_F(CatalogueTest, EveryWrongLineIsNamedAndTheRestIsStillMade) {
       {"Figures.txt",
        std::string(kFigureHeader) + kFigure +
            "Bad\ttitle\tdragon\tsword\tno\t1\t1\t1 1 1\t1 1 1\t1 1 1\t1 1 1\t1 1 1\n",
-       "Figures.txt:3: SHAPE \"dragon\" is not human, robe, skeleton or slime", 2},
+       "Figures.txt:3: SHAPE \"dragon\" is not human, robe, skeleton, slime or board", 2},
       {"Figures.txt",
        std::string(kFigureHeader) + kFigure + "Bad\ttitle\thuman\tsword\tno\t1\t1" + two_colours,
        "Figures.txt:3: CLOTH is three numbers, red green blue", 2},
