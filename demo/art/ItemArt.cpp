@@ -200,6 +200,20 @@ void PaintItem(Canvas& c, const Area& a, int type) {
       Blob(c, a, 0.5f, 0.22f, 0.24f, 0.16f, Hex(0xFFF080), Hex(0xFF6010), 0.0f);
       Blob(c, a, 0.5f, 0.26f, 0.10f, 0.08f, Hex(0xFFFFFF), Hex(0xFFE060), 0.0f);
       break;
+    case 4002:  // the mine's iron key: a ring, a shank and a two-toothed bit
+      Shape(
+          c, a,
+          [](float u, float v) {
+            const bool ring = std::abs(Len(u - 0.5f, v - 0.2f) - 0.13f) < 0.045f;
+            const bool shank = std::abs(u - 0.5f) < 0.045f && v > 0.32f && v < 0.92f;
+            const bool teeth =
+                u > 0.5f && u < 0.7f && ((v > 0.74f && v < 0.8f) || (v > 0.85f && v < 0.91f));
+            return ring || shank || teeth;
+          },
+          [](float u, float v) {
+            return Mix(Hex(0xB8C0C8), Hex(0x404850), std::clamp(v * 0.7f + u * 0.3f, 0.f, 1.f));
+          });
+      break;
     default:
       Blob(c, a, 0.5f, 0.5f, 0.3f, 0.3f, Hex(0xC0C0C0), Hex(0x404040));
       break;

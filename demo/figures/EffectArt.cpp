@@ -133,6 +133,31 @@ AnmImage Chest(float lid) {
   });
 }
 
+// The iron gate in its stone frame: two posts and a lintel, the bars between them raised by
+// `up` (0 shut to the floor, 1 drawn up into the lintel, only their spiked ends showing).
+AnmImage Gate(float up) {
+  return Picture(80, 112, 40, 108, [=](float x, float y) {
+    const bool post = (x < 10 || x > 70) && y > 8;
+    const bool lintel = y <= 20 && y > 2;
+    if (post || lintel) {
+      const float k = 0.55f + 0.3f * std::sin(x * 0.9f + y * 0.4f) * std::sin(y * 0.7f);
+      const bool joint = std::fmod(y, 16.0f) < 1.2f || (lintel && std::fmod(x, 20.0f) < 1.2f);
+      const float v = joint ? 0.3f : k;
+      return Argb(1, 0.52f * v, 0.47f * v, 0.42f * v);
+    }
+    if (x < 10 || x > 70 || y < 20) return 0u;
+    const float bottom = 108 - up * 80;  // the bars' lower ends
+    const bool bar = std::fmod(x - 10, 10.0f) > 6.5f;
+    const bool cross = std::fabs(std::fmod(y - 20, 28.0f) - 14) < 1.8f && y < bottom - 6;
+    const bool spike = bar && y >= bottom - 6 && y < bottom &&
+                       std::fabs(std::fmod(x - 10, 10.0f) - 8.25f) < (bottom - y) * 0.3f;
+    if (y >= bottom - 6 && !spike) return 0u;
+    if (!bar && !cross && !spike) return 0u;
+    const float shine = 0.35f + 0.25f * std::sin(x * 1.3f);
+    return Argb(1, 0.2f + shine * 0.3f, 0.2f + shine * 0.3f, 0.22f + shine * 0.32f);
+  });
+}
+
 AnmImage ChestShadow() {
   return Picture(64, 24, 32, 12, [](float x, float y) {
     const float u = (x - 34) / 26, v = (y - 12) / 8;
@@ -155,6 +180,7 @@ bool CheckEffect(const EffectLine& e, std::string* why) {
       {"comet", 0, 0, "no numbers"},
       {"flame", 0, 0, "no numbers"},
       {"chest", 1, 2, "the lid's opening (0 to 1), or where it starts and ends"},
+      {"gate", 1, 2, "how far the bars are raised (0 to 1), or where they start and end"},
   };
   for (const Takes& t : takes) {
     if (e.draw != t.draw) continue;
@@ -179,15 +205,20 @@ AnmAction DrawEffect(const EffectLine& e) {
   AnmAction out;
   out.Code = e.code;
   out.Name = e.name;
-  if (e.draw == "chest") {
-    // The lid moves from the first number to the second over the frames, last frame included.
+  if (e.draw == "chest" || e.draw == "gate") {
+    // The lid (or the bars) moves from the first number to the second over the frames, last
+    // frame included.
     const float from = e.args.at(0), to = e.args.size() > 1 ? e.args[1] : from;
     out.Dirs.resize(static_cast<size_t>(e.dirs));
-    out.Shadows.resize(static_cast<size_t>(e.dirs));
+    if (e.draw == "chest") out.Shadows.resize(static_cast<size_t>(e.dirs));
     for (int d = 0; d < e.dirs; ++d)
       for (int f = 0; f < e.frames; ++f) {
         const float lid =
             e.frames > 1 ? from + (to - from) * (f / static_cast<float>(e.frames - 1)) : from;
+        if (e.draw == "gate") {
+          out.Dirs[static_cast<size_t>(d)].push_back(Gate(lid));
+          continue;
+        }
         out.Dirs[static_cast<size_t>(d)].push_back(Chest(lid));
         out.Shadows[static_cast<size_t>(d)].push_back(ChestShadow());
       }

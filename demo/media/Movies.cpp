@@ -235,6 +235,10 @@ std::vector<std::pair<std::string, platform::Pcm>> DemoTunes() {
                           "B5:1 D6:1 B5:1 A5:2 G5:1 E5:2 G5:1 A5:3 "
                           "G5:1 E5:1 D5:1 E5:2 A4:1 G4:4 R:2",
                           "G2:4 C3:4 G2:4 D3:4 G2:4 C3:4 G2:4 E2:4 D3:4 C3:4 D3:4 G2:4", 96, 1)},
+      // The throne hall: slow and low, a minor line over a bass that keeps falling a semitone.
+      {"04.Mp3", MakeTune("E4:3 F4:1 E4:2 R:2 D4:2 C4:1 B3:1 C4:4 "
+                          "E4:2 G4:2 F4:3 E4:1 D#4:4 E4:4",
+                          "E2:4 F2:4 E2:4 D#2:4 E2:4 F2:4 B1:4 E2:4", 60, 1)},
   };
 }
 

@@ -163,6 +163,28 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
         },
         0.5f);
   }
+  // The mine's own footsteps: flagstones that echo, then loose cave earth.
+  for (int i = 0; i < 4; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Step\\%03d.WAV", i + 9);
+    const bool stone = i < 2;
+    add(
+        name, stone ? 0.32f : 0.2f,
+        [&](Buffer& b) {
+          const float pan = (i % 2) ? 0.2f : -0.2f;
+          if (stone) {
+            Burst(b, 0, 0.05f, 2200.0f + 300 * i, 0.9f, pan);
+            Tone(b, 0, 0.04f, 140, 90, 0.3f, 0.001f);
+            Burst(b, 0.09f, 0.05f, 1400, 0.25f, -pan);  // the gallery's echo
+            Burst(b, 0.18f, 0.05f, 1000, 0.1f, pan);
+          } else {
+            for (int k = 0; k < 3; ++k)
+              Burst(b, k * 0.03f, 0.06f, 600.0f + 150 * k + 100 * i, 0.6f, pan);
+            Tone(b, 0, 0.05f, 80, 50, 0.25f, 0.002f);
+          }
+        },
+        0.5f);
+  }
   // The meadows' own pair: long grass brushing the legs, a soft high swish over a faint thud.
   for (int i = 0; i < 2; ++i) {
     char name[32];
@@ -219,6 +241,19 @@ std::vector<std::pair<std::string, platform::Pcm>> MakeSoundEffects() {
     Tone(b, 0, 0.9f, 523, 520, 0.2f, 0.002f);
   });
   add("17.wav", 0.3f, [](Buffer& b) { Burst(b, 0, 0.25f, 4500, 0.6f); });
+  // The ogre's roar before his fire wall, the warning a player learns to dodge: a low growl
+  // that rises and breaks; and the iron gate grinding up on its chains.
+  add("302.wav", 1.1f, [](Buffer& b) {
+    Tone(b, 0, 1.0f, 70, 110, 0.7f, 0.08f, 1);
+    Tone(b, 0.02f, 0.9f, 105, 160, 0.35f, 0.08f, 2);
+    Burst(b, 0, 0.9f, 500, 0.5f);
+  });
+  add("303.wav", 1.4f, [](Buffer& b) {
+    for (int k = 0; k < 10; ++k)
+      Burst(b, k * 0.12f, 0.08f, 1800.0f + 120 * (k % 3), 0.5f, (k % 2) ? 0.3f : -0.3f);
+    Tone(b, 0, 1.3f, 55, 60, 0.35f, 0.05f, 1);
+    Tone(b, 1.2f, 0.2f, 900, 880, 0.3f, 0.001f, 1);
+  });
   // The fight's own: the guard's counter (a ringing clang), the hero's fall (a low toll) and
   // a fire ball's burst (a crackling thump).
   add("501.wav", 0.5f, [](Buffer& b) {

@@ -110,6 +110,11 @@ TEST_F(FightRun, MonstersAndSpells) {
   EXPECT_GE(burnt, 18);
   EXPECT_LE(burnt, 21);
   EXPECT_EQ(w2.trace.find("\"event\": \"hit\""), std::string::npos) << "no blow, only fire";
+  // Within reach of his club he swings it and raises no fire.
+  const Outcome close = Play("D01R02:816:790", {}, 100);
+  EXPECT_NE(close.trace.find("\"attacker\": 301, \"victim\": 1,"), std::string::npos);
+  EXPECT_EQ(close.state.find("\"fire_walls\": [{"), std::string::npos) << close.state;
+  EXPECT_NE(w1.state.find("\"fire_walls\": [{"), std::string::npos) << "the case above has one";
   // The ogre stands still until the hero comes within sight.
   const Outcome far = Play("D01R02:224:224", {}, 300);
   EXPECT_EQ(Number(Actor(far.state, 301), "x"), 816);
@@ -120,7 +125,7 @@ TEST_F(FightRun, KilledByTheOgreTheFirstChoiceRevivesInTown) {
   // The hero stands in the ogre's fire until it dies; the death screen's choices are in place
   // 2.56 s + 0.8 s after the fall, and the click on the upper one goes back to town.
   const Outcome back =
-      Play("D01R02:816:1040", {"760 move 400 200", "761 ldown 400 200", "762 lup 400 200"}, 780);
+      Play("D01R02:816:1040", {"870 move 400 200", "871 ldown 400 200", "872 lup 400 200"}, 890);
   EXPECT_EQ(Count(back.trace, "\"event\": \"death\""), 1u) << "one death, however it came";
   EXPECT_EQ(Count(back.trace, "\"event\": \"revive\""), 1u);
   EXPECT_EQ(Number(back.state, "sub_state"), 0);

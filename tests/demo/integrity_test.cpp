@@ -366,18 +366,26 @@ void SkillSounds(platform::GameFiles& files, Numbers& numbers) {
 
 // What a script line's named argument is, by command; the argument's place comes from the
 // command table's layout (the first "name" or "n" word).
-enum class Kind { Map, Figure, Script, NamedSound, Music, Step };
+enum class Kind { Map, Figure, Script, NamedSound, NumberedSound, Music, Step };
 struct Argument {
   Cmd command;
   const char* word;
   Kind kind;
 };
+// A box's opening sound, or the pick-up sound of a thing on the ground (0: the default), is a
+// numbered sound.
 const Argument kArguments[] = {
-    {Cmd::Map, "name", Kind::Map},          {Cmd::LoadMap, "name", Kind::Map},
-    {Cmd::SetDoor, "name", Kind::Map},      {Cmd::LoadChar, "name", Kind::Figure},
-    {Cmd::PlayEff, "name", Kind::Figure},   {Cmd::LoadBox, "name", Kind::Figure},
-    {Cmd::SubScript, "name", Kind::Script}, {Cmd::PlayDirSound, "name", Kind::NamedSound},
-    {Cmd::PlayBgMusic, "n", Kind::Music},   {Cmd::StepSnd, "n", Kind::Step},
+    {Cmd::Map, "name", Kind::Map},
+    {Cmd::LoadMap, "name", Kind::Map},
+    {Cmd::SetDoor, "name", Kind::Map},
+    {Cmd::LoadChar, "name", Kind::Figure},
+    {Cmd::PlayEff, "name", Kind::Figure},
+    {Cmd::LoadBox, "name", Kind::Figure},
+    {Cmd::SubScript, "name", Kind::Script},
+    {Cmd::PlayDirSound, "name", Kind::NamedSound},
+    {Cmd::PlayBgMusic, "n", Kind::Music},
+    {Cmd::StepSnd, "n", Kind::Step},
+    {Cmd::LoadBox, "a", Kind::NumberedSound},
 };
 
 size_t WordPlace(Cmd command, const std::string& word) {
@@ -431,6 +439,9 @@ void WalkScript(platform::GameFiles& files, const std::string& name, Walk& w) {
           break;
         case Kind::NamedSound:
           w.names.Add("Data\\Wave\\" + arg + ".wav", where);
+          break;
+        case Kind::NumberedSound:
+          if (number > 0) w.numbers.sounds.emplace(number, where);
           break;
         case Kind::Music:
           w.numbers.music.emplace(number, where);

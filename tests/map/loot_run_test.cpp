@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,37 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
       << Key("boxes");
   EXPECT_EQ(trace_.find("\"event\": \"box\""), std::string::npos);
   EXPECT_NE(Key("notices").find("背包已經滿了"), std::string::npos) << Key("notices");
+}
+
+// The iron gate over the mine's stairs down (door 2 of D01R03, its figure in slot 231): the hero
+// walks into it from the room in front. Without the key it only says it is locked; with it the
+// key is used up, the gate rises, and from then on the stairs lead to the throne hall, also after
+// going down and coming back up.
+TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
+  const auto gate = [](int frame) { return Click(frame, 612, 420); };
+  StartScript({"map D01R03 1232 1168 0", "alldead", "end"});
+  Play("new:0", Join({gate(60), gate(200)}), 300);
+  EXPECT_EQ(Count(trace_, "\"event\": \"notice\", \"number\": 30050"), 2u) << trace_;
+  EXPECT_EQ(trace_.find("\"D01R02\""), std::string::npos) << trace_;
+  EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],");
+
+  StartScript({"map D01R03 1232 1168 0", "alldead", "add item 4002", "end"});
+  Play("new:0",
+       Join({gate(60),              // opens it
+             gate(200),             // down the stairs
+             Click(320, 160, 150),  // up again from the throne hall
+             gate(450)}),           // down again, no key needed
+       600);
+  EXPECT_TRUE(std::regex_search(
+      trace_, std::regex("\"type\": 4002, \"index\": [0-9]+, \"count\": 0, \"delta\": -1")))
+      << trace_;
+  EXPECT_NE(trace_.find("\"event\": \"box\", \"slot\": 231}"), std::string::npos) << trace_;
+  EXPECT_EQ(Count(trace_, "\"event\": \"map\", \"name\": \"D01R02\""), 2u) << trace_;
+  EXPECT_EQ(Count(trace_, "\"number\": 30050"), 0u) << trace_;
+  EXPECT_EQ(Count(trace_, "\"number\": 30051"), 1u) << trace_;
+  EXPECT_NE(Key("map").find("\"D01R02\""), std::string::npos) << Key("map");
+  EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [231],");
+  EXPECT_EQ(state_.find("\"type\": 4002"), std::string::npos) << "the key is gone";
 }
 
 // The grocer (person 101) opens his shop after a short scene; the purse starts with 100 gold.
