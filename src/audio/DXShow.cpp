@@ -46,7 +46,7 @@ class FfmpegShow final : public DXSHOW {
   FfmpegShow(Host* window, MovieScreen* screen) : window_(window), screen_(screen) {
     if (window_) {
       window_->SetIdle([this] { Pump(); });
-      window_->SetFrameTask([this] { FeedMusic(); });
+      window_->SetFrameTask([this] { FeedMusic(true); });
     }
   }
   ~FfmpegShow() override {
@@ -136,8 +136,8 @@ class FfmpegShow final : public DXSHOW {
     clip_volume_ = 0;  // a new graph plays at full volume
     if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
     clip_path_ = file->string();
-    // While FFmpeg still loads on its thread (at start-up), the clip opens on the first frame
-    // after it is in: the title is shown meanwhile instead of waiting, and plays on silently.
+    // While FFmpeg still loads on its thread (at start-up), the clip opens later (see FeedMusic):
+    // the title is drawn meanwhile instead of waiting.
     opening_ = !MediaModuleReady();
     return opening_ || FinishOpen();
   }
@@ -223,9 +223,13 @@ class FfmpegShow final : public DXSHOW {
 
   // Music is decoded a piece at a time as it plays, once a frame: enough stays queued to ride
   // over a slow frame, and no frame decodes more than one short piece.
-  void FeedMusic() {
+  void FeedMusic(bool frame_end = false) {
     if (opening_) {
-      if (!MediaModuleReady()) return;
+      // With a window the game goes on until FFmpeg is in. Without one (headless runs, tests)
+      // the clip opens at the end of the frame, waiting if need be, so that its music starts
+      // at the same frame in every run.
+      const bool wait = frame_end && !(window_ && window_->HasWindow());
+      if (!wait && !MediaModuleReady()) return;
       opening_ = false;
       if (!FinishOpen()) return;
     }
