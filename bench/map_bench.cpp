@@ -15,6 +15,7 @@
 #include "RatioReporter.h"
 #include "anim/AStar.h"
 #include "anim/Behaviour.h"
+#include "anim/FrameCache.h"
 #include "combat/Combat.h"
 #include "combat/People.h"
 #include "data/Tables.h"
@@ -184,6 +185,11 @@ void BM_GameFrameFight(benchmark::State& state) {
   }
   state.counters["drawn"] = static_cast<double>(w.map->World.Size());
   state.counters["missiles"] = static_cast<double>(w.map->Content.Missiles.size());
+  const FrameCache& frames = AnmFrames();
+  state.counters["frame_MiB"] = static_cast<double>(frames.Bytes()) / (1 << 20);
+  state.counters["frame_hits"] =
+      static_cast<double>(frames.Hits()) /
+      static_cast<double>(std::max<uint64_t>(1, frames.Hits() + frames.Misses()));
 }
 void BM_FloorOnlyFrame(benchmark::State& state) {
   World& w = TheWorld();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "anim/FrameCache.h"
 #include "gfx/Rle16.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
@@ -100,9 +101,11 @@ AnmData::AnmData(const std::string& name) {
   for (size_t i = 0; i < count; ++i) Recs.push_back(ParseAnmRec(recs.data() + i * kAnmRecSize));
   body_.resize(Recs.size());
   shadow_.resize(Recs.size());
+  loaded_.resize(Recs.size());
 }
 
 AnmData::~AnmData() {
+  AnmFrames().Forget(*this);
   if (file_) std::fclose(file_);
 }
 
@@ -136,7 +139,7 @@ AnmData::Selection AnmData::Select(int rec, int dir) {
   s.Rec = rec;
   const AnmRec& r = Recs[static_cast<size_t>(rec)];
   s.Dir = (dir >= 0 && dir < kAnmDirs && r.Dir[dir] != 0) ? dir : 0;
-  if (!body_[static_cast<size_t>(rec)][0]) LoadRec(rec);
+  if (!loaded_[static_cast<size_t>(rec)]) LoadRec(rec);
   s.Body = body_[static_cast<size_t>(rec)][static_cast<size_t>(s.Dir)].get();
   s.Shadow = shadow_[static_cast<size_t>(rec)][static_cast<size_t>(s.Dir)].get();
   s.Result = s.Shadow ? 2 : 1;
@@ -174,8 +177,8 @@ void AnmData::LoadRec(int rec) {
   const AnmRec& r = Recs[static_cast<size_t>(rec)];
   auto& body = body_[static_cast<size_t>(rec)];
   auto& shadow = shadow_[static_cast<size_t>(rec)];
-  for (auto& b : body) b.reset();
-  for (auto& b : shadow) b.reset();
+  // Once only, even when direction 0 fails: figures and the frame cache hold the blocks read.
+  loaded_[static_cast<size_t>(rec)] = true;
   for (int d = 0; d < kAnmDirs && r.Dir[d] != 0; ++d)
     body[static_cast<size_t>(d)] = ReadBlock(r.DirOffset[d], r.Dir[d], "body", d);
   // A shadow list is indexed with the body's frame numbers.

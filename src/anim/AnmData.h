@@ -98,6 +98,7 @@ class AnmData {
   std::FILE* file_ = nullptr;
   std::string path_;
   std::vector<std::array<std::unique_ptr<AnmBlock>, kAnmDirs>> body_, shadow_;
+  std::vector<bool> loaded_;
   int ref_count_ = 0;
 };
 

@@ -7,15 +7,9 @@ using namespace platform;
 
 EFFECT_ANM::EFFECT_ANM(const char* name) {
   Anm = LoadAnm(name);
-  if (Anm) {
-    if (Anm->Header.BodyWidth && Anm->Header.BodyHeight)
-      tex_.reset(
-          Texture::Create(Anm->Header.BodyWidth, Anm->Header.BodyHeight, D3DFMT_A4R4G4B4, nullptr));
-  }
   Obj.Kind = 0;
   Obj.Colour = 0xFFFFFFFFu;
   Obj.DrawMode = 0;
-  Obj.Texture = tex_.get();
 }
 
 EFFECT_ANM::~EFFECT_ANM() = default;
@@ -25,15 +19,20 @@ int EFFECT_ANM::FrameCount() const {
 }
 
 void EFFECT_ANM::Decode() {
-  if (!Frames || !tex_ || CurFrame < 0 || CurFrame >= FrameCount()) return;
+  if (!Frames || CurFrame < 0 || CurFrame >= FrameCount()) return;
+  const uint32_t width = Anm->Header.BodyWidth, height = Anm->Header.BodyHeight;
+  if (!width || !height) return;
   const AnmFrame& f = Frames->Frames[static_cast<size_t>(CurFrame)];
-  if (!Anm->DecodeFrame(tex_.get(), *Frames, CurFrame)) return;
+  FrameCache::Frame tex = AnmFrames().Get(*Anm, *Frames, CurFrame, width, height);
+  if (!tex) return;
+  frame_ = std::move(tex);
+  Obj.Texture = frame_.get();
   Obj.Width = static_cast<float>(f.Width);
   Obj.High = static_cast<float>(f.Height);
   Obj.Src = RECT{0, 0, f.Width, f.Height};
   Obj.UV[0] = Obj.UV[1] = 0;
-  Obj.UV[2] = static_cast<float>(f.Width) / static_cast<float>(tex_->Width());
-  Obj.UV[3] = static_cast<float>(f.Height) / static_cast<float>(tex_->Height());
+  Obj.UV[2] = static_cast<float>(f.Width) / static_cast<float>(width);
+  Obj.UV[3] = static_cast<float>(f.Height) / static_cast<float>(height);
 }
 
 void EFFECT_ANM::Select(int code, bool by_name, const char* name, int dir) {

@@ -7,6 +7,7 @@
 
 #include "anim/AnmData.h"
 #include "anim/CombatStats.h"
+#include "anim/FrameCache.h"
 #include "gfx/TObj.h"
 
 class HumanAnm;
@@ -46,10 +47,11 @@ class EFFECT_ANM {
   std::unique_ptr<CombatStats> Stats;
   int32_t SoundNo = 0;
 
-  platform::Texture* Texture() const { return tex_.get(); }
+  // The shown frame's picture, shared through the frame cache; null before the first frame.
+  platform::Texture* Texture() const { return frame_.get(); }
 
  private:
   void Select(int rec_code, bool by_name, const char* name, int dir);
   void Decode();
-  std::unique_ptr<platform::Texture> tex_;
+  FrameCache::Frame frame_;
 };

@@ -44,15 +44,6 @@ int TakeFaceTo(int x1, int y1, int x2, int y2) {
 HumanAnm::HumanAnm(const char* name)
     : DataPtr(std::make_unique<CombatStats>()), Jump(std::make_unique<Ballistic>()) {
   Anm = LoadAnm(name);
-  if (Anm) {
-    const AnmHeader& h = Anm->Header;
-    if (h.BodyWidth && h.BodyHeight)
-      body_tex_.reset(Texture::Create(h.BodyWidth, h.BodyHeight, D3DFMT_A4R4G4B4, nullptr));
-    if (h.ShadowWidth && h.ShadowHeight)
-      shadow_tex_.reset(Texture::Create(h.ShadowWidth, h.ShadowHeight, D3DFMT_A4R4G4B4, nullptr));
-  }
-  Body.Texture = body_tex_.get();
-  Shadow.Texture = shadow_tex_.get();
   Speed = HeroWalkSpeed;
 }
 
@@ -63,19 +54,25 @@ int HumanAnm::FrameCount() const {
 }
 
 void HumanAnm::Decode() {
-  auto one = [&](const AnmBlock* block, Texture* tex, TObj& obj) {
-    if (!block || !tex || CurFrame >= block->Frames.size()) return;
+  auto one = [&](const AnmBlock* block, uint32_t width, uint32_t height, FrameCache::Frame& shown,
+                 TObj& obj) {
+    if (!block || !width || !height || CurFrame >= block->Frames.size()) return;
     const AnmFrame& f = block->Frames[CurFrame];
-    if (!Anm->DecodeFrame(tex, *block, static_cast<int>(CurFrame))) return;
+    FrameCache::Frame tex =
+        AnmFrames().Get(*Anm, *block, static_cast<int>(CurFrame), width, height);
+    if (!tex) return;
+    shown = std::move(tex);
+    obj.Texture = shown.get();
     obj.Width = static_cast<float>(f.Width);
     obj.High = static_cast<float>(f.Height);
     obj.Src = RECT{0, 0, f.Width, f.Height};
     obj.UV[0] = obj.UV[1] = 0;
-    obj.UV[2] = static_cast<float>(f.Width) / static_cast<float>(tex->Width());
-    obj.UV[3] = static_cast<float>(f.Height) / static_cast<float>(tex->Height());
+    obj.UV[2] = static_cast<float>(f.Width) / static_cast<float>(width);
+    obj.UV[3] = static_cast<float>(f.Height) / static_cast<float>(height);
   };
-  one(BodyFrames, body_tex_.get(), Body);
-  one(ShadowFrames, shadow_tex_.get(), Shadow);
+  const AnmHeader& h = Anm->Header;
+  one(BodyFrames, h.BodyWidth, h.BodyHeight, body_frame_, Body);
+  one(ShadowFrames, h.ShadowWidth, h.ShadowHeight, shadow_frame_, Shadow);
 }
 
 void HumanAnm::Select(int code, int dir, uint32_t frame) {

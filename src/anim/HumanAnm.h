@@ -11,6 +11,7 @@
 #include "anim/AnmData.h"
 #include "anim/Ballistic.h"
 #include "anim/CombatStats.h"
+#include "anim/FrameCache.h"
 #include "gfx/TObj.h"
 
 class HumanAnm;
@@ -97,8 +98,9 @@ class HumanAnm {
   std::vector<std::pair<int32_t, int32_t>> Path;
   int32_t PathIndex = -1;
 
-  platform::Texture* BodyTexture() const { return body_tex_.get(); }
-  platform::Texture* ShadowTexture() const { return shadow_tex_.get(); }
+  // The shown frames' pictures, shared through the frame cache; null before the first frame.
+  platform::Texture* BodyTexture() const { return body_frame_.get(); }
+  platform::Texture* ShadowTexture() const { return shadow_frame_.get(); }
 
  private:
   void Select(int code, int dir, uint32_t frame);
@@ -106,5 +108,5 @@ class HumanAnm {
   void Advance();
   void SetTarget(float x, float y);
 
-  std::unique_ptr<platform::Texture> body_tex_, shadow_tex_;
+  FrameCache::Frame body_frame_, shadow_frame_;
 };

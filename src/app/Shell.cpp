@@ -1,5 +1,7 @@
 #include "app/Shell.h"
 
+#include <chrono>
+
 #include "platform/Trace.h"
 
 #include "audio/DXShow.h"
@@ -20,6 +22,7 @@
 #include "map/ScriptDriver.h"
 #include "map/TalkCommands.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "ui/NoticeBar.h"
 #include "ui/Title.h"
@@ -33,6 +36,9 @@ TTitle* TitlePtr = nullptr;
 TMAP* TMapPtr = nullptr;
 
 namespace {
+
+// Set while the program's statics are made, after the dynamic libraries are in.
+const std::chrono::steady_clock::time_point kProgramLoaded = std::chrono::steady_clock::now();
 // The editor's map object while a game started from it ("play this map") runs.
 TMAP* WaitingEditor = nullptr;
 
@@ -340,6 +346,7 @@ void RenderFrame() {
 
 int MessageLoop(Host* window) {
   Msg msg;
+  bool first_frame = true;
   for (;;) {
     if (GameMode == MODE_MOVIE) {
       MovieIdle();
@@ -350,6 +357,13 @@ int MessageLoop(Host* window) {
       WindowProc(window, msg.message, msg.wParam, msg.lParam);
     } else {
       RenderFrame();
+      if (first_frame) {
+        first_frame = false;
+        // Start-up time is something we keep low; this line is what its bench waits for.
+        const auto since = std::chrono::steady_clock::now() - kProgramLoaded;
+        LogVerbose("start-up: first frame drawn %.1f ms after the program was loaded\n",
+                   std::chrono::duration<double, std::milli>(since).count());
+      }
       window->FrameDone();
     }
   }

@@ -17,6 +17,7 @@
 #include "data/Tables.h"
 #include "gfx/Device.h"
 #include "gfx/ResourcePack.h"
+#include "platform/Big5.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
@@ -104,7 +105,9 @@ int WinMain(const LaunchOptions& options) {
     ~LogCloser() { CloseLogFile(); }
   } log_closer;
   // FFmpeg's libraries load on the other core while the window, the device and the title's
-  // pictures are made, so the title's music does not wait for them.
+  // pictures are made; the title's music opens once they are in. The loader lets one thread in
+  // at a time, so what this thread will need from it (the Big5 converter) is loaded first.
+  platform::PrepareBig5();
   platform::PreloadMedia();
   // 1. Where movies come from.
   MediaRoot = options.media_root;

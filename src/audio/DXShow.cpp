@@ -46,7 +46,7 @@ class FfmpegShow final : public DXSHOW {
   FfmpegShow(Host* window, MovieScreen* screen) : window_(window), screen_(screen) {
     if (window_) {
       window_->SetIdle([this] { Pump(); });
-      window_->SetFrameTask([this] { FeedMusic(); });
+      window_->SetFrameTask([this] { FeedMusic(true); });
     }
   }
   ~FfmpegShow() override {
@@ -129,27 +129,22 @@ class FfmpegShow final : public DXSHOW {
       CloseSoundClip();
       return false;
     }
-    auto media = MediaFile::Open(file->string(), &error, OutputRate());
-    // The first piece shows that there is sound to play; it is played first.
+    clip_.reset();
     piece_.clear();
-    if (media && !media->HasAudio()) error = "no sound in the file";
-    if (!media || !media->HasAudio() || !media->DecodeAudio(piece_, Frames(kFirstPieceMs)) ||
-        piece_.empty()) {
-      Fail(kUnsupported, "pGB->Render(pPin)", path, error.empty() ? "no sound" : error);
-      CloseSoundClip();
-      return false;
-    }
-    clip_ = std::move(media);
-    have_piece_ = true;
+    have_piece_ = false;
     clip_decoded_ = clip_notified_ = false;
     clip_volume_ = 0;  // a new graph plays at full volume
     if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
-    return true;
+    clip_path_ = file->string();
+    // While FFmpeg still loads on its thread (at start-up), the clip opens later (see FeedMusic):
+    // the title is drawn meanwhile instead of waiting.
+    opening_ = !MediaModuleReady();
+    return opening_ || FinishOpen();
   }
 
   void PlaySoundClip() override {
     SetSoundClipVolume(SoundClipVolume);
-    if (clip_state_ == MEDIA_CLOSED || !clip_ || !Sounds) return;
+    if (clip_state_ == MEDIA_CLOSED || (!clip_ && !opening_) || !Sounds) return;
     Sounds->Mix().SetStreamVolume(clip_volume_, Mixer::kMusicStream);
     clip_state_ = MEDIA_RUNNING;
     FeedMusic();
@@ -171,6 +166,7 @@ class FfmpegShow final : public DXSHOW {
   void CloseSoundClip() override {
     if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
     clip_.reset();
+    opening_ = false;
     piece_.clear();
     have_piece_ = false;
     clip_name_.clear();
@@ -204,12 +200,39 @@ class FfmpegShow final : public DXSHOW {
     platform::LogProblem("meridian: \"%s\": %s\n", path.c_str(), why.c_str());
   }
 
+  // Opens the resolved clip; false (reported, the clip closed) when it holds no sound we play.
+  bool FinishOpen() {
+    std::string error;
+    auto media = MediaFile::Open(clip_path_, &error, OutputRate());
+    // The first piece shows that there is sound to play; it is played first.
+    piece_.clear();
+    if (media && !media->HasAudio()) error = "no sound in the file";
+    if (!media || !media->HasAudio() || !media->DecodeAudio(piece_, Frames(kFirstPieceMs)) ||
+        piece_.empty()) {
+      Fail(kUnsupported, "pGB->Render(pPin)", clip_name_, error.empty() ? "no sound" : error);
+      CloseSoundClip();
+      return false;
+    }
+    clip_ = std::move(media);
+    have_piece_ = true;
+    return true;
+  }
+
   int OutputRate() const { return Sounds ? Sounds->Mix().Rate() : Mixer::kDeviceRate; }
   size_t Frames(int ms) const { return static_cast<size_t>(OutputRate()) * ms / 1000; }
 
   // Music is decoded a piece at a time as it plays, once a frame: enough stays queued to ride
   // over a slow frame, and no frame decodes more than one short piece.
-  void FeedMusic() {
+  void FeedMusic(bool frame_end = false) {
+    if (opening_) {
+      // With a window the game goes on until FFmpeg is in. Without one (headless runs, tests)
+      // the clip opens at the end of the frame, waiting if need be, so that its music starts
+      // at the same frame in every run.
+      const bool wait = frame_end && !(window_ && window_->HasWindow());
+      if (!wait && !MediaModuleReady()) return;
+      opening_ = false;
+      if (!FinishOpen()) return;
+    }
     if (clip_state_ != MEDIA_RUNNING || !clip_ || !Sounds) return;
     Mixer& mix = Sounds->Mix();
     if (!clip_decoded_ && mix.StreamQueued(Mixer::kMusicStream) < Frames(kAheadMs)) {
@@ -297,6 +320,8 @@ class FfmpegShow final : public DXSHOW {
   std::unique_ptr<MediaFile> clip_;
   Pcm piece_;  // decoded, not yet queued
   bool have_piece_ = false, clip_decoded_ = false, clip_notified_ = false;
+  std::string clip_path_;  // the clip's file on the disk
+  bool opening_ = false;   // resolved, waiting for the media module
   int clip_volume_ = 0;
 };
 

@@ -72,6 +72,10 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+void PrepareBig5() {
+  Table();
+}
+
 uint32_t DecodeBig5(const uint8_t* s, size_t n, size_t* used) {
   *used = 1;
   if (n == 0) return 0;

@@ -23,6 +23,11 @@ inline bool IsBig5Trail(uint8_t c) {
 // as a character of its own; a well-formed pair with no character gives it with a length of 2.
 uint32_t DecodeBig5(const uint8_t* s, size_t n, size_t* used);
 
+// Builds the decoding table now rather than at the first character. It needs the C library's
+// converter, which the dynamic loader brings in: done before another thread starts loading
+// libraries, the first text never waits for that thread.
+void PrepareBig5();
+
 // Whole strings, both ways; characters Big5 lacks become '?' on the way in.
 std::u32string Big5ToUtf32(std::string_view big5);
 std::string Big5ToUtf8(std::string_view big5);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -25,6 +26,9 @@ std::vector<std::filesystem::path> ModulePlaces() {
   places.emplace_back(MERIDIAN_MEDIA_MODULE_BUILT);
   return places;
 }
+
+// Set when a load has been started on a thread, and when it is over.
+std::atomic<bool> preload_started{false}, module_settled{false};
 
 struct Module {
   OpenMediaFn open = nullptr;
@@ -56,6 +60,7 @@ const Module& LoadModule() {
     module.error = "the media module " MERIDIAN_MEDIA_MODULE_NAME " cannot be loaded" +
                    (tried.empty() ? std::string(" (not installed)") : ": " + tried);
   });
+  module_settled = true;
   return module;
 }
 
@@ -75,10 +80,15 @@ void PreloadMedia() {
   std::call_once(once, [] {
     try {
       preloader.thread = std::thread([] { LoadModule(); });
+      preload_started = true;
     } catch (const std::system_error&) {
       // No thread to spare: the first file to open loads the module itself.
     }
   });
+}
+
+bool MediaModuleReady() {
+  return module_settled || !preload_started;
 }
 
 struct MediaFile::Impl {

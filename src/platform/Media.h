@@ -14,6 +14,9 @@ namespace platform {
 // Starts loading the media module on a thread of its own, while the game starts: the title's
 // music then opens without waiting for FFmpeg's libraries. Optional; the first Open loads it.
 void PreloadMedia();
+// Whether opening a file would start at once: the module is loaded (or known to be missing),
+// or no load is under way and the first Open will make it. Never waits.
+bool MediaModuleReady();
 
 class MediaFile {
  public:
