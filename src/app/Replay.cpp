@@ -46,12 +46,12 @@ constexpr StepShape kOps[] = {
     {"next", 0, 0},     {"talkdone", 0, 1}, {"option", 1, 1}, {"walk", 2, 3},  {"attack", 1, 2},
     {"pick", 1, 2},     {"open", 1, 2},     {"use", 1, 1},    {"quick", 2, 2}, {"heal", 2, 2},
     {"skill", 2, 2},    {"buy", 1, 2},      {"sell", 1, 1},   {"close", 0, 0}, {"save", 0, 0},
-    {"continue", 0, 0}, {"portal", 0, 0},  {"revive", 0, 1},
+    {"continue", 0, 0}, {"portal", 0, 0},  {"revive", 0, 1}, {"learn", 1, 2},
 };
 // The steps RunPossessionStep plays.
 constexpr const char* kPossessionOps[] = {"pick", "open",  "use",  "quick",    "heal",  "skill",
                                           "buy",  "sell",  "close", "save", "continue", "portal",
-                                          "revive"};
+                                          "revive", "learn"};
 
 bool ParseInt(const std::string& s, int* out) {
   if (s.empty()) return false;
@@ -194,6 +194,12 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view name
       }
     }
     if (s.op.empty()) continue;
+    // "0: step" and "1: step" are one hero's own (its skills differ from the other's).
+    if ((s.op == "0:" || s.op == "1:") && !s.args.empty()) {
+      s.hero = s.op[0] - '0';
+      s.op = s.args.front();
+      s.args.erase(s.args.begin());
+    }
     auto bad = [&](const std::string& why) {
       if (error) *error = std::string(name) + ":" + std::to_string(line_no) + ": " + why;
       return std::nullopt;
@@ -216,6 +222,10 @@ std::optional<Replay> Replay::Parse(std::string_view text, std::string_view name
         return bad("\"" + s.args[0] + "\" is no skill key (F1-F8)");
       int v = 0;
       if (s.op == "skill" && !ParseInt(s.args[1], &v))
+        return bad("\"" + s.args[1] + "\" is not a whole number");
+    } else if (s.op == "learn" && KeyCode(s.args[0]) >= DIK_F1 && KeyCode(s.args[0]) <= DIK_F8) {
+      int v = 0;
+      if (s.args.size() > 1 && !ParseInt(s.args[1], &v))
         return bad("\"" + s.args[1] + "\" is not a whole number");
     } else if (s.op != "chapter" && s.op != "event") {
       for (const std::string& a : s.args) {
@@ -294,6 +304,11 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
     if (GetTickCount() - step_start_ms_ > 900000) {
       Fail(s, "did not end in fifteen minutes of game time");
       return Finish(host);
+    }
+    if (s.hero >= 0 && s.hero != HeroIndex) {
+      ++next_;
+      started_ = false;
+      continue;
     }
     if (!RunStep(host, s, frame)) {
       if (failed_) return Finish(host);
@@ -374,8 +389,9 @@ bool Replay::RunStep(platform::Host& host, const Step& s, uint32_t frame) {
     return click(WM_LBUTTONDOWN, WM_LBUTTONUP, 400, 300);
   }
   if (s.op == "talkdone") {
-    // Done when no script runs for a few frames in a row; a choice is left to "option".
-    if (!map) return false;
+    // Done when no script runs for a few frames in a row, or when the talk ended the map (the
+    // ending); a choice is left to "option".
+    if (!map) return GameMode != MODE_MAP;
     if (ScriptState == SCRIPT_IDLE && map->Talk.Mode == TALK_CLOSED) {
       if (++phase_ >= 10) return true;
     } else {
@@ -1021,6 +1037,52 @@ bool Replay::RunPossessionStep(platform::Host& host, const Step& s, uint32_t fra
     }
   }
 
+  if (s.op == "learn") {
+    // By id, or by the key it is bound to (F1 holds each hero's basic blow from the start).
+    const int key = KeyCode(s.args[0]) - DIK_F1;
+    const int record = key >= 0 && key < 8 ? Bag.SkillKeys[key].Content : FindSkill(arg(0));
+    const int want = s.args.size() > 1 ? arg(1) : 1;
+    if (record < 0) {
+      Fail(s, "names no skill of the list");
+      return false;
+    }
+    if (spent > 10000) {
+      Fail(s, "did not raise the skill (not learned yet?)");
+      return false;
+    }
+    const int x = SkillList[record].PanelX + 30, y = SkillList[record].PanelY + 30;
+    switch (phase_) {
+      case 0:
+        if (ScriptState != SCRIPT_IDLE || map->SubState != SUB_FREE) return false;
+        count_before_ = SkillList[record].SkillLevel;
+        if (map->Panels.OpenType() != PANEL_SKILL) KeyDown(host, DIK_R);
+        return to(1);
+      case 1:
+        KeyUp(host, DIK_R);
+        return to(2);
+      case 2:
+        if (map->Panels.OpenType() != PANEL_SKILL || f < 2) return false;
+        // Points run out (or the skill tops out) before the levels asked for: the rest wait for
+        // the next "learn".
+        if (SkillList[record].SkillLevel - count_before_ >= want || Bag.SkillPoints < 1 ||
+            spent > 3000) {
+          // The open panel takes its own key; Escape closes it.
+          KeyDown(host, DIK_ESCAPE);
+          return to(4);
+        }
+        PostMouse(host, WM_LBUTTONDOWN, x, y);
+        return to(3);
+      case 3:
+        PostMouse(host, WM_LBUTTONUP, x, y);
+        return to(2);
+      case 4:
+        KeyUp(host, DIK_ESCAPE);
+        return to(5);
+      default:
+        return !map->Panels.Open;
+    }
+  }
+
   if (s.op == "skill") {
     const uint8_t key = static_cast<uint8_t>(KeyCode(s.args[0]));
     const int record = FindSkill(arg(1));
@@ -1043,7 +1105,7 @@ bool Replay::RunPossessionStep(platform::Host& host, const Step& s, uint32_t fra
         return to(2);
       case 2:
         if (map->Panels.OpenType() != PANEL_SKILL || f < 2) return false;
-        aim_x_ = SkillList[record].PanelX + 12, aim_y_ = SkillList[record].PanelY + 12;
+        aim_x_ = SkillList[record].PanelX + 30, aim_y_ = SkillList[record].PanelY + 30;
         PostMouse(host, WM_MOUSEMOVE, aim_x_, aim_y_);
         return to(3);
       case 3:
@@ -1054,10 +1116,10 @@ bool Replay::RunPossessionStep(platform::Host& host, const Step& s, uint32_t fra
         return to(5);
       case 5:
         if (Bag.SkillKeys[slot].Content != record) return f > 30 ? to(2) : false;
-        KeyDown(host, DIK_R);
+        KeyDown(host, DIK_ESCAPE);
         return to(6);
       case 6:
-        KeyUp(host, DIK_R);
+        KeyUp(host, DIK_ESCAPE);
         return to(7);
       case 7:
         if (map->Panels.Open || f < 2) return false;

@@ -31,6 +31,9 @@
 //                              quick key holding TYPE is pressed (0 0 stops it)
 //   skill KEY ID               binds the skill to its F-key on the skill panel (R), then
 //                              presses the key so the skill is the one the hero fights with
+//   learn ID|KEY [N]           spends skill points on the skill (by id, or the one on an F-key),
+//                              N levels (1 by default) or as many as the points allow, on the
+//                              skill panel (R)
 //   buy TYPE [N]               in the open shop: the item picked and bought, N times
 //   sell TYPE                  in the open shop: the item carried from the bag to the counter
 //   close                      closes the open shop or panel
@@ -41,6 +44,7 @@
 //   revive [S]                 waits for the hero's death and comes back in the last town; a
 //                              death no step waits for ends the run with its line
 // Walking or fighting another, a hero attacked at close quarters answers the attacker first.
+// A step written "0: step" or "1: step" is played only with that hero (their skills differ).
 // PATH names a value of the state dump: "hero.hp", "actors[id=102].x", "talk_window.mode".
 #include <cstdint>
 #include <memory>
@@ -59,6 +63,7 @@ class Replay {
  public:
   struct Step {
     int line = 0;
+    int hero = -1;  // the one hero (0 or 1) the step is for; -1 both
     std::string op;
     std::vector<std::string> args;
   };
