@@ -14,12 +14,6 @@
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "map/GroundItems.h"
-#include "ui/ItemPanel.h"
-#include "ui/MainPanel.h"
-#include "ui/Panel.h"
-#include "ui/ShopPanel.h"
-#include "ui/Title.h"
-#include "ui/TitleMenu.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
@@ -29,7 +23,13 @@
 #include "platform/Messages.h"
 #include "platform/Trace.h"
 #include "script/Script.h"
+#include "ui/ItemPanel.h"
+#include "ui/MainPanel.h"
+#include "ui/Panel.h"
+#include "ui/ShopPanel.h"
 #include "ui/TalkWindow.h"
+#include "ui/Title.h"
+#include "ui/TitleMenu.h"
 
 using namespace platform;  // the window messages
 
@@ -46,12 +46,12 @@ constexpr StepShape kOps[] = {
     {"next", 0, 0},     {"talkdone", 0, 1}, {"option", 1, 1}, {"walk", 2, 3},  {"attack", 1, 2},
     {"pick", 1, 2},     {"open", 1, 2},     {"use", 1, 1},    {"quick", 2, 2}, {"heal", 2, 2},
     {"skill", 2, 2},    {"buy", 1, 2},      {"sell", 1, 1},   {"close", 0, 0}, {"save", 0, 0},
-    {"continue", 0, 0}, {"portal", 0, 0},  {"revive", 0, 1}, {"learn", 1, 2},
+    {"continue", 0, 0}, {"portal", 0, 0},   {"revive", 0, 1}, {"learn", 1, 2},
 };
 // The steps RunPossessionStep plays.
-constexpr const char* kPossessionOps[] = {"pick", "open",  "use",  "quick",    "heal",  "skill",
-                                          "buy",  "sell",  "close", "save", "continue", "portal",
-                                          "revive", "learn"};
+constexpr const char* kPossessionOps[] = {"pick",     "open",   "use",    "quick", "heal",
+                                          "skill",    "buy",    "sell",   "close", "save",
+                                          "continue", "portal", "revive", "learn"};
 
 bool ParseInt(const std::string& s, int* out) {
   if (s.empty()) return false;
@@ -635,12 +635,10 @@ void Replay::Heal(platform::Host& host) {
     return;
   }
   TMAP* map = TMapPtr;
-  if (heal_type_ <= 0 || !map || !ViewMan || ScriptState != SCRIPT_IDLE || map->Panels.Open)
-    return;
+  if (heal_type_ <= 0 || !map || !ViewMan || ScriptState != SCRIPT_IDLE || map->Panels.Open) return;
   const CombatStats& hero = *ViewMan->DataPtr;
   const uint32_t now = GetTickCount();
-  if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400)
-    return;
+  if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400) return;
   for (int slot = 0; slot < 4; ++slot)
     if (Bag.QuickSlots[slot].Content >= 0 && TypeOf(Bag.QuickSlots[slot].Content) == heal_type_ &&
         BagCellOf(heal_type_) >= 0) {
@@ -778,7 +776,8 @@ bool Replay::RunPossessionStep(platform::Host& host, const Step& s, uint32_t fra
       PostMouse(host, WM_LBUTTONUP, 400, 200);
       return to(2);
     }
-    if (phase_ == 2 && map->SubState == SUB_FREE && ViewMan && ViewMan->DataPtr->HP > 0) return true;
+    if (phase_ == 2 && map->SubState == SUB_FREE && ViewMan && ViewMan->DataPtr->HP > 0)
+      return true;
     if (spent > Within(s, 0, 120)) Fail(s, "found no death to come back from");
     return false;
   }
@@ -806,8 +805,10 @@ bool Replay::RunPossessionStep(platform::Host& host, const Step& s, uint32_t fra
         float best = 1e12f;
         for (const GroundItem& g : map->Content.GroundItems) {
           const bool match = what >= 1001 ? TypeOf(g.Item) == what : g.Slot == what;
-          const float dx = ViewMan ? ViewMan->PosX - g.X : 0, dy = ViewMan ? ViewMan->PosY - g.Y : 0;
-          if (match && dx * dx + dy * dy < best) best = dx * dx + dy * dy, target_serial_ = g.Serial;
+          const float dx = ViewMan ? ViewMan->PosX - g.X : 0,
+                      dy = ViewMan ? ViewMan->PosY - g.Y : 0;
+          if (match && dx * dx + dy * dy < best)
+            best = dx * dx + dy * dy, target_serial_ = g.Serial;
         }
         if (target_serial_ == 0) {
           Fail(s, "found no such item on the ground");
