@@ -122,7 +122,7 @@ void PaintItem(Canvas& c, const Area& a, int type) {
     case 1008:
       Flask(c, a, Hex(0xFF3030), 1.22f);
       break;
-    case 1013:  // the chief's letter
+    case 1020:  // the chief's letter
       Paper(c, a, Hex(0xC02020), false);
       break;
     case 1101:  // slime jelly

@@ -22,6 +22,29 @@
 //   walk X Y [S]               clicks the map point until the hero stands within 24 pixels, or
 //                              until a door on the way changes the map
 //   attack ID [S]              clicks the monster until it is dead
+//   pick WHAT [S]              clicks the ground item nearest the hero until it is picked up;
+//                              WHAT is an item's type code (1001 and over) or a box slot
+//   open SLOT [S]              clicks the box of that slot until it is open, reading on
+//   use TYPE                   right-clicks the item in the bag (opened and closed with E)
+//   quick TYPE N               puts the item on quick key N (1-4), in the bag as a player does
+//   heal TYPE PCT              from now on, while the hero's life is under PCT percent, the
+//                              quick key holding TYPE is pressed (0 0 stops it)
+//   skill KEY ID               binds the skill to its F-key on the skill panel (R), then
+//                              presses the key so the skill is the one the hero fights with
+//   learn ID|KEY [N]           spends skill points on the skill (by id, or the one on an F-key),
+//                              N levels (1 by default) or as many as the points allow, on the
+//                              skill panel (R)
+//   buy TYPE [N]               in the open shop: the item picked and bought, N times
+//   sell TYPE                  in the open shop: the item carried from the bag to the counter
+//   close                      closes the open shop or panel
+//   save                       leaves for the title through the option panel (T); the game
+//                              saves as it leaves
+//   continue                   on the title: continue, the hero last played, confirm
+//   portal                     reads the portal scroll and waits for the map it leads to
+//   revive [S]                 waits for the hero's death and comes back in the last town; a
+//                              death no step waits for ends the run with its line
+// Walking or fighting another, a hero attacked at close quarters answers the attacker first.
+// A step written "0: step" or "1: step" is played only with that hero (their skills differ).
 // PATH names a value of the state dump: "hero.hp", "actors[id=102].x", "talk_window.mode".
 #include <cstdint>
 #include <memory>
@@ -33,11 +56,14 @@
 namespace platform {
 class Host;
 }
+class HumanAnm;
+class TMAP;
 
 class Replay {
  public:
   struct Step {
     int line = 0;
+    int hero = -1;  // the one hero (0 or 1) the step is for; -1 both
     std::string op;
     std::vector<std::string> args;
   };
@@ -59,6 +85,14 @@ class Replay {
 
  private:
   bool RunStep(platform::Host& host, const Step& s, uint32_t frame);
+  // The steps that handle the bag, the shop, the panels and the title.
+  bool RunPossessionStep(platform::Host& host, const Step& s, uint32_t frame);
+  void Heal(platform::Host& host);
+  // One turn of clicking a figure: the mouse onto it, the press once it is under the mouse, or
+  // a walk towards it while off screen; at most once in `every` ms. Phases base..base+2.
+  void Strike(platform::Host& host, const TMAP& map, const HumanAnm& a, uint32_t every, int base);
+  // An item event of that kind ("use", "buy", ...) since the step began.
+  bool ItemEventSince(const char* how) const;
   void Fail(const Step& s, const std::string& why);
   void Finish(platform::Host& host);
   uint32_t Within(const Step& s, size_t arg, uint32_t default_s) const;
@@ -81,7 +115,15 @@ class Replay {
   uint32_t still_since_ms_ = 0;
   int detours_ = 0;
   std::vector<std::string> events_;
+  std::vector<std::string> fields_;  // each event's fields, beside its name
   size_t event_cursor_ = 0;
+  // The step's target: a ground item's serial, or an item count before the step.
+  uint32_t target_serial_ = 0;
+  int count_before_ = 0;
+  // The standing rule of "heal" and the key it holds down this frame.
+  int heal_type_ = 0, heal_pct_ = 0;
+  int heal_key_up_ = -1;
+  uint32_t last_heal_ms_ = 0;
   bool done_ = false, failed_ = false, quit_posted_ = false;
   std::string failure_;
 };

@@ -164,6 +164,11 @@ int SetupVideoMode(const std::string& path, int scaled, int width, int height) {
   ClearScreen();
   ClearScreen();
   GameMode = MODE_MOVIE;
+  if (TraceOpen()) {
+    const size_t slash = path.find_last_of("/\\");
+    TraceEvent("movie", ", \"name\": " +
+                            JsonString(slash == std::string::npos ? path : path.substr(slash + 1)));
+  }
   if (DXShow) DXShow->OpenMovieClip(path, scaled, width, height);
   ClearScreen();
   if (pd3dDevice) {

@@ -124,6 +124,71 @@ TEST_F(Replays, TheTrainerTurnsAShortPurseAwayAndXiaomeiPaysForTheCrystal) {
   }
 }
 
+// The whole game with each hero: every milestone of the story shows in the trace, in order,
+// and the first one missing is named.
+class WholeGame : public Replays, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeGame, ReachesTheCreditsPassingEveryMilestone) {
+  const int hero = GetParam();
+  std::string err;
+  const fs::path trace = dir_ / "trace.jsonl";
+  const int code =
+      Run("--seed 1 --start new:" + std::to_string(hero) +
+              " --replay " MERIDIAN_SOURCE_DIR "/demo/replay/WholeGame.replay --trace " +
+              trace.string(),
+          &err);
+  // A failed step says its line and chapter on stderr.
+  EXPECT_EQ(code, 0) << "hero " << hero << ": " << err;
+  const std::string t = test_support::ReadText(trace);
+  const std::string by = "\"by\": " + std::to_string(hero + 1);
+  struct Milestone {
+    const char* what;
+    std::string text;
+  } milestones[] = {
+      {"the elder's errand taken", "\"event\": \"choice\", \"result\": 1"},
+      {"the letter given", "\"type\": 1020, \"index\""},
+      {"potions bought", "\"how\": \"buy\""},
+      {"the meadows", "\"event\": \"map\", \"name\": \"T01R02\""},
+      {"the farmer met", "\"event\": \"talk\", \"id\": 104"},
+      {"the mine", "\"event\": \"map\", \"name\": \"D01R01\""},
+      {"the first slime", "\"event\": \"kill\", \"id\": 201"},
+      {"level 2", "\"event\": \"level\", \"level\": 2"},
+      {"the amulet found", "\"type\": 2003, \"index\""},
+      {"a chest opened", "\"how\": \"box\""},
+      {"the armour worn",
+       "\"type\": 2002, \"index\": 12, \"count\": 0, \"delta\": -1, \"how\": \"use\""},
+      {"the slimes' counter met", "\"header\": \"[DEAD 010]\""},
+      {"the portal home", "\"event\": \"portal\", \"step\": 5003"},
+      {"the farmer's reward", "\"type\": 1008, \"index\""},
+      {"the portal back", "\"event\": \"map\", \"name\": \"D01R01\""},
+      {"saved on leaving", "\"event\": \"save\""},
+      {"continued", "\"event\": \"load\""},
+      {"the skeletons", "\"event\": \"kill\", \"id\": 213"},
+      {"a skill raised", "\"how\": \"raise\""},
+      {"the mage", "\"event\": \"kill\", \"id\": 215"},
+      {"the second floor", "\"event\": \"map\", \"name\": \"D01R02\""},
+      {"the ogre", "\"event\": \"kill\", \"id\": 301, \"anm\": \"Mon003\", " + by},
+      {"the ending", "\"event\": \"movie\", \"name\": \"Ending.avi\""},
+      {"the credits", "\"event\": \"movie\", \"name\": \"Credits.avi\""},
+      {"the replay done", "\"event\": \"replay\", \"result\": \"done\""},
+  };
+  size_t at = 0;
+  for (const Milestone& m : milestones) {
+    const size_t found = t.find(m.text, at);
+    ASSERT_NE(found, std::string::npos)
+        << "hero " << hero << " missed \"" << m.what << "\" (" << m.text << ")\n"
+        << err;
+    at = found;
+  }
+  EXPECT_EQ(t.find("\"event\": \"death\""), std::string::npos)
+      << "hero " << hero << " died on a way the table says is safe";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeroes, WholeGame, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return "Hero" + std::to_string(p.param);
+                         });
+
 TEST_F(Replays, AStepNotMetNamesItsLineAndChapter) {
   struct Case {
     const char* text;
@@ -139,6 +204,10 @@ TEST_F(Replays, AStepNotMetNamesItsLineAndChapter) {
       {"until hero.hp => 3\n", 2, "\"=>\" is no comparison"},
       {"walk 10 x\n", 2, "\"x\" is not a whole number"},
       {"wait 600\n", 3, "the replay was not finished"},
+      {"skill Q 4\n", 2, "\"Q\" is no skill key (F1-F8)"},
+      {"use 2002\n", 3, "\"use 2002\" found no such item in the bag"},
+      {"pick 1103\n", 3, "found no such item on the ground"},
+      {"3: use 1007\n", 2, "\"3:\" is no replay step"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir_ / "r.replay") << c.text;
