@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "anim/AStar.h"
 #include "anim/Behaviour.h"
 #include "anim/HumanAnm.h"
 #include "app/GameState.h"
@@ -126,8 +127,8 @@ bool FigurePoint(const HumanAnm& a, int* x, int* y) {
 }
 
 // The screen point a click aims at to walk towards a map point: the point itself when it is in
-// view, else the farthest point on the line from the hero that is in view and off the main
-// panel (whose side pieces reach far up the screen).
+// view, else the farthest point on the line from the hero that is in view, off the main panel
+// (whose side pieces reach far up the screen) and on open floor.
 void AimToward(const TMAP& map, int map_x, int map_y, int* x, int* y) {
   const float hx = ViewMan ? ViewMan->PosX - map.CameraX : 400.f;
   const float hy = ViewMan ? ViewMan->PosY - map.CameraY : 240.f;
@@ -136,7 +137,11 @@ void AimToward(const TMAP& map, int map_x, int map_y, int* x, int* y) {
   for (int step = 20; step >= 1; --step) {
     const float t = step / 20.f;
     const int px = static_cast<int>(hx + (tx - hx) * t), py = static_cast<int>(hy + (ty - hy) * t);
-    if (px >= 16 && px <= 784 && py >= 16 && py <= 456 && HitMainPanel(px, py) == ZONE_NONE) {
+    // A wall cell as the goal would leave the hero standing: the walk finds no path to it.
+    const bool open_floor =
+        PathFinder.Walkable((px + map.CameraX) / kCellSize, (py + map.CameraY) / kCellSize);
+    if (px >= 16 && px <= 784 && py >= 16 && py <= 456 && HitMainPanel(px, py) == ZONE_NONE &&
+        open_floor) {
       *x = px, *y = py;
       return;
     }
@@ -563,8 +568,21 @@ void Replay::Strike(platform::Host& host, const TMAP& map, const HumanAnm& a, ui
     PostMouse(host, WM_MOUSEMOVE, x, y);
     phase_ = base + 1;
   } else if (map.SubState == SUB_FREE) {
-    // Off screen: walk towards the figure until it comes into view.
-    AimToward(map, static_cast<int>(a.PosX), static_cast<int>(a.PosY), &aim_x_, &aim_y_);
+    // Off screen: walk towards the figure until it comes into view. A hero held up on the way
+    // (a person, a corner) is sent round by a point beside it, as a player would.
+    int tx = static_cast<int>(a.PosX), ty = static_cast<int>(a.PosY);
+    if (ViewMan) {
+      if (std::abs(ViewMan->PosX - last_x_) + std::abs(ViewMan->PosY - last_y_) > 2) {
+        last_x_ = ViewMan->PosX, last_y_ = ViewMan->PosY;
+        still_since_ms_ = now;
+      } else if (now - still_since_ms_ > 1500) {
+        ++detours_;
+        tx = static_cast<int>(ViewMan->PosX) + ((detours_ & 1) ? 96 : -96);
+        ty = static_cast<int>(ViewMan->PosY) + (((detours_ >> 1) & 1) ? 96 : -96);
+        still_since_ms_ = now;
+      }
+    }
+    AimToward(map, tx, ty, &aim_x_, &aim_y_);
     PostMouse(host, WM_LBUTTONDOWN, aim_x_, aim_y_);
     phase_ = base + 2;
   }
