@@ -32,7 +32,7 @@ AnmImage Gradient(int w, int h, uint32_t seed) {
   return img;
 }
 
-AnmFileSpec Spec(bool rle) {
+AnmFileSpec Figure(bool rle) {
   AnmFileSpec desc;
   desc.BodyWidth = 24;
   desc.BodyHeight = 32;
@@ -56,7 +56,7 @@ class FrameCacheTest : public ::testing::Test {
   void SetUp() override {
     for (bool rle : {true, false})
       ASSERT_TRUE(root_.Write(rle ? "Data/Anm/Rle.Anm" : "Data/Anm/Tga.Anm",
-                              *BuildAnm(Spec(rle), nullptr)));
+                              *BuildAnm(Figure(rle), nullptr)));
     AnmFrames().Clear();
   }
   void TearDown() override {
@@ -172,7 +172,7 @@ TEST_F(FrameCacheTest, FailuresAreRememberedAndReleasedFilesForgotten) {
 }
 
 TEST_F(FrameCacheTest, ADamagedFirstDirectionIsReadOnceAndKeepsTheOthers) {
-  auto bytes = *BuildAnm(Spec(true), nullptr);
+  auto bytes = *BuildAnm(Figure(true), nullptr);
   std::memset(bytes.data() + kAnmHeaderSize + 60, 0x7F, 4);  // direction 0's offset
   ASSERT_TRUE(root_.Write("Data/Anm/Bad.Anm", bytes));
   testing::internal::CaptureStderr();
