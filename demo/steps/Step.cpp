@@ -68,8 +68,8 @@ void StepOutput::ForgetDropped() {
         continue;
       }
       // Only plain relative names of the generated folders; never the player's saves.
-      if (!line.empty() && !written_.contains(line) && line.find("..") == std::string::npos &&
-          line.rfind("Save/", 0) != 0) {
+      if (!line.empty() && line[0] != '/' && !written_.contains(line) &&
+          line.find("..") == std::string::npos && line.rfind("Save/", 0) != 0) {
         std::error_code ec;
         fs::remove(root_ / line, ec);
       }
