@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -65,8 +66,10 @@ std::string Slashes(std::string name) {
 }
 
 int RunTool(const std::string& args, std::string* out, int run = 0) {
+  // Named by process too: ctest runs this suite's tests side by side, each a process of its own.
   const fs::path log =
-      fs::temp_directory_path() / ("meridian-integrity-tool-" + std::to_string(run) + ".txt");
+      fs::temp_directory_path() /
+      ("meridian-integrity-tool-" + std::to_string(getpid()) + "-" + std::to_string(run) + ".txt");
   const std::string cmd = std::string(MERIDIAN_TOOL) + " " + args + " >" + log.string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream in(log);
