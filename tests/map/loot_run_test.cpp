@@ -3,40 +3,26 @@
 // new game begins wherever the case needs it (the mine, a full bag) and is saved at its end.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/DemoCopy.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::stringstream ss;
-  ss << std::ifstream(p, std::ios::binary).rdbuf();
-  return ss.str();
-}
+using test_support::Exited;
+using test_support::GameRun;
+using test_support::RunResult;
 
 class LootRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-loot-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    root_ = dir_ / "root";
-    fs::create_directories(root_ / "Script");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
-    for (const auto& e : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
-      fs::create_symlink(e.path(), root_ / "Script" / e.path().filename());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { demo_.OwnScripts(); }
 
   // A new game whose start script is these lines (stored as scripts are, every byte turned).
   void StartScript(const std::vector<std::string>& lines) {
@@ -48,30 +34,29 @@ class LootRun : public ::testing::Test {
   }
 
   void Play(const std::string& start, const std::vector<std::string>& lines, int frames) {
-    std::ofstream in(dir_ / "input.txt");
-    for (const std::string& l : lines) in << l << "\n";
-    in.close();
-    const std::string cmd =
-        std::string(MERIDIAN_BIN) + " --headless --seed 1 --root " + root_.string() + " --start " +
-        start + " --frames " + std::to_string(frames) + " --input " +
-        (dir_ / "input.txt").string() + " --state " + (dir_ / "state.json").string() + " --trace " +
-        (dir_ / "trace.jsonl").string() + " >/dev/null 2>" + (dir_ / "stderr.txt").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir_ / "stderr.txt");
-    state_ = ReadText(dir_ / "state.json");
-    trace_ = ReadText(dir_ / "trace.jsonl");
+    run_ = GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Headless()
+               .Seed(1)
+               .Root(root_)
+               .Start(start)
+               .Frames(frames)
+               .InputLines(lines)
+               .State()
+               .Trace()
+               .Run();
+    state_ = run_.state.Text();
+    trace_ = run_.trace.Text();
+    ASSERT_EQ(run_.exit, Exited(0)) << run_.err;
   }
   // The state's text from a key to the end of its line.
   std::string Key(const std::string& key) const {
     const size_t at = state_.find("\"" + key + "\": ");
     return at == std::string::npos ? "" : state_.substr(at, state_.find('\n', at) - at);
   }
-  size_t Count(const std::string& text, const std::string& what) const {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-  }
 
-  fs::path dir_, root_;
+  test_support::DemoCopy demo_{"loot-run", MERIDIAN_DEMO_ROOT};
+  const fs::path root_ = demo_.Root();
+  RunResult run_;
   std::string state_, trace_;
 };
 
@@ -105,9 +90,9 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
       Click(470, 293, 160), Click(520, 400, 300),    // the charm runs its box section
   });
   Play("new:0", input, 700);
-  EXPECT_NE(Key("map").find("\"D01R01\""), std::string::npos) << Key("map");
+  EXPECT_EQ(run_.state.String("map"), "D01R01");
   // Opened once: one box event, one scroll, the chest open after the way there and back.
-  EXPECT_EQ(Count(trace_, "\"event\": \"box\", \"slot\": 1}"), 1u) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"event\": \"box\", \"slot\": 1}"), 1u) << trace_;
   EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": true"),
             std::string::npos)
       << Key("boxes");
@@ -125,11 +110,12 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
       << trace_;
   EXPECT_NE(Key("boxes_taken").find("[1, 3]"), std::string::npos) << Key("boxes_taken");
   // The save at the end keeps the taken slots.
-  const std::string cmd = std::string(MERIDIAN_BIN) + "-tool save info " +
-                          (root_ / "Save" / "Panda.SAV").string() + " > " +
-                          (dir_ / "save.json").string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string save = ReadText(dir_ / "save.json");
+  const RunResult info = GameRun(MERIDIAN_TOOL, demo_.Dir())
+                             .Args({"save", "info", (root_ / "Save" / "Panda.SAV").string()})
+                             .KeepStdout()
+                             .Run();
+  ASSERT_EQ(info.exit, Exited(0)) << info.err;
+  const std::string& save = info.out;
   for (const char* slot : {"\"1\": -1", "\"3\": -1"})
     EXPECT_NE(save.find(slot), std::string::npos) << slot << "\n"
                                                   << save.substr(save.find("box_ci"), 200);
@@ -156,7 +142,7 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
   const auto gate = [](int frame) { return Click(frame, 612, 420); };
   StartScript({"map D01R03 1232 1168 0", "alldead", "end"});
   Play("new:0", Join({gate(60), gate(200)}), 300);
-  EXPECT_EQ(Count(trace_, "\"event\": \"notice\", \"number\": 30050"), 2u) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"event\": \"notice\", \"number\": 30050"), 2u) << trace_;
   EXPECT_EQ(trace_.find("\"D01R02\""), std::string::npos) << trace_;
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],");
 
@@ -171,10 +157,10 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
       trace_, std::regex("\"type\": 4002, \"index\": [0-9]+, \"count\": 0, \"delta\": -1")))
       << trace_;
   EXPECT_NE(trace_.find("\"event\": \"box\", \"slot\": 231}"), std::string::npos) << trace_;
-  EXPECT_EQ(Count(trace_, "\"event\": \"map\", \"name\": \"D01R02\""), 2u) << trace_;
-  EXPECT_EQ(Count(trace_, "\"number\": 30050"), 0u) << trace_;
-  EXPECT_EQ(Count(trace_, "\"number\": 30051"), 1u) << trace_;
-  EXPECT_NE(Key("map").find("\"D01R02\""), std::string::npos) << Key("map");
+  EXPECT_EQ(run_.trace.Count("\"event\": \"map\", \"name\": \"D01R02\""), 2u) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"number\": 30050"), 0u) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"number\": 30051"), 1u) << trace_;
+  EXPECT_EQ(run_.state.String("map"), "D01R02");
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [231],");
   EXPECT_EQ(state_.find("\"type\": 4002"), std::string::npos) << "the key is gone";
 }
@@ -208,8 +194,8 @@ TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
         "\"event\": \"gold\", \"amount\": 0, \"delta\": -20", "\"how\": \"sell\"}",
         "\"event\": \"gold\", \"amount\": 8, \"delta\": 8"})
     EXPECT_NE(trace_.find(t), std::string::npos) << t << "\n" << trace_;
-  EXPECT_EQ(Count(trace_, "\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
-  EXPECT_EQ(Key("gold"), "\"gold\": 8,");
+  EXPECT_EQ(run_.trace.Count("\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
+  EXPECT_EQ(run_.state.Number("gold"), 8);
   // The scroll lies where it was before the drag; nothing is held.
   EXPECT_NE(state_.find("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"), std::string::npos)
       << Key("bag").substr(0, 200);
@@ -218,8 +204,8 @@ TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
   EXPECT_NE(state_.find("\"quick_selected\": 1"), std::string::npos);
   // No way back was ever recorded: reading the scroll in town does nothing.
   EXPECT_EQ(trace_.find("\"portal\""), std::string::npos);
-  EXPECT_EQ(Key("sub_state"), "\"sub_state\": 0,");
-  EXPECT_NE(Key("map").find("\"T01R01\""), std::string::npos);
+  EXPECT_EQ(run_.state.Number("sub_state"), 0);
+  EXPECT_EQ(run_.state.String("map"), "T01R01");
 }
 
 }  // namespace
