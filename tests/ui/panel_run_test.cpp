@@ -27,27 +27,26 @@ class PanelRun : public ::testing::Test {
       const size_t space = l.find(' ');
       input.push_back(std::to_string(std::stoi(l.substr(0, space)) + kReady) + l.substr(space));
     }
-    const test_support::RunResult r = test_support::GameRun(MERIDIAN_BIN, demo_.Dir())
-                                          .Headless()
-                                          .Root(demo_.Root())
-                                          .Start("new:0")
-                                          .Frames(kReady + frames)
-                                          .InputLines(input)
-                                          .State()
-                                          .Trace()
-                                          .Run();
-    state_ = r.state.Text();
-    trace_ = r.trace.Text();
-    ASSERT_EQ(r.exit, Exited(0)) << r.err;
+    run_ = test_support::GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Headless()
+               .Root(demo_.Root())
+               .Start("new:0")
+               .Frames(kReady + frames)
+               .InputLines(input)
+               .State()
+               .Trace()
+               .Run();
+    ASSERT_EQ(run_.exit, Exited(0)) << run_.err;
   }
   // The hero's figure as the state writes it, up to its first inner object.
   std::string Hero() const {
-    const size_t at = state_.find("\"hero\": {");
-    return at == std::string::npos ? "" : state_.substr(at, state_.find('}', at) - at);
+    const std::string& state = run_.state.Text();
+    const size_t at = state.find("\"hero\": {");
+    return at == std::string::npos ? "" : state.substr(at, state.find('}', at) - at);
   }
 
   test_support::DemoCopy demo_{"panel-run", MERIDIAN_DEMO_ROOT};
-  std::string state_, trace_;
+  test_support::RunResult run_;
 };
 
 TEST_F(PanelRun, KeysAndButtonsOpenCloseAndAct) {
@@ -76,9 +75,9 @@ TEST_F(PanelRun, KeysAndButtonsOpenCloseAndAct) {
   for (const Case& c : cases) {
     Play(c.input, 40);
     for (const std::string& s : c.state)
-      EXPECT_NE(state_.find(s), std::string::npos) << c.what << ": state lacks " << s;
+      EXPECT_TRUE(run_.state.Has(s)) << c.what << ": state lacks " << s;
     for (const std::string& t : c.trace)
-      EXPECT_NE(trace_.find(t), std::string::npos) << c.what << ": trace lacks " << t;
+      EXPECT_TRUE(run_.trace.Has(t)) << c.what << ": trace lacks " << t;
   }
 }
 
