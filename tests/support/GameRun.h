@@ -11,7 +11,6 @@
 //   EXPECT_TRUE(r.trace.Has("\"event\": \"save\""));
 #include <cstddef>
 #include <filesystem>
-#include <initializer_list>
 #include <iosfwd>
 #include <optional>
 #include <string>
