@@ -3,40 +3,26 @@
 // new game begins wherever the case needs it (the mine, a full bag) and is saved at its end.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/DemoCopy.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::stringstream ss;
-  ss << std::ifstream(p, std::ios::binary).rdbuf();
-  return ss.str();
-}
+using test_support::Exited;
+using test_support::GameRun;
+using test_support::RunResult;
 
 class LootRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-loot-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    root_ = dir_ / "root";
-    fs::create_directories(root_ / "Script");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
-    for (const auto& e : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
-      fs::create_symlink(e.path(), root_ / "Script" / e.path().filename());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { demo_.OwnScripts(); }
 
   // A new game whose start script is these lines (stored as scripts are, every byte turned).
   void StartScript(const std::vector<std::string>& lines) {
@@ -48,31 +34,28 @@ class LootRun : public ::testing::Test {
   }
 
   void Play(const std::string& start, const std::vector<std::string>& lines, int frames) {
-    std::ofstream in(dir_ / "input.txt");
-    for (const std::string& l : lines) in << l << "\n";
-    in.close();
-    const std::string cmd =
-        std::string(MERIDIAN_BIN) + " --headless --seed 1 --root " + root_.string() + " --start " +
-        start + " --frames " + std::to_string(frames) + " --input " +
-        (dir_ / "input.txt").string() + " --state " + (dir_ / "state.json").string() + " --trace " +
-        (dir_ / "trace.jsonl").string() + " >/dev/null 2>" + (dir_ / "stderr.txt").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir_ / "stderr.txt");
-    state_ = ReadText(dir_ / "state.json");
-    trace_ = ReadText(dir_ / "trace.jsonl");
+    run_ = GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Headless()
+               .Seed(1)
+               .Root(root_)
+               .Start(start)
+               .Frames(frames)
+               .InputLines(lines)
+               .State()
+               .Trace()
+               .Run();
+    ASSERT_EQ(run_.exit, Exited(0)) << run_.err;
   }
   // The state's text from a key to the end of its line.
   std::string Key(const std::string& key) const {
-    const size_t at = state_.find("\"" + key + "\": ");
-    return at == std::string::npos ? "" : state_.substr(at, state_.find('\n', at) - at);
-  }
-  size_t Count(const std::string& text, const std::string& what) const {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    const std::string& state = run_.state.Text();
+    const size_t at = state.find("\"" + key + "\": ");
+    return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
   }
 
-  fs::path dir_, root_;
-  std::string state_, trace_;
+  test_support::DemoCopy demo_{"loot-run", MERIDIAN_DEMO_ROOT};
+  const fs::path root_ = demo_.Root();
+  RunResult run_;
 };
 
 // Clicks: (frame, x, y) as move, press and release on three frames.
@@ -105,13 +88,13 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
       Click(470, 293, 160), Click(520, 400, 300),    // the charm runs its box section
   });
   Play("new:0", input, 700);
-  EXPECT_NE(Key("map").find("\"D01R01\""), std::string::npos) << Key("map");
+  EXPECT_EQ(run_.state.String("map"), "D01R01");
   // Opened once: one box event, one scroll, the chest open after the way there and back.
-  EXPECT_EQ(Count(trace_, "\"event\": \"box\", \"slot\": 1}"), 1u) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"event\": \"box\", \"slot\": 1}"), 1u) << run_.trace.Text();
   EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": true"),
             std::string::npos)
       << Key("boxes");
-  EXPECT_NE(trace_.find("\"portal\", \"step\": 5003"), std::string::npos);
+  EXPECT_TRUE(run_.trace.Has("\"portal\", \"step\": 5003"));
   // Back where the scroll was read, next to the chest.
   EXPECT_NE(Key("portal").find("\"return_map\": \"D01R01\""), std::string::npos);
   // The scripted items were placed again on re-entry but not twice: the charm is taken, the
@@ -119,17 +102,17 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
   EXPECT_EQ(Key("ground_items"),
             "\"ground_items\": [{\"x\": 640, \"y\": 224, \"type\": 1103, \"slot\": 4, "
             "\"box_no\": 0}],");
-  EXPECT_NE(
-      trace_.find("\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\""),
-      std::string::npos)
-      << trace_;
+  EXPECT_TRUE(run_.trace.Has(
+      "\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\""))
+      << run_.trace.Text();
   EXPECT_NE(Key("boxes_taken").find("[1, 3]"), std::string::npos) << Key("boxes_taken");
   // The save at the end keeps the taken slots.
-  const std::string cmd = std::string(MERIDIAN_BIN) + "-tool save info " +
-                          (root_ / "Save" / "Panda.SAV").string() + " > " +
-                          (dir_ / "save.json").string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string save = ReadText(dir_ / "save.json");
+  const RunResult info = GameRun(MERIDIAN_TOOL, demo_.Dir())
+                             .Args({"save", "info", (root_ / "Save" / "Panda.SAV").string()})
+                             .KeepStdout()
+                             .Run();
+  ASSERT_EQ(info.exit, Exited(0)) << info.err;
+  const std::string& save = info.out;
   for (const char* slot : {"\"1\": -1", "\"3\": -1"})
     EXPECT_NE(save.find(slot), std::string::npos) << slot << "\n"
                                                   << save.substr(save.find("box_ci"), 200);
@@ -144,7 +127,7 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
   EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": false"),
             std::string::npos)
       << Key("boxes");
-  EXPECT_EQ(trace_.find("\"event\": \"box\""), std::string::npos);
+  EXPECT_FALSE(run_.trace.Has("\"event\": \"box\""));
   EXPECT_NE(Key("notices").find("背包已經滿了"), std::string::npos) << Key("notices");
 }
 
@@ -156,8 +139,8 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
   const auto gate = [](int frame) { return Click(frame, 612, 420); };
   StartScript({"map D01R03 1232 1168 0", "alldead", "end"});
   Play("new:0", Join({gate(60), gate(200)}), 300);
-  EXPECT_EQ(Count(trace_, "\"event\": \"notice\", \"number\": 30050"), 2u) << trace_;
-  EXPECT_EQ(trace_.find("\"D01R02\""), std::string::npos) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"event\": \"notice\", \"number\": 30050"), 2u) << run_.trace.Text();
+  EXPECT_FALSE(run_.trace.Has("\"D01R02\"")) << run_.trace.Text();
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],");
 
   StartScript({"map D01R03 1232 1168 0", "alldead", "add item 4002", "end"});
@@ -168,15 +151,16 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
              gate(450)}),           // down again, no key needed
        600);
   EXPECT_TRUE(std::regex_search(
-      trace_, std::regex("\"type\": 4002, \"index\": [0-9]+, \"count\": 0, \"delta\": -1")))
-      << trace_;
-  EXPECT_NE(trace_.find("\"event\": \"box\", \"slot\": 231}"), std::string::npos) << trace_;
-  EXPECT_EQ(Count(trace_, "\"event\": \"map\", \"name\": \"D01R02\""), 2u) << trace_;
-  EXPECT_EQ(Count(trace_, "\"number\": 30050"), 0u) << trace_;
-  EXPECT_EQ(Count(trace_, "\"number\": 30051"), 1u) << trace_;
-  EXPECT_NE(Key("map").find("\"D01R02\""), std::string::npos) << Key("map");
+      run_.trace.Text(),
+      std::regex("\"type\": 4002, \"index\": [0-9]+, \"count\": 0, \"delta\": -1")))
+      << run_.trace.Text();
+  EXPECT_TRUE(run_.trace.Has("\"event\": \"box\", \"slot\": 231}")) << run_.trace.Text();
+  EXPECT_EQ(run_.trace.Count("\"event\": \"map\", \"name\": \"D01R02\""), 2u) << run_.trace.Text();
+  EXPECT_EQ(run_.trace.Count("\"number\": 30050"), 0u) << run_.trace.Text();
+  EXPECT_EQ(run_.trace.Count("\"number\": 30051"), 1u) << run_.trace.Text();
+  EXPECT_EQ(run_.state.String("map"), "D01R02");
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [231],");
-  EXPECT_EQ(state_.find("\"type\": 4002"), std::string::npos) << "the key is gone";
+  EXPECT_FALSE(run_.state.Has("\"type\": 4002")) << "the key is gone";
 }
 
 // The grocer (person 101) opens his shop after a short scene; the purse starts with 100 gold.
@@ -207,19 +191,19 @@ TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
         "\"event\": \"gold\", \"amount\": 20, \"delta\": -80",
         "\"event\": \"gold\", \"amount\": 0, \"delta\": -20", "\"how\": \"sell\"}",
         "\"event\": \"gold\", \"amount\": 8, \"delta\": 8"})
-    EXPECT_NE(trace_.find(t), std::string::npos) << t << "\n" << trace_;
-  EXPECT_EQ(Count(trace_, "\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
-  EXPECT_EQ(Key("gold"), "\"gold\": 8,");
+    EXPECT_TRUE(run_.trace.Has(t)) << t << "\n" << run_.trace.Text();
+  EXPECT_EQ(run_.trace.Count("\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
+  EXPECT_EQ(run_.state.Number("gold"), 8);
   // The scroll lies where it was before the drag; nothing is held.
-  EXPECT_NE(state_.find("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"), std::string::npos)
+  EXPECT_TRUE(run_.state.Has("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"))
       << Key("bag").substr(0, 200);
-  EXPECT_NE(state_.find("\"held\": -1"), std::string::npos);
-  EXPECT_NE(state_.find("{\"item\": 14, \"key\": 3}"), std::string::npos) << Key("bag");
-  EXPECT_NE(state_.find("\"quick_selected\": 1"), std::string::npos);
+  EXPECT_EQ(run_.state.Number("bag.held"), -1);
+  EXPECT_TRUE(run_.state.Has("{\"item\": 14, \"key\": 3}")) << Key("bag");
+  EXPECT_EQ(run_.state.Number("bag.quick_selected"), 1);
   // No way back was ever recorded: reading the scroll in town does nothing.
-  EXPECT_EQ(trace_.find("\"portal\""), std::string::npos);
-  EXPECT_EQ(Key("sub_state"), "\"sub_state\": 0,");
-  EXPECT_NE(Key("map").find("\"T01R01\""), std::string::npos);
+  EXPECT_FALSE(run_.trace.Has("\"portal\""));
+  EXPECT_EQ(run_.state.Number("sub_state"), 0);
+  EXPECT_EQ(run_.state.String("map"), "T01R01");
 }
 
 }  // namespace

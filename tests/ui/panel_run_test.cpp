@@ -2,62 +2,51 @@
 // through the state and the trace, on a game root whose Save folder belongs to the test.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/DemoCopy.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::ReadText;
+using test_support::Exited;
 
 // The new game's opening script has let go of the world by this frame.
 constexpr int kReady = 280;
 
 class PanelRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    demo_ = std::make_unique<test_support::DemoCopy>("panel-run", MERIDIAN_DEMO_ROOT);
-    dir_ = demo_->Dir();
-    root_ = demo_->Root();
-  }
-  void TearDown() override { demo_.reset(); }
-
   // Input lines are given with frames counted from kReady.
   void Play(const std::vector<std::string>& lines, int frames) {
-    std::ofstream in(dir_ / "input.txt");
+    std::vector<std::string> input;
     for (const std::string& l : lines) {
       const size_t space = l.find(' ');
-      in << std::stoi(l.substr(0, space)) + kReady << l.substr(space) << "\n";
+      input.push_back(std::to_string(std::stoi(l.substr(0, space)) + kReady) + l.substr(space));
     }
-    in.close();
-    fs::remove(dir_ / "state.json");
-    const std::string cmd =
-        std::string(MERIDIAN_BIN) + " --headless --root " + root_.string() +
-        " --start new:0 --frames " + std::to_string(kReady + frames) + " --input " +
-        (dir_ / "input.txt").string() + " --state " + (dir_ / "state.json").string() + " --trace " +
-        (dir_ / "trace.jsonl").string() + " >/dev/null 2>" + (dir_ / "stderr.txt").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    state_ = ReadText(dir_ / "state.json");
-    trace_ = ReadText(dir_ / "trace.jsonl");
+    run_ = test_support::GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Headless()
+               .Root(demo_.Root())
+               .Start("new:0")
+               .Frames(kReady + frames)
+               .InputLines(input)
+               .State()
+               .Trace()
+               .Run();
+    ASSERT_EQ(run_.exit, Exited(0)) << run_.err;
   }
+  // The hero's figure as the state writes it, up to its first inner object.
   std::string Hero() const {
-    const size_t at = state_.find("\"hero\": {");
-    return at == std::string::npos ? "" : state_.substr(at, state_.find('}', at) - at);
+    const std::string& state = run_.state.Text();
+    const size_t at = state.find("\"hero\": {");
+    return at == std::string::npos ? "" : state.substr(at, state.find('}', at) - at);
   }
 
-  std::unique_ptr<test_support::DemoCopy> demo_;
-  fs::path dir_, root_;
-  std::string state_, trace_;
+  test_support::DemoCopy demo_{"panel-run", MERIDIAN_DEMO_ROOT};
+  test_support::RunResult run_;
 };
 
 TEST_F(PanelRun, KeysAndButtonsOpenCloseAndAct) {
@@ -86,9 +75,9 @@ TEST_F(PanelRun, KeysAndButtonsOpenCloseAndAct) {
   for (const Case& c : cases) {
     Play(c.input, 40);
     for (const std::string& s : c.state)
-      EXPECT_NE(state_.find(s), std::string::npos) << c.what << ": state lacks " << s;
+      EXPECT_TRUE(run_.state.Has(s)) << c.what << ": state lacks " << s;
     for (const std::string& t : c.trace)
-      EXPECT_NE(trace_.find(t), std::string::npos) << c.what << ": trace lacks " << t;
+      EXPECT_TRUE(run_.trace.Has(t)) << c.what << ": trace lacks " << t;
   }
 }
 
