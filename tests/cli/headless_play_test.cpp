@@ -1,6 +1,6 @@
 // Headless plays as the test builds run them: pictures composed only for the frames a shot saves,
-// with the game itself playing exactly as when every frame is composed; and one chapter of the
-// game per hero, short enough for the sanitizer build.
+// with the game itself playing exactly as when every frame is composed; one chapter of the game
+// per hero, short enough for the sanitizer build; and (in the release build) the whole game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +106,77 @@ TEST_P(Chapter, TalksFightsLootsSavesAndContinues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHeroes, Chapter, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return "Hero" + std::to_string(p.param);
+                         });
+
+// The whole game with each hero: every milestone of the story shows in the trace, in order,
+// and the first one missing is named.
+class WholeGame : public HeadlessPlay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WholeGame, ReachesTheCreditsPassingEveryMilestone) {
+  const int hero = GetParam();
+  const RunResult r = Game()
+                          .Seed(1)
+                          .Start("new:" + std::to_string(hero))
+                          .Replay(Steps("WholeGame.replay"))
+                          .Trace()
+                          .Run();
+  // A failed step says its line and chapter on stderr.
+  EXPECT_EQ(r.exit, Exited(0)) << "hero " << hero << ": " << r.err;
+  const std::string by = "\"by\": " + std::to_string(hero + 1);
+  struct Milestone {
+    const char* what;
+    std::string text;
+  } milestones[] = {
+      {"the elder's errand taken", "\"event\": \"choice\", \"result\": 1"},
+      {"the letter given", "\"type\": 1020, \"index\""},
+      {"potions bought", "\"how\": \"buy\""},
+      {"the meadows", "\"event\": \"map\", \"name\": \"T01R02\""},
+      {"the farmer met", "\"event\": \"talk\", \"id\": 104"},
+      {"the traveller met", "\"event\": \"talk\", \"id\": 108"},
+      {"the mine", "\"event\": \"map\", \"name\": \"D01R01\""},
+      {"the first slime", "\"event\": \"kill\", \"id\": 201"},
+      {"level 2", "\"event\": \"level\", \"level\": 2"},
+      {"the amulet found", "\"type\": 2003, \"index\""},
+      {"a chest opened", "\"how\": \"box\""},
+      {"the armour worn",
+       "\"type\": 2002, \"index\": 12, \"count\": 0, \"delta\": -1, \"how\": \"use\""},
+      {"the slimes' counter met", "\"header\": \"[DEAD 010]\""},
+      {"the portal home", "\"event\": \"portal\", \"step\": 5003"},
+      {"the farmer's reward", "\"type\": 1008, \"index\""},
+      {"the swordsman's lesson", "\"event\": \"talk\", \"id\": 107"},
+      {"Xiaomei's errand", "\"event\": \"quest\", \"number\": 30030, \"delta\": 1"},
+      {"the crystal handed over", "\"event\": \"quest\", \"number\": 30031, \"delta\": 1"},
+      {"the notice board read", "\"event\": \"talk\", \"id\": 109"},
+      {"the portal back", "\"event\": \"map\", \"name\": \"D01R01\""},
+      {"saved on leaving", "\"event\": \"save\""},
+      {"continued", "\"event\": \"load\""},
+      {"the skeletons", "\"event\": \"kill\", \"id\": 213"},
+      {"a skill raised", "\"how\": \"raise\""},
+      {"the mage", "\"event\": \"kill\", \"id\": 215"},
+      {"the galleries", "\"event\": \"map\", \"name\": \"D01R03\""},
+      {"the iron key found", "\"type\": 4002, \"index\""},
+      {"the iron gate opened", "\"event\": \"box\", \"slot\": 231"},
+      {"the throne hall", "\"event\": \"map\", \"name\": \"D01R02\""},
+      {"the ogre", "\"event\": \"kill\", \"id\": 301, \"anm\": \"Mon003\", " + by},
+      {"the ending", "\"event\": \"movie\", \"name\": \"Ending.avi\""},
+      {"the credits", "\"event\": \"movie\", \"name\": \"Credits.avi\""},
+      {"the replay done", "\"event\": \"replay\", \"result\": \"done\""},
+  };
+  size_t at = 0;
+  for (const Milestone& m : milestones) {
+    const size_t found = r.trace.Find(m.text, at);
+    ASSERT_NE(found, std::string::npos)
+        << "hero " << hero << " missed \"" << m.what << "\" (" << m.text << ")\n"
+        << r.err;
+    at = found;
+  }
+  EXPECT_FALSE(r.trace.Has("\"event\": \"death\""))
+      << "hero " << hero << " died on a way the table says is safe";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothHeroes, WholeGame, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& p) {
                            return "Hero" + std::to_string(p.param);
                          });
