@@ -66,8 +66,12 @@ int32_t Field(const ChaSkillRec& r, int offset) {
   return offset >= 8 && i < r.Values.size() ? r.Values[i] : 0;
 }
 
-int SkillLevelOf(int type) {
-  return std::max(1, static_cast<int>(GetSkillLevel(type)));
+// The row of a skill's table its blows use: the skill's value, as the right button's skills
+// use it. The level the panel shows names no row: a table whose rows begin at other levels
+// than their own has fewer rows than levels.
+int SkillRowOf(int type) {
+  const int i = FindSkill(type);
+  return std::max(1, i >= 0 ? static_cast<int>(SkillList[i].SkillValue) : 0);
 }
 
 void EndMove(TMAP& map, HumanAnm& hero) {
@@ -137,7 +141,7 @@ void HeldAttack(TMAP& map, HumanAnm& hero) {
     return;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return;
   if (!Touching(*s.Target, hero, s.HitRange2)) return;
-  if (LoadStrikeNumbers(s.AttackID, SkillLevelOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
+  if (LoadStrikeNumbers(s.AttackID, SkillRowOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
 }
 
 void HeroStateStep(TMAP& map) {
@@ -149,12 +153,12 @@ bool AttackClick(TMAP& map, HumanAnm& monster) {
   if (!ViewMan || monster.DataPtr->HP <= 0) return true;
   const int type = map.Panels.Main.ShownLeftSkill;
   if (!StrikeAction(type) && SkillHooks.UseSkillButton) {
-    SkillHooks.UseSkillButton(map, type, SkillLevelOf(type), 0);
+    SkillHooks.UseSkillButton(map, type, SkillRowOf(type), 0);
     return true;
   }
   // Without the skills, a slot holding another kind of skill strikes with the hero's basic one.
   const int strike = StrikeAction(type) ? type : HeroIndex == 1 ? 30 : 1;
-  HeroAttack(map, monster, strike, SkillLevelOf(strike));
+  HeroAttack(map, monster, strike, SkillRowOf(strike));
   return true;
 }
 

@@ -169,6 +169,59 @@ TEST_F(SkillScene, EveryBlowLandsThroughItsMoves) {
   }
 }
 
+// The left button strikes with the row its skill's value names, as the right button does. A
+// table whose rows begin at other levels than their own (values 0-6 from levels 0, 1, 3, 5, 7,
+// 9, 11) has no row 12 for the basic blow at level 12, value 6: both the click and the held
+// button strike with row 6.
+TEST_F(SkillScene, TheLeftButtonStrikesWithTheRowOfItsSkillsValue) {
+  struct Case {
+    const char* how;
+    bool held;  // the first blow is struck by hand; the held button must strike the next one
+  };
+  const Case cases[] = {{"a click", false}, {"the held button", true}};
+  for (const Case& c : cases) {
+    monsters_.clear();
+    open_x_ = 0;
+    Enter(0, 1);
+    const auto saved = Data.ChaSkills[1];
+    const int from_levels[] = {0, 1, 3, 5, 7, 9, 11};
+    Data.ChaSkills[1].clear();
+    for (int v = 0; v < 7; ++v) {
+      ChaSkillRec row = saved[1];
+      row.RowValue = v;
+      row.FromLevel = from_levels[v];
+      row.Values[2] = 10 * v;  // the power: each row strikes a blow of its own
+      Data.ChaSkills[1].push_back(row);
+    }
+    AddSkillLevel(1, 11);
+    ASSERT_EQ(SkillList[FindSkill(1)].SkillLevel, 12);
+    ASSERT_EQ(SkillList[FindSkill(1)].SkillValue, 6);
+    ASSERT_TRUE(LoadStrikeNumbers(1, 6));
+    const int32_t row6_attack = Stats().Attack;
+    Stats().Attack = 0;
+    HumanAnm& m = *monsters_[0];
+    m.PlaceAt(hero_->PosX + 70, hero_->PosY);
+    map_->HoverNpc = m.ID;
+    if (c.held) {
+      ASSERT_TRUE(HeroAttack(*map_, m, 1, 6));
+      RunMove();
+      Stats().Attack = 0;
+      ::LButtonDown = 1;
+      for (int t = 0; t < 2000 && map_->SubState == SUB_FREE; t += 16) Frame();
+    } else {
+      ASSERT_TRUE(CombatHooks.AttackClick);
+      CombatHooks.AttackClick(*map_, m);
+    }
+    EXPECT_EQ(map_->SubState, SUB_ATTACK) << c.how << ": no blow started";
+    EXPECT_EQ(Stats().Attack, row6_attack) << c.how;
+    const int hp = m.DataPtr->HP;
+    ::LButtonDown = 0;
+    RunMove();
+    EXPECT_LT(m.DataPtr->HP, hp) << c.how << ": no blow landed";
+    Data.ChaSkills[1] = saved;
+  }
+}
+
 TEST_F(SkillScene, AJumpStopsShortByTheTwoBodies) {
   Enter(0, 1);
   HumanAnm& m = *monsters_[0];
