@@ -287,12 +287,15 @@ void HeroCombatTick(TMAP& map) {
     if (TickDiff(now, hero.PoisonEnd) > 0) {
       hero.PoisonEnd = hero.PoisonRate = 0;
     } else {
-      const int32_t n = PoisonLoss(hero.PoisonRate, hero.PoisonStart, now);
+      // Rate x time exactly: what is due since the blow, less what is already taken. (Moving
+      // the start on by each frame's whole points would drop or repeat the parts of a point.)
+      const uint32_t due =
+          static_cast<uint32_t>(PoisonLoss(hero.PoisonRate, hero.PoisonStart, now));
+      const int32_t n = static_cast<int32_t>(due - std::min(due, hero.PoisonTaken));
       if (n != 0) {
+        hero.PoisonTaken = due;
         s.HP = std::max(0, s.HP - n);
         CharInfo.HP = s.HP;
-        // The part of a point not yet lost stays owed, so the rate holds at any frame rate.
-        hero.PoisonStart += static_cast<uint32_t>(int64_t{n} * 1000 / hero.PoisonRate);
         dead = s.HP < 1;
       }
     }

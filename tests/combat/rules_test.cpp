@@ -221,6 +221,38 @@ TEST_F(CombatActors, TheHeroDiesOnceOfPoison) {
   EXPECT_EQ(hero_->FreeType, BEHAVE_DYING);
 }
 
+// Poison takes rate x time from the blow on, in whole points, at any frame length: after each
+// frame the hero has lost exactly the whole points of rate x elapsed time, never one more.
+TEST_F(CombatActors, PoisonTakesItsRateExactlyAtAnyFrameLength) {
+  struct Case {
+    uint32_t rate, frame_ms;
+    int frames;
+  } cases[] = {
+      {33, 16, 425},                                 // one skeleton's blow over 6.8 s
+      {62, 16, 300}, {10, 16, 313},                  // 10 HP a second for 5 s
+      {10, 7, 700},  {3, 33, 200},  {1000, 16, 50},  // a point every millisecond
+  };
+  CombatStats& h = *hero_->DataPtr;
+  for (const Case& c : cases) {
+    h.HP = h.MaxHP = 100000;
+    hero_->PoisonStart = GetTickCount();
+    hero_->PoisonEnd = hero_->PoisonStart + 100000;
+    hero_->PoisonRate = c.rate;
+    hero_->PoisonTaken = 0;
+    for (int f = 1; f <= c.frames; ++f) {
+      clock_.Advance(c.frame_ms);
+      HeroCombatTick(*map_);
+      const int64_t due = int64_t{c.rate} * f * c.frame_ms / 1000;
+      if (100000 - h.HP != due) {
+        ADD_FAILURE() << "rate " << c.rate << " at " << c.frame_ms << " ms a frame: after frame "
+                      << f << " lost " << 100000 - h.HP << ", due " << due;
+        break;
+      }
+    }
+    EXPECT_EQ(CharInfo.HP, h.HP) << "rate " << c.rate;
+  }
+}
+
 TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   MonsterRec& m = Data.Monsters[0];
   m.KillExp = 100, m.Respawn = 0, m.KillCounter = 7, m.DeadSection = 12;
