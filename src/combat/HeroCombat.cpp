@@ -134,7 +134,9 @@ bool UseStrike(TMAP& map, int type, int dir) {
   return true;
 }
 
-// Sub-state 0 while the left button stays held on the target: the strike goes on.
+// Sub-state 0 while the left button stays held on the target: the strike goes on. This goes
+// past a click's one blow on purpose: the README promises a player that holding the button
+// keeps striking, which spares a click per blow in a long fight.
 void HeldAttack(TMAP& map, HumanAnm& hero) {
   CombatStats& s = *hero.DataPtr;
   if (!::LButtonDown || !s.Target || s.Target->DataPtr->HP <= 0 || !StrikeAction(s.AttackID))

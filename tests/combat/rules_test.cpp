@@ -253,6 +253,39 @@ TEST_F(CombatActors, PoisonTakesItsRateExactlyAtAnyFrameLength) {
   }
 }
 
+// Back in state 1 after its rest, a roamer walks its ground again while a guard stands where it
+// is; either chases the hero within sight.
+TEST_F(CombatActors, ARestedRoamerWalksAgainAndAGuardStands) {
+  struct Case {
+    const char* what;
+    int32_t graud_range, state;
+    float hero_distance;
+    int frames;
+    int32_t after;  // the state after those frames
+  } cases[] = {
+      {"a rested roamer", 240, BEHAVE_IDLE, 1000, 2, BEHAVE_ROAM_WALK},
+      {"a rested guard", 0, BEHAVE_IDLE, 1000, 2, BEHAVE_SET_UP},
+      {"a roamer that sees the hero", 240, BEHAVE_SET_UP, 100, 1, BEHAVE_CHASE},
+      {"a guard that sees the hero", 0, BEHAVE_SET_UP, 100, 1, BEHAVE_CHASE},
+  };
+  CombatStats& s = *monster_->DataPtr;
+  s.IsMonster = 1, s.RowIndex = 0, s.Level = 1, s.BehaveKind = 1;
+  s.SightRange2 = 200.0f * 200.0f;
+  s.HomeX = 80, s.HomeY = 80, s.HomeW = 480, s.HomeH = 480;
+  for (const Case& c : cases) {
+    Data.Monsters[0].GraudRange = c.graud_range;
+    monster_->PlaceAt(320, 320);
+    hero_->PlaceAt(320 + c.hero_distance, 320);
+    monster_->FreeType = c.state;
+    monster_->MoveEnd = GetTickCount();
+    for (int f = 0; f < c.frames; ++f) {
+      clock_.Advance(16);
+      MonsterFrame(*map_, *monster_, GetTickCount());
+    }
+    EXPECT_EQ(monster_->FreeType, c.after) << c.what;
+  }
+}
+
 TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   MonsterRec& m = Data.Monsters[0];
   m.KillExp = 100, m.Respawn = 0, m.KillCounter = 7, m.DeadSection = 12;
