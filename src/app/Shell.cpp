@@ -245,7 +245,7 @@ void StartGame(int result) {
     RefreshWeaponSkill();
     const LocationRec town = TownRec;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
-    TMapPtr->Panels.StartSlots(HeroIndex);
+    TMapPtr->Panels.StartSlots();
     Notices.Clear();
     DungeonRec = {};
     return;
@@ -265,7 +265,7 @@ void StartGame(int result) {
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
   SaveGame();
-  TMapPtr->Panels.StartSlots(HeroIndex);
+  TMapPtr->Panels.StartSlots();
   Notices.Clear();
   InitStartScript(*TMapPtr);
   DungeonRec = {};

@@ -112,7 +112,7 @@ void ReviveHero(TMAP& map) {
   HumanAnm& hero = *ViewMan;
   CombatStats& s = *hero.DataPtr;
   SyncHeroFromRecords();
-  hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = 0;
+  hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = hero.PoisonTaken = 0;
   if (s.StatusSkill && SkillHooks.StatusEnded) SkillHooks.StatusEnded(map);
   s.StatusSkill = s.StatusKind = s.StatusEnd = s.StatusLevel = 0;
   s.AtkBonus = s.AtkBonusEnd = s.DefBonus = s.DefBonusEnd = 0;

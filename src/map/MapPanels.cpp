@@ -106,16 +106,18 @@ void MapPanels::RefreshSkillSlots() {
   if (right >= 0) Bag.RightSkillValue = Main.ShownRightValue;
 }
 
-void MapPanels::StartSlots(int hero_index) {
-  const int start = hero_index == 1 ? 30 : 1;
-  Main.ShownLeftSkill = start;
-  Main.ShownLeftValue = 1;
-  Main.ShownRightSkill = 0;
-  Main.ShownRightValue = 1;
-  Bag.LeftSkillKey = 0;
-  Bag.LeftSkillValue = 1;
-  if (Bag.RightSkillKey >= 0 && Bag.RightSkillKey < 8)
-    Bag.SkillKeys[Bag.RightSkillKey].Content = start;
+void MapPanels::StartSlots() {
+  // The hot keys hold skill record indices and belong to the player: a continued game keeps
+  // the keys and buttons it was saved with (writing the basic skill's number into the right
+  // button's key would put another skill there, the blink for the second hero). Only a left
+  // button that names no key holding a skill takes F1, as a new game's bag has it (F1 holds
+  // the basic skill there), unless F1 is the right button's.
+  auto holds_skill = [](int key) {
+    return key >= 0 && key < 8 && Bag.SkillKeys[key].Content >= 0 &&
+           Bag.SkillKeys[key].Content < kSkillCount;
+  };
+  if (!holds_skill(Bag.LeftSkillKey)) Bag.LeftSkillKey = Bag.RightSkillKey == 0 ? -1 : 0;
+  RefreshSkillSlots();
 }
 
 void MapPanels::ReleaseHeldButton(TMAP& map) {

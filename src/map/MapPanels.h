@@ -50,8 +50,9 @@ class MapPanels {
   int OpenType() const { return Open ? Open->Type : PANEL_CLOSED; }
   // A main-panel button is held: the hero must not take the press as a walk.
   bool Holding() const { return press_on_panel_; }
-  // The starting skill slots of a hero entering map mode.
-  void StartSlots(int hero_index);
+  // The skill slots of a hero entering map mode, from the bag's hot keys (a new game's or the
+  // saved ones).
+  void StartSlots();
   // The two skill slots from the hot keys and the skill table: the left slot falls back on the
   // hero's basic skill, the right one shows nothing without a key. The buttons' values follow.
   void RefreshSkillSlots();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -259,6 +260,39 @@ TEST_F(Walk, TheHeroFollowsTheHeldButtonAndWalksAfterW) {
   EXPECT_DOUBLE_EQ(h.speed, 0.1);
   EXPECT_GT(h.x, 1344 + 250);  // it kept following the mouse to the right
   EXPECT_EQ(h.sub_state, 0);
+}
+
+// A window start on a machine without sound: ALSA's failed probes stay off stderr (it would
+// print a line for each before SDL falls back to silence), and the game says in one line of its
+// own that it plays silently. ALSA is given an empty configuration, which no card can satisfy,
+// and the sound servers an address where none listens, so any machine is such a machine.
+TEST_F(Cli, AWindowStartWithoutSoundSaysSoInOneLineOfItsOwn) {
+  const fs::path no_cards = dir_ / "no-cards.conf";
+  std::ofstream(no_cards).close();
+  const RunResult r = Game()
+                          .Env("SDL_VIDEODRIVER", "dummy")
+                          .Env("XDG_RUNTIME_DIR", dir_.string())
+                          .Env("XDG_CONFIG_HOME", (dir_ / "config").string())
+                          .Env("ALSA_CONFIG_PATH", no_cards.string())
+                          .Env("PULSE_SERVER", "unix:" + (dir_ / "no-pulse").string())
+                          .Env("PIPEWIRE_REMOTE", (dir_ / "no-pipewire").string())
+                          .Arg("--window")
+                          .Root(demo_.Root())
+                          .Start("title")
+                          .Frames(5)
+                          .Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+  size_t lines = 0, silent = 0;
+  for (size_t at = 0; at < r.err.size();) {
+    const size_t end = std::min(r.err.find('\n', at), r.err.size());
+    const std::string line = r.err.substr(at, end - at);
+    ++lines;
+    if (line.rfind("meridian: no sound", 0) == 0) ++silent;
+    at = end + 1;
+  }
+  EXPECT_EQ(silent, 1u) << r.err;
+  EXPECT_EQ(lines, silent) << "nothing but the game's line: " << r.err;
 }
 
 // A new game writes the hero's save at once; leaving writes it again; continuing reads it.

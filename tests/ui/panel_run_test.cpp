@@ -93,4 +93,53 @@ TEST_F(PanelRun, AClickOnThePanelWhileWalkingDoesNotMoveTheHero) {
   EXPECT_EQ(Hero(), walked);
 }
 
+// Skill keys bound on the skill panel are the same after leaving the game and continuing it: F5
+// (the right button) and F2 (the left button) keep the skill records they were given.
+TEST_F(PanelRun, SkillKeysOutliveLeavingAndContinuing) {
+  struct Icon {
+    int x, y, record;  // the middle of the skill's icon on the panel, and its record
+  };
+  struct Case {
+    int hero;
+    Icon right, left;
+  } cases[] = {
+      {0, {350, 156, 3}, {500, 156, 5}},    // the whirl on F5, the jump on F2
+      {1, {350, 156, 28}, {425, 256, 29}},  // the star leap on F5, the dash on F2
+  };
+  for (const Case& c : cases) {
+    const std::string hero = std::to_string(c.hero);
+    const test_support::GameRun game =
+        test_support::GameRun(MERIDIAN_BIN, demo_.Dir()).Headless().Root(demo_.Root());
+    ASSERT_EQ(test_support::GameRun(game).Start("new:" + hero).Frames(3).Run().exit, Exited(0));
+    // R opens the skill panel; F5 and F2 over two icons; Escape; the game is left at the end.
+    const std::vector<std::string> bind = {
+        "5 key 19 down",
+        "6 key 19 up",
+        "8 move " + std::to_string(c.right.x) + " " + std::to_string(c.right.y),
+        "10 key 63 down",
+        "11 key 63 up",
+        "13 move " + std::to_string(c.left.x) + " " + std::to_string(c.left.y),
+        "15 key 60 down",
+        "16 key 60 up",
+        "18 key 1 down",
+        "19 key 1 up"};
+    const test_support::RunResult bound = test_support::GameRun(game)
+                                              .Start("continue:" + hero)
+                                              .Frames(30)
+                                              .InputLines(bind)
+                                              .State()
+                                              .Run();
+    const test_support::RunResult again =
+        test_support::GameRun(game).Start("continue:" + hero).Frames(2).State().Run();
+    ASSERT_EQ(again.exit, Exited(0)) << again.err;
+    for (const test_support::RunResult* r : {&bound, &again}) {
+      const char* when = r == &bound ? "as bound" : "after continuing";
+      EXPECT_EQ(r->state.Number("bag.skill_keys[4].skill"), c.right.record) << hero << " " << when;
+      EXPECT_EQ(r->state.Number("bag.skill_keys[1].skill"), c.left.record) << hero << " " << when;
+      EXPECT_EQ(r->state.Number("bag.right_skill_key"), 4) << hero << " " << when;
+      EXPECT_EQ(r->state.Number("bag.left_skill_key"), 1) << hero << " " << when;
+    }
+  }
+}
+
 }  // namespace
