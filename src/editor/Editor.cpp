@@ -69,12 +69,12 @@ void Editor::GridChanged() {
 }
 
 std::string Editor::StateJson() const {
+  const Point cell = CellOf(map_.MouseMapX, map_.MouseMapY);
   std::ostringstream j;
   j << "{\"sub_state\": " << map_.SubState << ", \"map\": \"" << JsonText(map_.MapName())
     << "\", \"dirty\": " << (Dirty ? "true" : "false") << ", \"undo_depth\": " << UndoDepth()
-    << ", \"layer\": " << static_cast<int>(Layer) << ", \"cursor_cell\": ["
-    << MapPixelToCell(map_.MouseMapX) << ", " << MapPixelToCell(map_.MouseMapY)
-    << "], \"grid_shown\": " << (GridShown ? "true" : "false")
+    << ", \"layer\": " << static_cast<int>(Layer) << ", \"cursor_cell\": [" << cell.X << ", "
+    << cell.Y << "], \"grid_shown\": " << (GridShown ? "true" : "false")
     << ", \"menu\": " << (menu_ ? static_cast<int>(menu_kind_) : -1) << ", \"status\": \""
     << JsonText(Status) << "\", \"status_failed\": " << (StatusFailed ? "true" : "false") << "}";
   return j.str();

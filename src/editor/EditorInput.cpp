@@ -175,8 +175,9 @@ void Editor::LButtonDown(int x, int y) {
   } else if (map_.SubState == SUB_FREE && held_[DIK_M]) {
     PickUpEffect(x, y);
   } else if (map_.SubState == SUB_FREE && GridShown && Layer != LAYER_NONE) {
-    PressCellX = MapPixelToCell(map_.CameraX + x);
-    PressCellY = MapPixelToCell(map_.CameraY + y);
+    const Point cell = CellOf(map_.CameraX + x, map_.CameraY + y);
+    PressCellX = cell.X;
+    PressCellY = cell.Y;
   }
 }
 
@@ -218,9 +219,8 @@ void Editor::LButtonUp(int x, int y) {
       break;
     case SUB_FREE:
       if (PressCellX >= 0 && GridShown && Layer != LAYER_NONE) {
-        const CellRect r{PressCellX, PressCellY, MapPixelToCell(map_.CameraX + x),
-                         MapPixelToCell(map_.CameraY + y)};
-        Paint(r, keys_.Ctrl != 0);
+        const Point cell = CellOf(map_.CameraX + x, map_.CameraY + y);
+        Paint({PressCellX, PressCellY, cell.X, cell.Y}, keys_.Ctrl != 0);
       }
       PressCellX = PressCellY = -1;
       break;
@@ -298,10 +298,9 @@ void Editor::TexRectFrame() {
 
 bool Editor::TexRectConfirm() {
   // Rectangles are normalised and an empty one is refused.
-  const int l = std::min(RectStartX, RectEndX), r = std::max(RectStartX, RectEndX);
-  const int t = std::min(RectStartY, RectEndY), b = std::max(RectStartY, RectEndY);
-  if (RectStartX < 0 || l == r || t == b) return false;
-  BeginPlacing(PickerChoice, {l, t, r, b}, PickShadow);
+  const Box b = Between({RectStartX, RectStartY}, {RectEndX, RectEndY});
+  if (RectStartX < 0 || b.Left == b.Right || b.Top == b.Bottom) return false;
+  BeginPlacing(PickerChoice, {b.Left, b.Top, b.Right, b.Bottom}, PickShadow);
   return true;
 }
 }  // namespace editor

@@ -137,13 +137,11 @@ void Editor::DrawGrid() {
   for (int y = (kCellSize - map_.CameraY % kCellSize) % kCellSize; y < kScreenH; y += kCellSize)
     DrawColourBox(0, static_cast<float>(y), kScreenW, 1, kGridLine);
   if (PressCellX >= 0 && ::LButtonDown && map_.SubState == SUB_FREE) {
-    const int cx = MapPixelToCell(map_.MouseMapX), cy = MapPixelToCell(map_.MouseMapY);
-    const int l = std::min(PressCellX, cx), r = std::max(PressCellX, cx);
-    const int t = std::min(PressCellY, cy), b = std::max(PressCellY, cy);
-    DrawColourBox(static_cast<float>(l * kCellSize - map_.CameraX),
-                  static_cast<float>(t * kCellSize - map_.CameraY),
-                  static_cast<float>((r - l + 1) * kCellSize),
-                  static_cast<float>((b - t + 1) * kCellSize), kCellRectFill);
+    const Box b = Between({PressCellX, PressCellY}, CellOf(map_.MouseMapX, map_.MouseMapY));
+    DrawColourBox(static_cast<float>(b.Left * kCellSize - map_.CameraX),
+                  static_cast<float>(b.Top * kCellSize - map_.CameraY),
+                  static_cast<float>((b.Right - b.Left + 1) * kCellSize),
+                  static_cast<float>((b.Bottom - b.Top + 1) * kCellSize), kCellRectFill);
   }
 }
 
@@ -189,8 +187,8 @@ void Editor::DrawValueBox() {
   const bool moved = ::MouseX >= 0 && ::MouseX < 100 && ::MouseY >= 540;
   const int left = moved ? 110 : 0;
   DrawColourBox(static_cast<float>(left), 540, 100, 60, kValueBoxFill);
-  const int value = LayerValue(
-      Layer, map_.CellAt(MapPixelToCell(map_.MouseMapX), MapPixelToCell(map_.MouseMapY)));
+  const Point at = CellOf(map_.MouseMapX, map_.MouseMapY);
+  const int value = LayerValue(Layer, map_.CellAt(at.X, at.Y));
   Text(map_.FontA, Big5(label), {left, 540, left + 100, 570}, kCentred, kBlack);
   Text(map_.FontA, std::to_string(value), {left, 570, left + 100, 600}, kCentred, kBlack);
 }
@@ -273,13 +271,13 @@ void Editor::DrawStatusLine() {
     Text(map_.FontB, "Demo folder: the next build overwrites it; use --root DIR",
          {224, 528, 800, 552}, kLeftLine, kFailColour);
   }
-  const int cx = MapPixelToCell(map_.MouseMapX), cy = MapPixelToCell(map_.MouseMapY);
-  const uint32_t cell = map_.CellAt(cx, cy);
+  const Point at = CellOf(map_.MouseMapX, map_.MouseMapY);
+  const uint32_t cell = map_.CellAt(at.X, at.Y);
   char line[200];
   std::snprintf(line, sizeof line,
                 "%s%s %d,%d  cell %d,%d  B%d S%d D%d R%d E%d  st %d  ly %d  undo %d",
-                map_.MapName().c_str(), Dirty ? "*" : "", map_.MouseMapX, map_.MouseMapY, cx, cy,
-                CellBlocked(cell) ? 1 : 0, CellSound(cell), CellDoor(cell), CellRegion(cell),
+                map_.MapName().c_str(), Dirty ? "*" : "", map_.MouseMapX, map_.MouseMapY, at.X,
+                at.Y, CellBlocked(cell) ? 1 : 0, CellSound(cell), CellDoor(cell), CellRegion(cell),
                 CellEvent(cell), map_.SubState, static_cast<int>(Layer), UndoDepth());
   DrawColourBox(220, 576, 580, 24, kStatusBack);
   Text(map_.FontB, line, {224, 576, 800, 600}, kLeftLine, kWhite);
@@ -326,11 +324,11 @@ void Editor::DrawTexRect() {
   }
   const bool has_rect = RectStartX >= 0 && RectEndX != RectStartX && RectEndY != RectStartY;
   if (RectStartX >= 0) {
-    const int l = std::min(RectStartX, RectEndX) * scale - static_cast<int>(ViewX);
-    const int t = std::min(RectStartY, RectEndY) * scale - static_cast<int>(ViewY);
-    DrawColourBox(static_cast<float>(l), static_cast<float>(t),
-                  static_cast<float>(std::abs(RectEndX - RectStartX) * scale),
-                  static_cast<float>(std::abs(RectEndY - RectStartY) * scale), 0x5000FF00u);
+    const Box b = Between({RectStartX, RectStartY}, {RectEndX, RectEndY});
+    DrawColourBox(static_cast<float>(b.Left * scale - static_cast<int>(ViewX)),
+                  static_cast<float>(b.Top * scale - static_cast<int>(ViewY)),
+                  static_cast<float>((b.Right - b.Left) * scale),
+                  static_cast<float>((b.Bottom - b.Top) * scale), 0x5000FF00u);
   }
   const bool hover = ::MouseX >= 600 && ::MouseX < 680 && ::MouseY >= 10 && ::MouseY < 40;
   DrawColourBox(600, 10, 80, 30, hover && has_rect ? 0xFFFF00FFu : 0x800000AFu);
