@@ -70,12 +70,13 @@ class EditedMaps : public ::testing::Test {
     return ss.str();
   }
   // Runs the game headless on the copy from `start` for `frames`; the state and the trace come
-  // back as text.
+  // back as text. The seed is fixed: a wandering person in the hero's way must not decide it.
   void Play(const std::string& start, int frames, const std::string& input, std::string* state,
             std::string* trace) {
     const test_support::RunResult r = test_support::GameRun(MERIDIAN_BIN, root_.Dir())
                                           .Headless()
                                           .Root(root_.Dir())
+                                          .Seed(1)
                                           .Start(start)
                                           .Frames(frames)
                                           .Input(input)
