@@ -98,22 +98,10 @@ int MapPixelToCell(int v) {
   return v >= 0 ? v / kCellSize : -1;
 }
 
+// The text inside a JSON string, through the one writer; the callers add the quotes.
 std::string JsonText(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u >= 0x80) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  const std::string quoted = JsonString(s);
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 void Text(platform::Font* font, const std::string& big5, platform::RECT r, uint32_t format,
