@@ -16,25 +16,14 @@
 #include "platform/Big5.h"
 #include "platform/GameFiles.h"
 #include "platform/Log.h"
+#include "platform/Trace.h"
 
 namespace editor {
 
+// The text inside a JSON string, through the one writer; the callers add the quotes.
 std::string JsonText(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u >= 0x80) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  const std::string quoted = JsonString(s);
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 Editor::Editor(TMAP& map) : map_(map) {

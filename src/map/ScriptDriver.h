@@ -31,6 +31,9 @@ void RegisterEffectCommands();
 void RegisterPossessionCommands();
 
 void LoadTalk(TMAP& map);
+// One line for each of the map's scripts that is there but cannot be read whole (empty, cut
+// short): without it the doors, boxes and music of a damaged script vanish without a word.
+void ReportScriptProblems(const TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.
 void EnsurePeopleTable();
 void InitStartScript(TMAP& map);

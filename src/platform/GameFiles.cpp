@@ -1,12 +1,12 @@
 #include "platform/GameFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -217,33 +217,74 @@ std::optional<fs::path> GameFiles::ResolveForWrite(std::string_view name, std::s
   return Walk(*parts, true, name, error);
 }
 
+namespace {
+// What a path is when it is not a file, for the line that refuses it.
+const char* KindOfNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+}  // namespace
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = Quote(path.string()) + ": cannot open: " + std::strerror(errno);
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = Quote(path.string()) + ": " + why;
     return std::nullopt;
+  };
+  // Opened without waiting, so that a named pipe in a file's place cannot block start-up until
+  // something writes to it; it is refused below like any other path that is not a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
+  struct stat st {};
+  std::string refused;
+  if (::fstat(fd, &st) != 0)
+    refused = std::string("cannot read its kind: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    refused = std::string("not a regular file but ") + KindOfNonFile(st.st_mode);
+  if (!refused.empty()) {
+    ::close(fd);
+    return fail(refused);
   }
+  // The size is a hint only: the loop reads to the end, so a file that grows or shrinks meanwhile
+  // is read as it is.
   std::vector<uint8_t> bytes;
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  if (size < 0) {
-    if (error) *error = Quote(path.string()) + ": cannot read its size";
-    return std::nullopt;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  constexpr size_t kChunk = size_t{1} << 16;
+  for (;;) {
+    const size_t at = bytes.size();
+    bytes.resize(at + kChunk);
+    const ssize_t n = ::read(fd, bytes.data() + at, kChunk);
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(at);
+      continue;
+    }
+    if (n < 0) {
+      const int saved = errno;
+      ::close(fd);
+      return fail(std::string("read failed: ") + std::strerror(saved));
+    }
+    bytes.resize(at + static_cast<size_t>(n));
+    if (n == 0) break;
   }
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!bytes.empty() &&
-      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    if (error) *error = Quote(path.string()) + ": read failed";
-    return std::nullopt;
-  }
+  ::close(fd);
   return bytes;
 }
 
 std::optional<std::vector<uint8_t>> GameFiles::ReadAll(std::string_view name, std::string* error) {
   auto path = Resolve(name, error);
   if (!path) return std::nullopt;
-  return ReadFileBytes(*path, error);
+  std::string why;
+  auto bytes = ReadFileBytes(*path, &why);
+  if (bytes) return bytes;
+  // A caller that asks no reason treats a missing file as normal; a name that is there but
+  // cannot be read (a folder, a pipe) is not simply missing and still gets its line.
+  if (error)
+    *error = why;
+  else
+    LogProblem("files: %s; treated as missing\n", why.c_str());
+  return std::nullopt;
 }
 
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {

@@ -16,17 +16,22 @@ DemoCopy::DemoCopy(const std::string& kind, const fs::path& demo_root)
 }
 
 fs::path DemoCopy::OwnScripts(std::initializer_list<std::string> left_out) {
-  const fs::path scripts = Root() / "Script";
+  return OwnFolder("Script", left_out);
+}
+
+fs::path DemoCopy::OwnFolder(const std::string& folder,
+                             std::initializer_list<std::string> left_out) {
+  const fs::path own = Root() / folder;
   // Only the link goes, never the demo's folder it points to.
-  if (fs::is_symlink(scripts)) fs::remove(scripts);
-  fs::create_directories(scripts);
-  for (const auto& e : fs::directory_iterator(demo_root_ / "Script")) {
+  if (fs::is_symlink(own)) fs::remove(own);
+  fs::create_directories(own);
+  for (const auto& e : fs::directory_iterator(demo_root_ / folder)) {
     const std::string name = e.path().filename().string();
     if (std::find(left_out.begin(), left_out.end(), name) == left_out.end() &&
-        !fs::exists(fs::symlink_status(scripts / name)))
-      fs::create_symlink(e.path(), scripts / name);
+        !fs::exists(fs::symlink_status(own / name)))
+      fs::create_symlink(e.path(), own / name);
   }
-  return scripts;
+  return own;
 }
 
 std::string ReadText(const fs::path& path) {

@@ -24,6 +24,11 @@ class DemoCopy {
   // those `left_out`, so that a test can put its own scripts there without touching the demo's.
   // Returns the folder.
   std::filesystem::path OwnScripts(std::initializer_list<std::string> left_out = {});
+  // The same for any folder of the root ("Data", then "Data/Map"): a folder of the test's own
+  // linking to each of the demo's entries but those `left_out`; its parent must be the test's
+  // own already. Returns the folder.
+  std::filesystem::path OwnFolder(const std::string& folder,
+                                  std::initializer_list<std::string> left_out = {});
 
  private:
   TempDir dir_;
