@@ -53,6 +53,19 @@ class LootRun : public ::testing::Test {
     return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
   }
 
+  // How often a notice was shown (trace) or still waits its turn (state): the notice bar shows
+  // one at a time, so a notice may wait behind others when the run ends.
+  size_t NoticeCount(int number, const std::string& text) const {
+    const std::string notices = Key("notices");
+    const size_t queued = notices.find("\"queued\": ");
+    size_t waiting = 0;
+    for (size_t at = notices.find(text, queued);
+         queued != std::string::npos && at != std::string::npos; at = notices.find(text, at + 1))
+      ++waiting;
+    return run_.trace.Count("\"event\": \"notice\", \"number\": " + std::to_string(number)) +
+           waiting;
+  }
+
   test_support::DemoCopy demo_{"loot-run", MERIDIAN_DEMO_ROOT};
   const fs::path root_ = demo_.Root();
   RunResult run_;
@@ -137,9 +150,11 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
 // going down and coming back up.
 TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
   const auto gate = [](int frame) { return Click(frame, 612, 420); };
+  const std::string locked = "鐵門鎖著", opened = "鐵鑰匙轉動了";
+  // The kills of alldead raise the hero's level: their notices come first.
   StartScript({"map D01R03 1232 1168 0", "alldead", "end"});
   Play("new:0", Join({gate(60), gate(200)}), 300);
-  EXPECT_EQ(run_.trace.Count("\"event\": \"notice\", \"number\": 30050"), 2u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30050, locked), 2u) << run_.trace.Text() << Key("notices");
   EXPECT_FALSE(run_.trace.Has("\"D01R02\"")) << run_.trace.Text();
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],");
 
@@ -156,8 +171,8 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
       << run_.trace.Text();
   EXPECT_TRUE(run_.trace.Has("\"event\": \"box\", \"slot\": 231}")) << run_.trace.Text();
   EXPECT_EQ(run_.trace.Count("\"event\": \"map\", \"name\": \"D01R02\""), 2u) << run_.trace.Text();
-  EXPECT_EQ(run_.trace.Count("\"number\": 30050"), 0u) << run_.trace.Text();
-  EXPECT_EQ(run_.trace.Count("\"number\": 30051"), 1u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30050, locked), 0u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30051, opened), 1u) << run_.trace.Text() << Key("notices");
   EXPECT_EQ(run_.state.String("map"), "D01R02");
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [231],");
   EXPECT_FALSE(run_.state.Has("\"type\": 4002")) << "the key is gone";
