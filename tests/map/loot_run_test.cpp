@@ -144,6 +144,40 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
   EXPECT_NE(Key("notices").find("背包已經滿了"), std::string::npos) << Key("notices");
 }
 
+// The mine's two box sections that give an item check for room first: with a bag too full for a
+// 2 x 2 item, the chest of [BOX 0001] stays shut and the amulet of [BOX 0002] stays on the
+// floor, both still to be taken later, and the hero is told why.
+TEST_F(LootRun, AFullBagLeavesTheMinesScriptedRewardsWhereTheyAre) {
+  struct Case {
+    const char* what;
+    const char* start;  // where the hero stands
+    int x, y;           // the click on the box or the item
+    int slot;
+    const char* section;
+    const char* reward;  // the item's type code as the trace writes it
+  } cases[] = {
+      {"the pillar hall's chest", "map D01R01 736 160 0", 496, 150, 2, "[BOX 0001]", "2002"},
+      {"the hunter's amulet", "map D01R01 320 160 0", 292, 160, 3, "[BOX 0002]", "2003"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> start(24, "add item 2001");  // every 2 x 2 place taken
+    start.insert(start.end(), {c.start, "end"});
+    StartScript(start);
+    Play("new:0", Click(40, c.x, c.y), 200);
+    const std::string slot = std::to_string(c.slot);
+    EXPECT_FALSE(run_.trace.Has("\"event\": \"box\", \"slot\": " + slot + "}")) << c.what;
+    EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],") << c.what;
+    EXPECT_TRUE(run_.trace.Has("\"header\": \"" + std::string(c.section) + "\""))
+        << c.what << ": the click reached the box section\n"
+        << run_.trace.Text();
+    EXPECT_FALSE(run_.trace.Has("\"type\": " + std::string(c.reward))) << c.what;
+    EXPECT_TRUE(run_.trace.Has("\"event\": \"notice\", \"number\": 10051")) << c.what;
+    if (c.slot == 3) {
+      EXPECT_TRUE(run_.state.Has("\"type\": 2003, \"slot\": 3")) << Key("ground_items");
+    }
+  }
+}
+
 // The iron gate over the mine's stairs down (door 2 of D01R03, its figure in slot 231): the hero
 // walks into it from the room in front. Without the key it only says it is locked; with it the
 // key is used up, the gate rises, and from then on the stairs lead to the throne hall, also after
