@@ -132,7 +132,8 @@ int AddItem(int32_t item, int mode, int32_t amount, int shop) {
 }
 
 void AddGold(int64_t delta) {
-  Bag.Gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Bag.Gold} + delta, 0, kValueLimit));
+  Bag.Gold = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{Bag.Gold} + delta, -kValueLimit, kValueLimit));
 }
 
 int BagItemCount(int32_t item) {

@@ -39,8 +39,9 @@ int PlaceItem(int32_t* cells, int kind, int top_left, int32_t item);
 int FindRoom(int32_t item);
 int AddItem(int32_t item, int mode, int32_t amount, int shop);
 int RemoveItem(int32_t item);
-// Gold changes stay within 0 and the value limit: a purse never wraps, and a negative purse
-// would refuse every later purchase and pick-up.
+// Gold changes stay within the value limit either way, so a purse never wraps. A script may take
+// more than the purse holds (a debt): the purse goes below 0, later gold pays the debt first,
+// nothing can be bought until it is paid, and free items are still taken.
 void AddGold(int64_t delta);
 // How many items of that index the grid holds.
 int BagItemCount(int32_t item);

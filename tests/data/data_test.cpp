@@ -493,6 +493,20 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   BoxCI[1999] = 0;
 }
 
+// A debt a script left (gold or points below 0) is kept by the save, not read as damage.
+TEST_F(DataTest, ADebtSurvivesTheSave) {
+  Items();
+  CharInfo = {};
+  CharInfo.Level = 1;
+  Bag.Gold = -50;
+  Bag.SkillPoints = -3;
+  ASSERT_TRUE(SaveGame());
+  Bag.Gold = Bag.SkillPoints = 0;
+  ASSERT_TRUE(LoadGame(0));
+  EXPECT_EQ(Bag.Gold, -50);
+  EXPECT_EQ(Bag.SkillPoints, -3);
+}
+
 TEST_F(DataTest, GroundItemFiles) {
   Items();
   Data.Items[0].FallSound = 1003;
@@ -527,7 +541,7 @@ TEST_F(DataTest, ThePurseNeverWrapsAndAHeldItemGoesBackBeforeASave) {
   EXPECT_EQ(AddItem(4, 1, 0, 0), 1);
   EXPECT_EQ(Bag.Gold, kValueLimit);
   AddGold(-int64_t{kValueLimit} * 4);
-  EXPECT_EQ(Bag.Gold, 0);
+  EXPECT_EQ(Bag.Gold, -kValueLimit);
   Bag.Gold = -50;  // as an old save may hold it: a free item is still taken
   EXPECT_EQ(AddItem(0, 1, 0, 0), 1);
   EXPECT_EQ(AddItem(0, 1, 1, 0), -1);
