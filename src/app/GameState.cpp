@@ -15,6 +15,7 @@
 #include "data/Tables.h"
 #include "map/Map.h"
 #include "platform/Big5.h"
+#include "platform/Clock.h"
 #include "platform/Trace.h"
 #include "script/Formula.h"
 #include "script/Script.h"
@@ -165,6 +166,12 @@ std::string GameStateJson() {
   } else {
     j << "  \"panel_status\": null,\n";
   }
+  // The item panel's (or the shop's) status line: the message it shows, null with neither open.
+  const TPanel* open_panel = map ? map->Panels.Open.get() : nullptr;
+  if (open_panel && open_panel->Items && open_panel->Type != PANEL_CLOSED)
+    j << "  \"item_status\": " << open_panel->Items->StatusMessage(GetTickCount()) << ",\n";
+  else
+    j << "  \"item_status\": null,\n";
   auto text = [&](const std::string& big5) {
     j << "\"";
     for (const char c : platform::Big5ToUtf8(big5)) {

@@ -212,6 +212,70 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
   EXPECT_FALSE(run_.state.Has("\"type\": 4002")) << "the key is gone";
 }
 
+// A right click in the open bag: over an item (anywhere on its picture) the item is used, or the
+// status line says why not and the item stays; over the panels nothing closes; off every panel
+// the bag closes.
+TEST_F(LootRun, ARightClickInTheBagUsesTheItemOrSaysWhyNot) {
+  constexpr int kNoUse = 8, kLevelLow = 9, kItemHelp = 2;
+  struct Case {
+    const char* what;
+    const char* item;  // what the start script gives, into the bag's first cell
+    int x, y;          // the right click
+    bool used;
+    int status;  // the status line's message after the click
+    int panel;   // the open panel after it: 1 the bag, -1 none
+  } cases[] = {
+      {"a potion is drunk", "add item 1007", 262, 302, true, kItemHelp, 1},
+      {"the amulet, clicked between its cells: above the hero's level", "add item 2003", 288, 328,
+       false, kLevelLow, 1},
+      {"the iron key does nothing and stays", "add item 4002", 262, 330, false, kNoUse, 1},
+      {"the elder's letter does nothing and stays", "add item 1020", 262, 302, false, kNoUse, 1},
+      {"an empty cell", "add item 1007", 430, 302, false, kItemHelp, 1},
+      {"the panel's frame", "add item 1007", 400, 240, false, kItemHelp, 1},
+      {"the main panel", "add item 1007", 770, 520, false, kItemHelp, 1},
+      {"off every panel the bag closes", "add item 1007", 400, 120, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    StartScript({c.item, "map T01R01 1504 740 0", "end"});
+    Play("new:0", Join({Press(30, kKeyE), Click(40, c.x, c.y, "r")}), 60);
+    EXPECT_EQ(run_.trace.Has("\"how\": \"use\""), c.used) << c.what << "\n" << run_.trace.Text();
+    EXPECT_EQ(run_.state.Number("panel"), c.panel) << c.what;
+    if (c.panel == 1) {
+      EXPECT_EQ(run_.state.Number("item_status"), c.status) << c.what;
+    }
+    // The first cell holds the item's type code while the item is in the bag.
+    const std::string first_cell = std::string("\"cells\": [") + (c.item + 9) + ",";
+    EXPECT_EQ(run_.state.Has(first_cell), !c.used) << c.what << Key("bag");
+  }
+}
+
+// The shop closes like every other panel: on Escape and on a right click off every panel; a
+// right click on the shop itself keeps it open.
+TEST_F(LootRun, EscapeAndARightClickCloseTheShop) {
+  const std::vector<std::string> to_shop = Join({
+      Click(5, 415, 220),
+      Click(40, 400, 300),
+      Click(80, 400, 300),
+      Click(180, 215, 165),
+  });
+  struct Case {
+    const char* what;
+    std::vector<std::string> input;
+    int panel;
+  } cases[] = {
+      {"open", {}, 2},
+      {"Escape", Press(200, kKeyEsc), -1},
+      {"a right click off every panel", Click(200, 60, 300, "r"), -1},
+      {"a right click on the shop's counter", Click(200, 300, 120, "r"), 2},
+      {"a right click on the bag below it", Click(200, 400, 240, "r"), 2},
+  };
+  for (const Case& c : cases) {
+    Play("map:T01R01:1504:740", Join({to_shop, c.input}), 230);
+    EXPECT_TRUE(run_.trace.Has("\"event\": \"panel\", \"type\": 2}")) << c.what;
+    EXPECT_EQ(run_.state.Number("panel"), c.panel) << c.what;
+  }
+}
+
 // The grocer (person 101) opens his shop after a short scene; the purse starts with 100 gold.
 TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
   const std::vector<std::string> input = Join({
