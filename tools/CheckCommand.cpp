@@ -176,6 +176,10 @@ std::optional<std::string> ReadMedia(const fs::path& file, const Bytes&, std::st
   if (!media->HasVideo()) {
     platform::Pcm pcm;
     if (!media->DecodeAllAudio(pcm, error)) return std::nullopt;
+    if (std::string why = media->Damage(); !why.empty()) {
+      *error = why;
+      return std::nullopt;
+    }
     char text[64];
     std::snprintf(text, sizeof text, "music of %.1f s",
                   static_cast<double>(pcm.size()) / 2 / platform::Mixer::kDeviceRate);
@@ -187,6 +191,10 @@ std::optional<std::string> ReadMedia(const fs::path& file, const Bytes&, std::st
   while (media->NextFrame(16, 12, argb, &seconds, nullptr)) ++frames, last = seconds;
   if (frames == 0) {
     *error = "holds no picture that decodes";
+    return std::nullopt;
+  }
+  if (std::string why = media->Damage(); !why.empty()) {
+    *error = why;
     return std::nullopt;
   }
   char text[96];

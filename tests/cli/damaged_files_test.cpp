@@ -297,4 +297,49 @@ TEST_F(DamagedFiles, CheckAndTheGameAgreeOnDamagedFiles) {
   }
 }
 
+// Music and movies cut short play what they hold; the game says so once however often the music
+// loops, and check fails on the same files.
+TEST_F(DamagedFiles, MusicAndMoviesCutShortAreNamed) {
+  const struct {
+    const char* folder;
+    const char* file;
+    const char* start;  // null: the opening movies play
+    int frames;
+    const char* problem;
+  } cases[] = {
+      // The title's music is 19 s; half of it loops twice in 1,300 frames.
+      {"Data/MP3", "00.Mp3", "title", 1300, "seconds it declares"},
+      {"Data", "Opening.avi", nullptr, 1500, "cut short"},
+      {"Data", "Title.mpg", nullptr, 500, "does not decode"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.problem);
+    test_support::DemoCopy demo("damaged-media", MERIDIAN_DEMO_ROOT);
+    const std::string folder = c.folder;
+    if (folder != "Data") demo.OwnFolder("Data");
+    const fs::path own = demo.OwnFolder(folder, {c.file});
+    const std::string whole = ReadText(fs::path(MERIDIAN_DEMO_ROOT) / folder / c.file);
+    WriteBytes(own / c.file, whole.substr(0, whole.size() / 2));
+    GameRun game = GameRun(MERIDIAN_BIN, demo.Dir())
+                       .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
+                       .Headless()
+                       .Root(demo.Root())
+                       .Frames(c.frames);
+    if (c.start) game.Start(c.start);
+    const RunResult r = game.Run();
+    EXPECT_EQ(r.exit, Exited(0)) << r.err;
+    EXPECT_EQ(LinesWith(r.err, c.problem), 1u) << r.err;
+    EXPECT_TRUE(HasLineWith(r.err, c.file, c.problem)) << r.err;
+    const RunResult check = Tool().Args({"check", (own / c.file).string()}).Run();
+    EXPECT_EQ(check.exit, Exited(1)) << check.out;
+    EXPECT_NE(check.err.find(c.problem), std::string::npos) << check.err;
+  }
+  // The demo's own music and movies pass whole.
+  std::vector<std::string> args = {"check"};
+  for (const char* f : {"MP3/00.Mp3", "Opening.avi", "Title.mpg"})
+    args.push_back((demo_data_ / f).string());
+  const RunResult whole = Tool().Args(args).Run();
+  EXPECT_EQ(whole.exit, Exited(0)) << whole.err;
+}
+
 }  // namespace
