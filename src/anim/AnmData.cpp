@@ -98,8 +98,12 @@ AnmData::AnmData(const std::string& name) {
   auto path = GameRoot ? GameRoot->Resolve(rel) : std::nullopt;
   if (!path) return;  // no file: no records, nothing drawn
   path_ = path->string();
-  file_ = std::fopen(path_.c_str(), "rb");
-  if (!file_) return;
+  std::string error;
+  file_ = platform::OpenFileForReading(*path, &error);
+  if (!file_) {
+    platform::LogProblem("meridian: %s\n", error.c_str());
+    return;
+  }
   uint8_t header[kAnmHeaderSize];
   if (std::fread(header, 1, sizeof header, file_) != sizeof header) {
     platform::LogProblem("meridian: \"%s\": shorter than its header\n", rel.c_str());

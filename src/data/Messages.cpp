@@ -94,7 +94,9 @@ void MessageFile::Open(const std::string& base) {
   auto idx = GameRoot->ReadAll(base + ".idx");
   if (idx) index_ = ParseMessageIndex(*idx);
   if (auto path = GameRoot->Resolve(base + ".dat")) {
-    data_ = std::fopen(path->c_str(), "rb");
+    std::string error;
+    data_ = platform::OpenFileForReading(*path, &error);
+    if (!data_) platform::LogProblem("data: %s\n", error.c_str());
     if (data_ && std::fseek(data_, 0, SEEK_END) == 0) {
       const long size = std::ftell(data_);
       data_size_ = size > 0 ? static_cast<uint64_t>(size) : 0;

@@ -226,27 +226,52 @@ const char* KindOfNonFile(mode_t mode) {
   if (S_ISSOCK(mode)) return "a socket";
   return "not a file";
 }
+
+// Opened without waiting, so that a named pipe in a file's place cannot block start-up until
+// something writes to it; it is refused like any other path that is not a file. -1 with the
+// reason otherwise; `st` gets the file's status.
+int OpenRegularFile(const fs::path& path, struct stat& st, std::string* why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::string("cannot open: ") + std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0)
+    *why = std::string("cannot read its kind: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    *why = std::string("not a regular file but ") + KindOfNonFile(st.st_mode);
+  else
+    return fd;
+  ::close(fd);
+  return -1;
+}
 }  // namespace
 
+std::FILE* OpenFileForReading(const fs::path& path, std::string* error) {
+  struct stat st {};
+  std::string why;
+  const int fd = OpenRegularFile(path, st, &why);
+  std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+  if (fd >= 0 && !f) {
+    why = std::string("cannot open: ") + std::strerror(errno);
+    ::close(fd);
+  }
+  if (!f && error) *error = Quote(path.string()) + ": " + why;
+  return f;
+}
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<std::vector<uint8_t>> {
+  struct stat st {};
+  std::string why;
+  const int fd = OpenRegularFile(path, st, &why);
+  if (fd < 0) {
     if (error) *error = Quote(path.string()) + ": " + why;
     return std::nullopt;
-  };
-  // Opened without waiting, so that a named pipe in a file's place cannot block start-up until
-  // something writes to it; it is refused below like any other path that is not a file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::string("cannot open: ") + std::strerror(errno));
-  struct stat st {};
-  std::string refused;
-  if (::fstat(fd, &st) != 0)
-    refused = std::string("cannot read its kind: ") + std::strerror(errno);
-  else if (!S_ISREG(st.st_mode))
-    refused = std::string("not a regular file but ") + KindOfNonFile(st.st_mode);
-  if (!refused.empty()) {
-    ::close(fd);
-    return fail(refused);
   }
+  auto fail = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = Quote(path.string()) + ": " + reason;
+    return std::nullopt;
+  };
   // The size is a hint only: the loop reads to the end, so a file that grows or shrinks meanwhile
   // is read as it is. The first read asks one byte more than the size, so a file that kept its
   // size ends after one read and one empty read, with nothing zeroed that is not read into.

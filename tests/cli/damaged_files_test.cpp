@@ -79,10 +79,18 @@ class DamagedFiles : public ::testing::Test {
 // A folder or a named pipe where the game expects a file: refused in one line, taken as missing,
 // and neither a crash nor a wait for a writer that never comes.
 TEST_F(DamagedFiles, APathThatIsNoFileIsRefusedAndTakenAsMissing) {
+  const auto Pipe = [](std::string folder, std::string file) {
+    return [folder, file](test_support::DemoCopy& d) {
+      if (folder != "Data") d.OwnFolder("Data");
+      d.OwnFolder(folder, {file});
+      ASSERT_EQ(::mkfifo((d.Root() / folder / file).c_str(), 0600), 0);
+    };
+  };
   const struct {
     const char* what;
     std::function<void(test_support::DemoCopy&)> make;
     const char* named;
+    const char* start = "title";
   } cases[] = {
       {"save game as a folder",
        [](test_support::DemoCopy& d) {
@@ -103,6 +111,11 @@ TEST_F(DamagedFiles, APathThatIsNoFileIsRefusedAndTakenAsMissing) {
          ASSERT_EQ(::mkfifo((d.Root() / "Data" / "Item.Dat").c_str(), 0600), 0);
        },
        "Item.Dat"},
+      // Files read in pieces while the game runs.
+      {"message texts as a named pipe", Pipe("Data", "Message.dat"), "Message.dat"},
+      {"hero's animations as a named pipe", Pipe("Data/Anm", "Char001.Anm"), "Char001.Anm",
+       "new:0"},
+      {"town's floor as a named pipe", Pipe("Data/Map", "T01R01.MT16"), "T01R01.MT16", "new:0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,7 +125,7 @@ TEST_F(DamagedFiles, APathThatIsNoFileIsRefusedAndTakenAsMissing) {
                             .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
                             .Headless()
                             .Root(demo.Root())
-                            .Start("title")
+                            .Start(c.start)
                             .Frames(5)
                             .Run();
     EXPECT_EQ(r.exit, Exited(0)) << r.err;
