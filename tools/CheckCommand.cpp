@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "anim/AnmData.h"
 #include "anim/AnmFile.h"
 #include "audio/Wave.h"
 #include "data/Messages.h"
@@ -12,6 +13,7 @@
 #include "gfx/ResourcePack.h"
 #include "gfx/Rle16.h"
 #include "map/MapFile.h"
+#include "platform/Endian.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
 #include "platform/Media.h"
@@ -117,6 +119,23 @@ std::optional<std::string> ReadT16(const fs::path&, const Bytes& b, std::string*
 }
 
 std::optional<std::string> ReadFigure(const fs::path&, const Bytes& b, std::string* error) {
+  // The game's verdict on where the blocks lie first, in the words the game uses.
+  if (b.size() >= kAnmHeaderSize) {
+    const AnmHeader h = ParseAnmHeader(b.data());
+    const uint64_t fit = (b.size() - kAnmHeaderSize) / kAnmRecSize;
+    std::vector<AnmRec> recs;
+    for (uint64_t i = 0; i < h.RecCount && i < fit; ++i)
+      recs.push_back(ParseAnmRec(b.data() + kAnmHeaderSize + i * kAnmRecSize));
+    const std::string problem =
+        AnmBlocksProblem(recs, b.size(), [&](uint64_t at) -> std::optional<uint32_t> {
+          if (at + 4 > b.size()) return std::nullopt;
+          return platform::LoadU32(b.data() + at);
+        });
+    if (!problem.empty()) {
+      *error = "damaged: " + problem;
+      return std::nullopt;
+    }
+  }
   std::vector<std::string> problems;
   auto anm = ReadAnm(b, &problems);
   if (!problems.empty()) {
@@ -157,6 +176,10 @@ std::optional<std::string> ReadMedia(const fs::path& file, const Bytes&, std::st
   if (!media->HasVideo()) {
     platform::Pcm pcm;
     if (!media->DecodeAllAudio(pcm, error)) return std::nullopt;
+    if (std::string why = media->Damage(); !why.empty()) {
+      *error = why;
+      return std::nullopt;
+    }
     char text[64];
     std::snprintf(text, sizeof text, "music of %.1f s",
                   static_cast<double>(pcm.size()) / 2 / platform::Mixer::kDeviceRate);
@@ -168,6 +191,10 @@ std::optional<std::string> ReadMedia(const fs::path& file, const Bytes&, std::st
   while (media->NextFrame(16, 12, argb, &seconds, nullptr)) ++frames, last = seconds;
   if (frames == 0) {
     *error = "holds no picture that decodes";
+    return std::nullopt;
+  }
+  if (std::string why = media->Damage(); !why.empty()) {
+    *error = why;
     return std::nullopt;
   }
   char text[96];
@@ -183,12 +210,17 @@ std::optional<std::string> ReadScript(const fs::path& file, const Bytes& b, std:
   std::optional<fs::path> root = GivenRoot;
   std::error_code ec;
   if (!root && fs::is_directory(folder / "Data", ec)) root = folder;
+  Bytes text = b;
+  Scramble(text);
+  // The game's verdict first: lint finds nothing wrong in a script with no lines at all.
+  if (std::string problem = ScriptTextProblem(text); !problem.empty()) {
+    *error = problem;
+    return std::nullopt;
+  }
   if (LintScripts({file.string()}, GameRootFolder(root)) != kDone) {
     *error = "lint finds the problems above";
     return std::nullopt;
   }
-  Bytes text = b;
-  Scramble(text);
   size_t lines = 0;
   for (uint8_t c : text) lines += c == '\n';
   return "script of " + std::to_string(lines) + " lines";
@@ -204,18 +236,13 @@ std::optional<std::string> ReadMessages(const fs::path& file, const Bytes& idx,
     *error = "its texts " + dat.filename().string() + " cannot be read";
     return std::nullopt;
   }
-  const auto index = ParseMessageIndex(idx);
-  if (idx.size() % 8 != 0 || index.size() != idx.size() / 8) {
-    *error = "holds " + std::to_string(idx.size()) + " bytes, not whole entries of 8";
+  // The game's verdict on the pair.
+  if (std::string problem = MessageIndexProblem(idx, texts->size(), dat.filename().string());
+      !problem.empty()) {
+    *error = problem;
     return std::nullopt;
   }
-  for (const auto& e : index)
-    if (e.Record < 0 ||
-        (static_cast<uint64_t>(e.Record) + 1) * kMessageRecordSize > texts->size()) {
-      *error = "message " + std::to_string(e.Number) + " points past the end of " +
-               dat.filename().string();
-      return std::nullopt;
-    }
+  const auto index = ParseMessageIndex(idx);
   return "index of " + std::to_string(index.size()) + " messages, texts in " +
          dat.filename().string();
 }
@@ -234,6 +261,12 @@ std::optional<std::string> ReadSave(const fs::path&, const Bytes& b, std::string
   if (b.size() != kSaveSize) {
     *error = "holds " + std::to_string(b.size()) + " bytes, not the " + std::to_string(kSaveSize) +
              " of a save game";
+    return std::nullopt;
+  }
+  // Read as the game reads it, with the game's verdict on the numbers it holds.
+  if (!ParseSave(b, error)) return std::nullopt;
+  if (std::string problem = FieldsProblem(SavedValueChecks()); !problem.empty()) {
+    *error = problem;
     return std::nullopt;
   }
   return "save game";

@@ -16,6 +16,7 @@
 #include "platform/Big5.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/JsonWrite.h"
 #include "tools/Commands.h"
 
 namespace fs = std::filesystem;
@@ -36,21 +37,7 @@ const char kHelp[] =
     "Item, ChaSkillID01 to ChaSkillID46, CharPoint, SkillTable.\n";
 
 std::string Json(const std::string& big5) {
-  const std::string utf8 = platform::Big5ToUtf8(big5);
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+  return platform::JsonQuoteBig5(big5);
 }
 
 template <class T>
@@ -304,10 +291,10 @@ int DataCommand(const std::string& cmd, const std::vector<std::string>& all) {
 std::optional<std::string> DescribeTable(const std::string& file_name,
                                          std::span<const uint8_t> bytes, std::string* error) {
   const std::string name = platform::FoldCase(file_name);
+  // The game's own verdict, so that check fails what the game reports.
   auto rows = [&](size_t size, const char* what) -> std::optional<std::string> {
-    if (bytes.size() % size != 0) {
-      *error = "holds " + std::to_string(bytes.size()) + " bytes, not whole " + what + " of " +
-               std::to_string(size);
+    if (std::string problem = TableLengthProblem(bytes.size(), size); !problem.empty()) {
+      *error = problem;
       return std::nullopt;
     }
     return std::to_string(bytes.size() / size) + " " + what + " of " + std::to_string(size) +
@@ -338,9 +325,20 @@ std::optional<std::string> DescribeTable(const std::string& file_name,
     }
     return std::string(what);
   };
-  if (name == "charpoint.dat") return exact(2 * kPointBytes, "both heroes' point groups");
+  // Point groups: the length, then the game's verdict on each hero's values.
+  auto points = [&](size_t heroes, const char* what) -> std::optional<std::string> {
+    auto r = exact(heroes * kPointBytes, what);
+    for (size_t h = 0; r && h < heroes; ++h)
+      if (std::string problem = PointGroupsProblem(bytes.subspan(h * kPointBytes, kPointBytes));
+          !problem.empty()) {
+        *error = (heroes > 1 ? "hero " + std::to_string(h + 1) + ": " : std::string()) + problem;
+        r.reset();
+      }
+    return r;
+  };
+  if (name == "charpoint.dat") return points(2, "both heroes' point groups");
   if (name == "skilltable.dat") return exact(kSkillBytes, "the skill list");
-  if (name.rfind("cpsave", 0) == 0) return exact(kPointBytes, "a hero's saved point groups");
+  if (name.rfind("cpsave", 0) == 0) return points(1, "a hero's saved point groups");
   if (name.rfind("spsave", 0) == 0) return exact(kSkillBytes, "a hero's saved skill list");
   if (name.rfind("charinfo", 0) == 0)
     return exact(sizeof(CharInfoRec), "a hero's saved character record");

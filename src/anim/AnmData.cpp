@@ -66,6 +66,31 @@ std::vector<AnmFrame> ParseAnmFrames(std::span<const uint8_t> block, int count,
   return frames;
 }
 
+std::string AnmBlocksProblem(std::span<const AnmRec> recs, uint64_t file_size,
+                             const std::function<std::optional<uint32_t>(uint64_t)>& length_at) {
+  std::string first;
+  int bad = 0;
+  auto check = [&](const AnmRec& r, const uint8_t* counts, const uint32_t* offsets,
+                   const char* what) {
+    for (int d = 0; d < kAnmDirs && counts[d] != 0; ++d) {
+      const uint64_t at = offsets[d];
+      const auto len = at + 4 <= file_size ? length_at(at) : std::nullopt;
+      const char* why = !len                        ? "block offset past the end"
+                        : at + 4 + *len > file_size ? "block runs past the end"
+                                                    : nullptr;
+      if (why && bad++ == 0)
+        first = "action \"" + std::string(r.Name, strnlen(r.Name, sizeof r.Name)) + "\" " + what +
+                " direction " + std::to_string(d) + ": " + why;
+    }
+  };
+  for (const AnmRec& r : recs) {
+    check(r, r.Dir, r.DirOffset, "body");
+    check(r, r.ShadowDir, r.ShadowDirOffset, "shadow");
+  }
+  if (bad > 1) first += " (and " + std::to_string(bad - 1) + " more)";
+  return first;
+}
+
 AnmData::AnmData(const std::string& name) {
   // Names in the data have at most 15 characters; a longer one is cut to fit.
   std::snprintf(Name, sizeof Name, "%s", name.c_str());
@@ -73,8 +98,12 @@ AnmData::AnmData(const std::string& name) {
   auto path = GameRoot ? GameRoot->Resolve(rel) : std::nullopt;
   if (!path) return;  // no file: no records, nothing drawn
   path_ = path->string();
-  file_ = std::fopen(path_.c_str(), "rb");
-  if (!file_) return;
+  std::string error;
+  file_ = platform::OpenFileForReading(*path, &error);
+  if (!file_) {
+    platform::LogProblem("meridian: %s\n", error.c_str());
+    return;
+  }
   uint8_t header[kAnmHeaderSize];
   if (std::fread(header, 1, sizeof header, file_) != sizeof header) {
     platform::LogProblem("meridian: \"%s\": shorter than its header\n", rel.c_str());
@@ -99,6 +128,21 @@ AnmData::AnmData(const std::string& name) {
   std::fseek(file_, static_cast<long>(kAnmHeaderSize), SEEK_SET);
   if (!recs.empty() && std::fread(recs.data(), 1, recs.size(), file_) != recs.size()) return;
   for (size_t i = 0; i < count; ++i) Recs.push_back(ParseAnmRec(recs.data() + i * kAnmRecSize));
+  // A file cut short is said once here; each block that cannot be read is still skipped when
+  // its action is first shown.
+  const std::string problem =
+      AnmBlocksProblem(Recs, size > 0 ? static_cast<uint64_t>(size) : 0,
+                       [&](uint64_t at) -> std::optional<uint32_t> {
+                         uint8_t len[4];
+                         if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0 ||
+                             std::fread(len, 1, sizeof len, file_) != sizeof len)
+                           return std::nullopt;
+                         return LoadU32(len);
+                       });
+  if (!problem.empty()) {
+    platform::LogProblem("meridian: \"%s\": damaged: %s\n", rel.c_str(), problem.c_str());
+    blocks_said_ = true;
+  }
   body_.resize(Recs.size());
   shadow_.resize(Recs.size());
   loaded_.resize(Recs.size());
@@ -156,13 +200,14 @@ std::unique_ptr<AnmBlock> AnmData::ReadBlock(uint32_t offset, int frames, const 
   };
   if (!file_ || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
       std::fread(len, 1, 4, file_) != 4)
-    return fail("its offset lies past the end of the file");
+    // A block outside the file was told when the file was opened.
+    return blocks_said_ ? nullptr : fail("its offset lies past the end of the file");
   const uint32_t n = LoadU32(len);
   const long here = std::ftell(file_);
   std::fseek(file_, 0, SEEK_END);
   const long end = std::ftell(file_);
   if (here < 0 || end < here || n > static_cast<uint64_t>(end - here))
-    return fail("its length runs past the end of the file");
+    return blocks_said_ ? nullptr : fail("its length runs past the end of the file");
   std::fseek(file_, here, SEEK_SET);
   auto block = std::make_unique<AnmBlock>();
   block->Bytes.resize(n);

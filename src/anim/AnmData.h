@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -34,6 +36,14 @@ struct AnmRec {
   uint32_t DirOffset[kAnmDirs] = {};
   uint32_t ShadowDirOffset[kAnmDirs] = {};
 };
+
+// The one verdict on where an .Anm file's blocks lie, shared by the game (when it opens the
+// file, so that a file cut short is said even if its last actions are never shown) and
+// `meridian-tool check`: "" when every block of every action lies inside the file, else the
+// first that does not ("action "X" body direction 2: block runs past the end") and how many
+// more. `length_at` gives the 4-byte length stored at an offset, nullopt past the end.
+std::string AnmBlocksProblem(std::span<const AnmRec> recs, uint64_t file_size,
+                             const std::function<std::optional<uint32_t>(uint64_t)>& length_at);
 
 struct AnmFrame {
   int32_t OffsetX = 0, OffsetY = 0;
@@ -97,6 +107,7 @@ class AnmData {
 
   std::FILE* file_ = nullptr;
   std::string path_;
+  bool blocks_said_ = false;  // the blocks outside the file were told when it was opened
   std::vector<std::array<std::unique_ptr<AnmBlock>, kAnmDirs>> body_, shadow_;
   std::vector<bool> loaded_;
   int ref_count_ = 0;

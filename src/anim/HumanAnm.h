@@ -70,6 +70,9 @@ class HumanAnm {
   uint32_t Now = 0, LastFrameTick = 0, FrameInterval = 60;
   uint32_t NextAttackTick = 0;
   uint32_t StatusTick = 0, RegenTick = 0, PoisonStart = 0, PoisonEnd = 0, PoisonRate = 0;
+  // HP the poison has taken since PoisonStart: what is due is counted from the blow whole, so
+  // no part of a point is lost or taken twice, whatever the frame rate.
+  uint32_t PoisonTaken = 0;
   int32_t ReturnCode = 0;
   uint32_t ReturnInterval = 0;
   int32_t ReturnDir = 0, TargetFrame = 0;

@@ -14,13 +14,16 @@
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "map/Map.h"
-#include "platform/Big5.h"
+#include "platform/Clock.h"
+#include "platform/JsonWrite.h"
 #include "platform/Trace.h"
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "ui/NoticeBar.h"
 #include "ui/ShopPanel.h"
 #include "ui/Title.h"
+
+using platform::JsonNumber;
 
 namespace {
 // Whom a figure fights: the hero's chosen target; a monster's prey while it hunts or attacks.
@@ -50,23 +53,7 @@ std::string GameStateJson() {
   j << "{\n";
   j << "  \"game_mode\": " << GameMode << ",\n";
   j << "  \"movie_step\": " << MovieStep << ",\n";
-  std::string name = map ? map->MapName() : "";
-  std::string escaped;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      escaped += '\\';
-      escaped += c;
-    } else if (u < 0x20 || u >= 0x80) {
-      // Map names are Big5 bytes, not UTF-8: each byte is written as a code point of its own.
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      escaped += buf;
-    } else {
-      escaped += c;
-    }
-  }
-  j << "  \"map\": \"" << escaped << "\",\n";
+  j << "  \"map\": " << JsonString(map ? map->MapName() : std::string()) << ",\n";
   j << "  \"map_mode\": " << (map ? map->Mode : 0) << ",\n";
   j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
   j << "  \"script_state\": " << ScriptState << ",\n";
@@ -74,8 +61,8 @@ std::string GameStateJson() {
   j << "  \"mapci\": " << mapci << ",\n";
   j << "  \"gold\": " << Bag.Gold << ",\n";
   auto figure = [&](const HumanAnm& a) {
-    j << "\"x\": " << a.PosX << ", \"y\": " << a.PosY << ", \"dir\": " << a.Dir
-      << ", \"action\": " << a.ActionCode;
+    j << "\"x\": " << JsonNumber(a.PosX) << ", \"y\": " << JsonNumber(a.PosY)
+      << ", \"dir\": " << a.Dir << ", \"action\": " << a.ActionCode;
   };
   if (map && ViewMan) {
     const CombatStats& s = *ViewMan->DataPtr;
@@ -83,7 +70,7 @@ std::string GameStateJson() {
     figure(*ViewMan);
     j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
       << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << CharInfo.Level
-      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << ViewMan->Speed
+      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << JsonNumber(ViewMan->Speed)
       << ", \"next_exp\": " << CharInfo.NextExp
       << ", \"poison\": {\"rate\": " << ViewMan->PoisonRate << ", \"end\": " << ViewMan->PoisonEnd
       << "}, \"status\": {\"skill\": " << s.StatusSkill << ", \"kind\": " << s.StatusKind
@@ -97,8 +84,8 @@ std::string GameStateJson() {
   if (map) {
     bool first = true;
     for (const auto& a : map->Content.Actors) {
-      j << (first ? "" : ",") << "\n    {\"id\": " << a->ID << ", \"anm\": \""
-        << (a->Anm ? FieldText(a->Anm->Name) : std::string()) << "\", ";
+      j << (first ? "" : ",") << "\n    {\"id\": " << a->ID
+        << ", \"anm\": " << JsonString(a->Anm ? FieldText(a->Anm->Name) : std::string()) << ", ";
       figure(*a);
       const CombatStats& c = *a->DataPtr;
       j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << c.HP << ", \"max_hp\": " << c.MaxHP
@@ -112,8 +99,8 @@ std::string GameStateJson() {
   if (map) {
     bool first = true;
     for (const auto& e : map->Content.Missiles) {
-      j << (first ? "" : ", ") << "{\"kind\": " << e->Kind << ", \"x\": " << e->PosX
-        << ", \"y\": " << e->PosY << "}";
+      j << (first ? "" : ", ") << "{\"kind\": " << e->Kind << ", \"x\": " << JsonNumber(e->PosX)
+        << ", \"y\": " << JsonNumber(e->PosY) << "}";
       first = false;
     }
   }
@@ -121,8 +108,9 @@ std::string GameStateJson() {
   if (map) {
     bool first = true;
     for (const auto& e : map->Content.TimedEffects) {
-      j << (first ? "" : ", ") << "{\"x\": " << e->PosX << ", \"y\": " << e->PosY
-        << ", \"rate\": " << e->Rate << ", \"phase\": " << e->Kind << "}";
+      j << (first ? "" : ", ") << "{\"x\": " << JsonNumber(e->PosX)
+        << ", \"y\": " << JsonNumber(e->PosY) << ", \"rate\": " << e->Rate
+        << ", \"phase\": " << e->Kind << "}";
       first = false;
     }
   }
@@ -130,9 +118,10 @@ std::string GameStateJson() {
   if (map) {
     // The map's effects: the script's play-once slot, and the placed and looping ones.
     auto effect = [&](const EFFECT_ANM& e, const char* anm) {
-      j << "{\"anm\": " << JsonString(FieldText(anm)) << ", \"x\": " << e.PosX
-        << ", \"y\": " << e.PosY << ", \"frame\": " << e.CurFrame << ", \"done\": " << e.Done
-        << ", \"follow\": " << (e.Follow && e.Owner ? e.Owner->ID : -1) << "}";
+      j << "{\"anm\": " << JsonString(FieldText(anm)) << ", \"x\": " << JsonNumber(e.PosX)
+        << ", \"y\": " << JsonNumber(e.PosY) << ", \"frame\": " << e.CurFrame
+        << ", \"done\": " << e.Done << ", \"follow\": " << (e.Follow && e.Owner ? e.Owner->ID : -1)
+        << "}";
     };
     const EFFECT_ANM* script = map->Content.ScriptEffect.get();
     j << "  \"effects\": {\"script\": ";
@@ -165,14 +154,13 @@ std::string GameStateJson() {
   } else {
     j << "  \"panel_status\": null,\n";
   }
-  auto text = [&](const std::string& big5) {
-    j << "\"";
-    for (const char c : platform::Big5ToUtf8(big5)) {
-      if (c == '"' || c == '\\') j << '\\';
-      if (static_cast<unsigned char>(c) >= 0x20) j << c;
-    }
-    j << "\"";
-  };
+  // The item panel's (or the shop's) status line: the message it shows, null with neither open.
+  const TPanel* open_panel = map ? map->Panels.Open.get() : nullptr;
+  if (open_panel && open_panel->Items && open_panel->Type != PANEL_CLOSED)
+    j << "  \"item_status\": " << open_panel->Items->StatusMessage(GetTickCount()) << ",\n";
+  else
+    j << "  \"item_status\": null,\n";
+  auto text = [&](const std::string& big5) { j << JsonString(big5); };
   j << "  \"notices\": {\"state\": " << Notices.State << ", \"shown\": ";
   text(Notices.State == NOTICE_IDLE ? std::string() : Notices.Text);
   j << ", \"queued\": [";
@@ -265,9 +253,9 @@ std::string GameStateJson() {
   if (items)
     j << "  \"item_panel\": {\"offset\": " << items->Offset
       << ", \"status\": " << items->StatusMessage(map->Now) << "},\n";
-  j << "  \"portal\": {\"request\": " << PortalRequest << ", \"return_map\": \""
-    << FieldText(ReturnRec.MapName) << "\", \"return_x\": " << ReturnRec.X
-    << ", \"return_y\": " << ReturnRec.Y << "},\n";
+  j << "  \"portal\": {\"request\": " << PortalRequest
+    << ", \"return_map\": " << JsonString(FieldText(ReturnRec.MapName))
+    << ", \"return_x\": " << ReturnRec.X << ", \"return_y\": " << ReturnRec.Y << "},\n";
   j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
   if (map) {
     const TalkWindow& t = map->Talk;

@@ -44,6 +44,8 @@ const char* UsageText() {
          "  --replay FILE         play the steps of a replay file (talk to people, take options,\n"
          "                        walk, wait for states); exits 3 naming the step not met\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
+         "  --draw-every-frame    headless: compose every picture, not only those a --shot\n"
+         "                        saves (slower; the game plays the same)\n"
          "  --state FILE          write the game state as JSON when the run ends\n"
          "  --trace FILE          write every game event as it happens, one JSON object a line\n"
          "  -v, --verbose         also report file lookups, map changes and script sections\n"
@@ -122,6 +124,8 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
       if (colon == std::string::npos || !ToU32(v.substr(0, colon), frame) || colon + 1 >= v.size())
         return fail("--shot needs FRAME:FILE.png, got \"" + v + "\"");
       o.shots.emplace_back(frame, v.substr(colon + 1));
+    } else if (a == "--draw-every-frame") {
+      o.draw_every_frame = true;
     } else if (a == "--state") {
       if (!value(v) || v.empty()) return fail("--state needs a file");
       o.state_file = v;

@@ -22,6 +22,9 @@ struct LaunchOptions {
   std::vector<std::pair<uint32_t, std::filesystem::path>> shots;
   std::filesystem::path state_file;
   std::filesystem::path trace_file;
+  // Headless: compose every frame's picture, not only those a --shot saves (the game itself
+  // plays the same either way; this is how that is checked).
+  bool draw_every_frame = false;
   Start start = Start::kMovies;
   int start_hero = 0;
   // --start map:NAME:X:Y (development): a map and the hero's point on it.

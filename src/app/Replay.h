@@ -56,8 +56,15 @@
 namespace platform {
 class Host;
 }
-class HumanAnm;
-class TMAP;
+
+namespace replay {
+// A point on the 800 x 600 screen.
+struct Point {
+  int x = 0, y = 0;
+};
+struct StepKind;
+class Turn;
+}  // namespace replay
 
 class Replay {
  public:
@@ -66,6 +73,7 @@ class Replay {
     int hero = -1;  // the one hero (0 or 1) the step is for; -1 both
     std::string op;
     std::vector<std::string> args;
+    const replay::StepKind* kind = nullptr;  // what the op names, found when the line is read
   };
 
   // nullopt with "NAME:LINE: reason" on the first bad line.
@@ -84,18 +92,14 @@ class Replay {
   void Seen(const char* event, const std::string& fields);
 
  private:
+  // Each step kind's handler (ReplaySteps*.cpp) plays its frame through a turn, which reads and
+  // moves on the progress below.
+  friend class replay::Turn;
+
   bool RunStep(platform::Host& host, const Step& s, uint32_t frame);
-  // The steps that handle the bag, the shop, the panels and the title.
-  bool RunPossessionStep(platform::Host& host, const Step& s, uint32_t frame);
   void Heal(platform::Host& host);
-  // One turn of clicking a figure: the mouse onto it, the press once it is under the mouse, or
-  // a walk towards it while off screen; at most once in `every` ms. Phases base..base+2.
-  void Strike(platform::Host& host, const TMAP& map, const HumanAnm& a, uint32_t every, int base);
-  // An item event of that kind ("use", "buy", ...) since the step began.
-  bool ItemEventSince(const char* how) const;
   void Fail(const Step& s, const std::string& why);
   void Finish(platform::Host& host);
-  uint32_t Within(const Step& s, size_t arg, uint32_t default_s) const;
 
   std::string name_;
   std::vector<Step> steps_;
@@ -107,7 +111,7 @@ class Replay {
   uint32_t step_frame_ = 0;
   int phase_ = 0;
   uint32_t last_click_ms_ = 0;
-  int aim_x_ = 0, aim_y_ = 0;
+  replay::Point aim_;  // where the step's last press went, so that its release comes there too
   size_t step_events_ = 0;
   std::string step_map_;
   // A walk's watch for a hero that stopped moving.

@@ -245,7 +245,7 @@ void StartGame(int result) {
     RefreshWeaponSkill();
     const LocationRec town = TownRec;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
-    TMapPtr->Panels.StartSlots(HeroIndex);
+    TMapPtr->Panels.StartSlots();
     Notices.Clear();
     DungeonRec = {};
     return;
@@ -265,7 +265,7 @@ void StartGame(int result) {
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
   SaveGame();
-  TMapPtr->Panels.StartSlots(HeroIndex);
+  TMapPtr->Panels.StartSlots();
   Notices.Clear();
   InitStartScript(*TMapPtr);
   DungeonRec = {};
@@ -330,6 +330,9 @@ void RenderFrame() {
     return;
   }
 
+  // A frame no one will see (headless, no shot after it) runs every step of the game, hover and
+  // draw order included, but the device leaves its pixels alone.
+  pd3dDevice->SetComposing(!ghWnd || ghWnd->PictureWanted());
   pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f, 0);
   pd3dDevice->BeginScene();
   pd3dDevice->SetVertexShader(D3DFVF_QUADVERTEX);
@@ -347,6 +350,8 @@ void RenderFrame() {
   if (SpritePtr) SpritePtr->End();
   pd3dDevice->EndScene();
   pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr);
+  // Whatever draws outside the frame (a movie's first clear, the editor's) is always seen.
+  pd3dDevice->SetComposing(true);
 }
 
 int MessageLoop(Host* window) {

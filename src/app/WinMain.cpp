@@ -198,6 +198,7 @@ int WinMain(const LaunchOptions& options) {
     ro.frames = options.frames;
     ro.input = std::move(input);
     for (const auto& [frame, file] : options.shots) ro.shots.emplace(frame, file);
+    ro.draw_every_frame = options.draw_every_frame;
     if (replay)
       ro.driver = [r = replay.get()](Host& host, uint32_t frame) { r->Frame(host, frame); };
     run = std::make_unique<RunControl>(std::move(ro), options.headless ? &manual_clock : nullptr);

@@ -67,6 +67,7 @@ class FfmpegShow final : public DXSHOW {
     movie_state_ = MEDIA_CLOSED;
     movie_.reset();
     movie_name_ = path;
+    movie_damage_told_ = false;
     movie_state_ = MEDIA_STOPPED;
     std::string error;
     auto file = Resolve(path, &error);
@@ -132,7 +133,7 @@ class FfmpegShow final : public DXSHOW {
     clip_.reset();
     piece_.clear();
     have_piece_ = false;
-    clip_decoded_ = clip_notified_ = false;
+    clip_decoded_ = clip_notified_ = clip_damage_told_ = false;
     clip_volume_ = 0;  // a new graph plays at full volume
     if (Sounds) Sounds->Mix().ClearStream(Mixer::kMusicStream);
     clip_path_ = file->string();
@@ -200,6 +201,16 @@ class FfmpegShow final : public DXSHOW {
     platform::LogProblem("meridian: \"%s\": %s\n", path.c_str(), why.c_str());
   }
 
+  // A file cut short plays what it holds; the player hears a gap, so the log says why, once for
+  // each time the file is opened however often it loops.
+  static void ReportDamage(const MediaFile& media, const std::string& name, bool& told) {
+    if (told) return;
+    if (const std::string why = media.Damage(); !why.empty()) {
+      platform::LogProblem("meridian: \"%s\" %s\n", name.c_str(), why.c_str());
+      told = true;
+    }
+  }
+
   // Opens the resolved clip; false (reported, the clip closed) when it holds no sound we play.
   bool FinishOpen() {
     std::string error;
@@ -239,6 +250,7 @@ class FfmpegShow final : public DXSHOW {
       if (!have_piece_) {
         piece_.clear();
         clip_decoded_ = !clip_->DecodeAudio(piece_, Frames(kPieceMs));
+        if (clip_decoded_) ReportDamage(*clip_, clip_name_, clip_damage_told_);
       }
       have_piece_ = false;
       if (!piece_.empty()) mix.QueueStream(piece_.data(), piece_.size() / 2, Mixer::kMusicStream);
@@ -273,6 +285,7 @@ class FfmpegShow final : public DXSHOW {
         if (!movie_->NextFrame(std::max(place_.width, 1), std::max(place_.height, 1), pending_, &t,
                                &pcm_)) {
           video_done_ = true;
+          ReportDamage(*movie_, movie_name_, movie_damage_told_);
           break;
         }
         pending_time_ = t;
@@ -289,6 +302,7 @@ class FfmpegShow final : public DXSHOW {
       while (movie_->NextFrame(1, 1, none, nullptr, &pcm_)) {
       }
       video_done_ = true;
+      ReportDamage(*movie_, movie_name_, movie_damage_told_);
     }
     if (Sounds && !pcm_.empty()) Sounds->Mix().QueueStream(pcm_.data(), pcm_.size() / 2);
     if (draw) Show();
@@ -320,6 +334,7 @@ class FfmpegShow final : public DXSHOW {
   std::unique_ptr<MediaFile> clip_;
   Pcm piece_;  // decoded, not yet queued
   bool have_piece_ = false, clip_decoded_ = false, clip_notified_ = false;
+  bool clip_damage_told_ = false, movie_damage_told_ = false;
   std::string clip_path_;  // the clip's file on the disk
   bool opening_ = false;   // resolved, waiting for the media module
   int clip_volume_ = 0;

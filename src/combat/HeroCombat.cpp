@@ -66,8 +66,12 @@ int32_t Field(const ChaSkillRec& r, int offset) {
   return offset >= 8 && i < r.Values.size() ? r.Values[i] : 0;
 }
 
-int SkillLevelOf(int type) {
-  return std::max(1, static_cast<int>(GetSkillLevel(type)));
+// The row of a skill's table its blows use: the skill's value, as the right button's skills
+// use it. The level the panel shows names no row: a table whose rows begin at other levels
+// than their own has fewer rows than levels.
+int SkillRowOf(int type) {
+  const int i = FindSkill(type);
+  return std::max(1, i >= 0 ? static_cast<int>(SkillList[i].SkillValue) : 0);
 }
 
 void EndMove(TMAP& map, HumanAnm& hero) {
@@ -130,14 +134,16 @@ bool UseStrike(TMAP& map, int type, int dir) {
   return true;
 }
 
-// Sub-state 0 while the left button stays held on the target: the strike goes on.
+// Sub-state 0 while the left button stays held on the target: the strike goes on. This goes
+// past a click's one blow on purpose: the README promises a player that holding the button
+// keeps striking, which spares a click per blow in a long fight.
 void HeldAttack(TMAP& map, HumanAnm& hero) {
   CombatStats& s = *hero.DataPtr;
   if (!::LButtonDown || !s.Target || s.Target->DataPtr->HP <= 0 || !StrikeAction(s.AttackID))
     return;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return;
   if (!Touching(*s.Target, hero, s.HitRange2)) return;
-  if (LoadStrikeNumbers(s.AttackID, SkillLevelOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
+  if (LoadStrikeNumbers(s.AttackID, SkillRowOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
 }
 
 void HeroStateStep(TMAP& map) {
@@ -149,12 +155,12 @@ bool AttackClick(TMAP& map, HumanAnm& monster) {
   if (!ViewMan || monster.DataPtr->HP <= 0) return true;
   const int type = map.Panels.Main.ShownLeftSkill;
   if (!StrikeAction(type) && SkillHooks.UseSkillButton) {
-    SkillHooks.UseSkillButton(map, type, SkillLevelOf(type), 0);
+    SkillHooks.UseSkillButton(map, type, SkillRowOf(type), 0);
     return true;
   }
   // Without the skills, a slot holding another kind of skill strikes with the hero's basic one.
   const int strike = StrikeAction(type) ? type : HeroIndex == 1 ? 30 : 1;
-  HeroAttack(map, monster, strike, SkillLevelOf(strike));
+  HeroAttack(map, monster, strike, SkillRowOf(strike));
   return true;
 }
 
@@ -283,12 +289,15 @@ void HeroCombatTick(TMAP& map) {
     if (TickDiff(now, hero.PoisonEnd) > 0) {
       hero.PoisonEnd = hero.PoisonRate = 0;
     } else {
-      const int32_t n = PoisonLoss(hero.PoisonRate, hero.PoisonStart, now);
+      // Rate x time exactly: what is due since the blow, less what is already taken. (Moving
+      // the start on by each frame's whole points would drop or repeat the parts of a point.)
+      const uint32_t due =
+          static_cast<uint32_t>(PoisonLoss(hero.PoisonRate, hero.PoisonStart, now));
+      const int32_t n = static_cast<int32_t>(due - std::min(due, hero.PoisonTaken));
       if (n != 0) {
+        hero.PoisonTaken = due;
         s.HP = std::max(0, s.HP - n);
         CharInfo.HP = s.HP;
-        // The part of a point not yet lost stays owed, so the rate holds at any frame rate.
-        hero.PoisonStart += static_cast<uint32_t>(int64_t{n} * 1000 / hero.PoisonRate);
         dead = s.HP < 1;
       }
     }
@@ -324,4 +333,5 @@ void RegisterCombat() {
   SetHeroStateHandler(SUB_FREE, HeldAttack);
   SetHeroStateHandler(SUB_ATTACK, StrikeState);
   SetHeroStateHandler(SUB_STAGGER, StaggerState);
+  RegisterKillCommands();
 }

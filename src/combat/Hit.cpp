@@ -110,6 +110,7 @@ void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& atk
   }
   if (atk.PoisonTime != 0) {
     victim.PoisonStart = now;
+    victim.PoisonTaken = 0;
     victim.PoisonEnd = now + static_cast<uint32_t>(std::max(atk.PoisonTime, 0));
     victim.PoisonRate = static_cast<uint32_t>(std::max(atk.PoisonRate, 0));
   }

@@ -333,8 +333,10 @@ void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now) {
       if (map.DungeonMap && in_sight) f.FreeType = BEHAVE_CHASE;
       return;
     case BEHAVE_SET_UP:
-      // Monsters look for the hero; a roamer that sees none walks its ground again, a guard
-      // waits where it stands.
+      // Monsters look for the hero. A roamer that sees none walks its ground again rather than
+      // standing where its last walk ended: the demo's roamers would otherwise stop out of
+      // sight behind the pillar hall's columns, where the hero clicking them never reached them,
+      // and the hall could not be cleared. A guard waits where it stands.
       if (in_sight)
         chase();
       else if (MonsterRows(s).R && MonsterRows(s).R->GraudRange != 0)

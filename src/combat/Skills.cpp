@@ -432,8 +432,7 @@ void UseSkill(TMAP& map, int type, int dir) {
       hero.FrameInterval = static_cast<uint32_t>(std::max(s.AttackMs, 1));
       hero.MoveEnd = now + static_cast<uint32_t>(std::max(s.StunTime, 0));
       MarkImmune(map);
-      // The whirl's cost is taken like every other blow's: its row asks for it.
-      TakeMP(hero, s.MPCost);
+      // The whirl takes no MP: its row's cost is only what the hero must have to start it.
       map.SubState = SUB_WHIRL;
       return;
     case SKILL_JUMP:
@@ -468,7 +467,7 @@ void UseSkill(TMAP& map, int type, int dir) {
       MarkImmune(map);
       hero.SavedX = hero.PrevX;
       hero.SavedY = hero.PrevY;
-      TakeMP(hero, s.MPCost);
+      // Like the whirl, the dash asks for its cost without taking it.
       map.SubState = SUB_DASH;
       return;
     default:

@@ -72,24 +72,28 @@ bool ReadExact(const std::string& name, void* out, size_t size, size_t offset, b
   return true;
 }
 
-// The ten groups just read from `file`: a count or worth past any the game gives is read as
-// 0 (so a damaged byte hands out nothing), a cap past the bounds is cut to them.
-void CheckGroups(const std::string& file) {
+// The checks of ten groups: a count or worth past any the game gives is read as 0 (so a
+// damaged byte hands out nothing), a cap past the bounds is cut to them.
+std::vector<FieldCheck> GroupChecks(PointGroup (&groups)[10]) {
   std::vector<FieldCheck> checks;
   for (int g = 0; g < 10; ++g) {
-    PointGroup& p = CharPoints.Groups[g];
+    PointGroup& p = groups[g];
     const std::string at = "point group " + std::to_string(g) + "'s ";
     checks.push_back({at + "worth of a point", &p.PerPoint, -kPointLimit, kPointLimit, false});
     checks.push_back({at + "point count", &p.PointCount, -kPointLimit, kPointLimit, false});
     checks.push_back({at + "highest value", &p.MaxAttr, 0, kValueLimit, true});
     checks.push_back({at + "highest point count", &p.MaxPoints, 0, kPointLimit, false});
   }
-  CheckFields(file, checks);
+  return checks;
+}
+
+void CheckGroups(const std::string& file) {
+  CheckFields(file, GroupChecks(CharPoints.Groups));
 }
 
 }  // namespace
 
-bool CheckFields(const std::string& file, std::span<const FieldCheck> checks) {
+std::string FieldsProblem(std::span<const FieldCheck> checks) {
   int bad = 0;
   std::string first;
   for (const FieldCheck& c : checks) {
@@ -100,10 +104,24 @@ bool CheckFields(const std::string& file, std::span<const FieldCheck> checks) {
       first = c.What + " " + std::to_string(v) + " is outside " + std::to_string(c.Low) + ".." +
               std::to_string(c.High) + "; read as " + std::to_string(*c.Field);
   }
-  if (bad == 0) return true;
-  platform::LogProblem("data: %s is damaged: %s%s\n", file.c_str(), first.c_str(),
-                       bad > 1 ? (" (and " + std::to_string(bad - 1) + " more)").c_str() : "");
+  if (bad > 1) first += " (and " + std::to_string(bad - 1) + " more)";
+  return first;
+}
+
+bool CheckFields(const std::string& file, std::span<const FieldCheck> checks) {
+  const std::string problem = FieldsProblem(checks);
+  if (problem.empty()) return true;
+  platform::LogProblem("data: %s is damaged: %s\n", file.c_str(), problem.c_str());
   return false;
+}
+
+std::string PointGroupsProblem(std::span<const uint8_t> bytes) {
+  PointGroup groups[10];
+  static_assert(sizeof groups == kPointBytes);
+  if (bytes.size() < sizeof groups)
+    return "holds fewer than " + std::to_string(kPointBytes) + " bytes";
+  std::memcpy(groups, bytes.data(), sizeof groups);
+  return FieldsProblem(GroupChecks(groups));
 }
 
 void SetLevel(int level) {

@@ -90,9 +90,14 @@ struct FieldCheck {
   int32_t Low, High;
   bool Clamp;
 };
-// Repairs the fields outside their bounds, with one line on stderr naming the file and the
-// first of them; true when every field was inside.
+// The one verdict on fields just read, shared by the game and `meridian-tool check`: repairs
+// the fields outside their bounds and says which was the first of them ("" when none was).
+std::string FieldsProblem(std::span<const FieldCheck> checks);
+// The same with one line on stderr naming the file; true when every field was inside.
 bool CheckFields(const std::string& file, std::span<const FieldCheck> checks);
+// The verdict on one hero's stored point groups (kPointBytes, as CharPoint.dat and CPSave hold
+// them): the game repairs what is outside as it reads; check fails the file.
+std::string PointGroupsProblem(std::span<const uint8_t> bytes);
 
 // A file of the save set with the bytes it is to hold.
 struct SaveFileImage {

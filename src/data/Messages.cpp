@@ -55,6 +55,38 @@ void MessageFile::Close() {
   cached_[0] = 0;
 }
 
+std::string MessageIndexProblem(std::span<const uint8_t> idx, std::optional<uint64_t> dat_size,
+                                const std::string& dat_name) {
+  const auto index = ParseMessageIndex(idx);
+  std::string problems;
+  auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+  if (index.empty()) add("it holds no entries; every text is empty");
+  if (idx.size() % 8 != 0)
+    add(std::to_string(idx.size() % 8) + " bytes after its last whole entry are ignored");
+  if (!dat_size) {
+    if (!index.empty()) add("its data file " + dat_name + " cannot be opened; every text is empty");
+    return problems;
+  }
+  const uint64_t records = *dat_size / kMessageRecordSize;
+  size_t outside = 0;
+  const MessageIndexEntry* first = nullptr;
+  for (const MessageIndexEntry& e : index)
+    if (e.Record < 0 || static_cast<uint64_t>(e.Record) >= records) {
+      if (!first) first = &e;
+      ++outside;
+    }
+  if (outside)
+    add(std::to_string(outside) + " of its " + std::to_string(index.size()) +
+        " entries point outside the " + std::to_string(records) + " records of " + dat_name +
+        " (message " + std::to_string(first->Number) + " to record " +
+        std::to_string(first->Record) + "); their texts are empty");
+  // Every text is reached by one entry; fewer entries than texts is an index cut short.
+  if (!index.empty() && index.size() < records)
+    add("it reaches " + std::to_string(index.size()) + " of the " + std::to_string(records) +
+        " texts of " + dat_name + "; it is cut short");
+  return problems;
+}
+
 void MessageFile::Open(const std::string& base) {
   Close();
   name_ = base;
@@ -62,7 +94,9 @@ void MessageFile::Open(const std::string& base) {
   auto idx = GameRoot->ReadAll(base + ".idx");
   if (idx) index_ = ParseMessageIndex(*idx);
   if (auto path = GameRoot->Resolve(base + ".dat")) {
-    data_ = std::fopen(path->c_str(), "rb");
+    std::string error;
+    data_ = platform::OpenFileForReading(*path, &error);
+    if (!data_) platform::LogProblem("data: %s\n", error.c_str());
     if (data_ && std::fseek(data_, 0, SEEK_END) == 0) {
       const long size = std::ftell(data_);
       data_size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
@@ -70,30 +104,11 @@ void MessageFile::Open(const std::string& base) {
   }
   if (!idx) return;
   // A damaged index is told once, here, not at each text it cannot give.
-  std::string problems;
-  auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
-  if (idx->size() % 8 != 0)
-    add(std::to_string(idx->size() % 8) + " bytes after its last whole entry are ignored");
-  if (!data_) {
-    if (!index_.empty())
-      add("its data file " + base + ".dat cannot be opened; every text is empty");
-  } else {
-    const uint64_t records = data_size_ / kMessageRecordSize;
-    size_t outside = 0;
-    const MessageIndexEntry* first = nullptr;
-    for (const MessageIndexEntry& e : index_)
-      if (e.Record < 0 || static_cast<uint64_t>(e.Record) >= records) {
-        if (!first) first = &e;
-        ++outside;
-      }
-    if (outside)
-      add(std::to_string(outside) + " of its " + std::to_string(index_.size()) +
-          " entries point outside the " + std::to_string(records) + " records of " + base +
-          ".dat (message " + std::to_string(first->Number) + " to record " +
-          std::to_string(first->Record) + "); their texts are empty");
-  }
-  if (!problems.empty())
-    platform::LogProblem("data: %s.idx is damaged: %s\n", base.c_str(), problems.c_str());
+  const std::string problem = MessageIndexProblem(
+      *idx, data_ ? std::optional<uint64_t>(data_size_) : std::nullopt, base + ".dat");
+  if (!problem.empty() && problem != problem_said_)
+    platform::LogProblem("data: %s.idx is damaged: %s\n", base.c_str(), problem.c_str());
+  problem_said_ = problem;
 }
 
 const char* MessageFile::Get(int32_t number) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,12 @@ struct MessageIndexEntry {
 
 // Entries sorted by number, equal numbers in file order (insertion sort, as the game does).
 std::vector<MessageIndexEntry> ParseMessageIndex(std::span<const uint8_t> bytes);
+// The one verdict on a message index, shared by the game and `meridian-tool check`: "" when it
+// is whole, else what is wrong (no entries, a cut entry, entries pointing past the texts, texts
+// no entry reaches: an index cut short). `dat_size` is the size of its texts file, nullopt when
+// that cannot be opened; `dat_name` names it in the verdict.
+std::string MessageIndexProblem(std::span<const uint8_t> idx, std::optional<uint64_t> dat_size,
+                                const std::string& dat_name);
 // Binary search as the game does it: any one of equal numbers; −1 when absent.
 int FindMessageEntry(const std::vector<MessageIndexEntry>& index, int32_t number);
 
@@ -34,6 +41,9 @@ class MessageFile {
 
  private:
   std::string name_;
+  // The index problem last told: the files are opened again at each new game, and a damaged
+  // index is told once.
+  std::string problem_said_;
   std::FILE* data_ = nullptr;
   uint64_t data_size_ = 0;
   std::vector<MessageIndexEntry> index_;

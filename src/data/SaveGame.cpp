@@ -70,16 +70,30 @@ int RemoveTemporaries() {
         if (GameRoot->Remove(std::string(folder) + "\\" + f)) ++removed;
   return removed;
 }
-// The event trace names the file as the game names it (backslashes escaped for JSON).
+// The event trace names the file as the game names it.
 void TraceFileEvent(const char* event, const std::string& file) {
-  std::string escaped;
-  for (const char c : file) {
-    if (c == '\\' || c == '"') escaped += '\\';
-    escaped += c;
-  }
-  TraceEvent(event, ", \"file\": \"" + escaped + "\"");
+  TraceEvent(event, ", \"file\": " + JsonString(file));
 }
 }  // namespace
+
+// The numbers the hero's arithmetic starts from stay within what a game can reach.
+std::vector<FieldCheck> SavedValueChecks() {
+  return {
+      {"the level", &CharInfo.Level, 1, 99, true},
+      {"the experience for the next level", &CharInfo.NextExp, 0, kValueLimit, true},
+      {"the experience", &CharInfo.Exp, 0, kValueLimit, true},
+      {"the highest HP", &CharInfo.MaxHP, 0, kValueLimit, true},
+      {"the highest MP", &CharInfo.MaxMP, 0, kValueLimit, true},
+      {"the HP", &CharInfo.HP, 0, kValueLimit, true},
+      {"the MP", &CharInfo.MP, 0, kValueLimit, true},
+      {"the attack rate", &CharInfo.AtkRate, -kValueLimit, kValueLimit, true},
+      {"the defence rate", &CharInfo.DefRate, -kValueLimit, kValueLimit, true},
+      {"the hit rate", &CharInfo.HitRate, -kValueLimit, kValueLimit, true},
+      // A script may leave either below 0 (a debt), so a save may hold that.
+      {"the gold", &Bag.Gold, -kValueLimit, kValueLimit, true},
+      {"the skill points", &Bag.SkillPoints, -kPointLimit, kValueLimit, true},
+  };
+}
 
 std::string SaveFileName(int hero_index) {
   return HeroFolder(hero_index) + ".SAV";
@@ -227,22 +241,7 @@ bool LoadGame(int hero_index) {
     platform::LogProblem("data: %s %s; not loaded\n", name.c_str(), error.c_str());
     return false;
   }
-  // The numbers the hero's arithmetic starts from stay within what a game can reach.
-  const FieldCheck checks[] = {
-      {"the level", &CharInfo.Level, 1, 99, true},
-      {"the experience for the next level", &CharInfo.NextExp, 0, kValueLimit, true},
-      {"the experience", &CharInfo.Exp, 0, kValueLimit, true},
-      {"the highest HP", &CharInfo.MaxHP, 0, kValueLimit, true},
-      {"the highest MP", &CharInfo.MaxMP, 0, kValueLimit, true},
-      {"the HP", &CharInfo.HP, 0, kValueLimit, true},
-      {"the MP", &CharInfo.MP, 0, kValueLimit, true},
-      {"the attack rate", &CharInfo.AtkRate, -kValueLimit, kValueLimit, true},
-      {"the defence rate", &CharInfo.DefRate, -kValueLimit, kValueLimit, true},
-      {"the hit rate", &CharInfo.HitRate, -kValueLimit, kValueLimit, true},
-      {"the gold", &Bag.Gold, 0, kValueLimit, true},
-      {"the skill points", &Bag.SkillPoints, 0, kValueLimit, true},
-  };
-  CheckFields(name, checks);
+  CheckFields(name, SavedValueChecks());
   SetPointLimits(CharInfo.Level);
   TraceFileEvent("load", name);
   return true;
@@ -302,7 +301,10 @@ void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items
   if (!GameRoot || !GameRoot->Exists(name)) return;
   std::string error;
   auto bytes = GameRoot->ReadAll(name, &error);
-  if (!bytes) return;
+  if (!bytes) {
+    platform::LogProblem("data: %s; not read\n", error.c_str());
+    return;
+  }
   error.clear();
   auto read = ParseGroundItems(*bytes, &error);
   if (!error.empty()) {

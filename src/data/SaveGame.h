@@ -51,6 +51,9 @@ std::string GroundItemFileName(int hero_index, const std::string& map_name);
 // the bytes are not a save game).
 std::vector<uint8_t> BuildSave();
 bool ParseSave(std::span<const uint8_t> bytes, std::string* error);
+// The bounds of the numbers a save just parsed hands to the hero's arithmetic, checked by
+// loading (which repairs them with a line) and by `meridian-tool check` (which fails the file).
+std::vector<FieldCheck> SavedValueChecks();
 
 // Writes the current hero's save game and point files; HP 0 is saved as full.
 bool SaveGame();

@@ -10,6 +10,7 @@
 #include "data/Messages.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
+#include "platform/Log.h"
 
 using namespace platform;
 
@@ -342,11 +343,42 @@ std::vector<uint8_t> BuildChaSkillTable(std::span<const ChaSkillRec> rows, uint3
   return out;
 }
 
+std::string TableLengthProblem(size_t size, size_t row_size) {
+  if (size == 0) return "holds no rows";
+  if (row_size == 0 || size % row_size == 0) return {};
+  return "holds " + std::to_string(size) + " bytes, not whole rows of " + std::to_string(row_size) +
+         ": the last " + std::to_string(size % row_size) + " bytes are a row cut short";
+}
+
 namespace {
-std::vector<uint8_t> ReadData(const std::string& name) {
+// Whether a table must be there: the hero skill tables exist only for the skills a game has.
+enum class TableNeed { kRequired, kOptional };
+
+// One problem line, given once a run.
+void SayOnce(const std::string& line) {
+  if (Data.ProblemsSaid.insert(line).second) LogProblem("%s", line.c_str());
+}
+
+// A table's bytes, with one line naming the file and what is wrong when it is missing, cannot be
+// read, is empty or ends in a partial row: the game then goes on with the whole rows there are
+// (none when missing), as it always has, but a modder learns why the monsters have no HP.
+std::vector<uint8_t> ReadData(const std::string& name, size_t row_size,
+                              TableNeed need = TableNeed::kRequired) {
   if (!GameRoot) return {};
-  auto bytes = GameRoot->ReadAll(name);
-  return bytes ? std::move(*bytes) : std::vector<uint8_t>{};
+  if (!GameRoot->Exists(name)) {
+    if (need == TableNeed::kRequired)
+      SayOnce("data: " + name + " is missing; its table is empty\n");
+    return {};
+  }
+  std::string error;
+  auto bytes = GameRoot->ReadAll(name, &error);
+  if (!bytes) {
+    SayOnce("data: " + error + "; its table is empty\n");
+    return {};
+  }
+  const std::string problem = TableLengthProblem(bytes->size(), row_size);
+  if (!problem.empty()) SayOnce("data: " + name + " " + problem + "\n");
+  return std::move(*bytes);
 }
 }  // namespace
 
@@ -365,29 +397,32 @@ void ApplyNewGameSpeeds() {
 }
 
 void InitData() {
-  Data.NewGame = ParseTable<NewGameRec>(ReadData("Data\\NewGameData.dat"), 1);
-  Data.Cha[0] = ParseTable<ChaRec>(ReadData("Data\\Cha001.Dat"), 128);
-  Data.Cha[1] = ParseTable<ChaRec>(ReadData("Data\\Cha002.Dat"), 128);
-  Data.NameId = ParseTable<NameIdRec>(ReadData("Data\\NAME_ID.dat"), 261);
+  Data.NewGame = ParseTable<NewGameRec>(ReadData("Data\\NewGameData.dat", NewGameRec::kSize), 1);
+  Data.Cha[0] = ParseTable<ChaRec>(ReadData("Data\\Cha001.Dat", ChaRec::kSize), 128);
+  Data.Cha[1] = ParseTable<ChaRec>(ReadData("Data\\Cha002.Dat", ChaRec::kSize), 128);
+  Data.NameId = ParseTable<NameIdRec>(ReadData("Data\\NAME_ID.dat", NameIdRec::kSize), 261);
   {
     // The save game holds all 512 rows whatever the file filled.
-    const auto bytes = ReadData("Data\\Monster.Dat");
+    const auto bytes = ReadData("Data\\Monster.Dat", MonsterRec::kSize);
     const size_t rows = std::min(bytes.size() / MonsterRec::kSize, kMonsterRows);
     Data.MonsterBytes.assign(kMonsterRows * MonsterRec::kSize, 0);
     if (rows) std::memcpy(Data.MonsterBytes.data(), bytes.data(), rows * MonsterRec::kSize);
     Data.Monsters = ParseTable<MonsterRec>(bytes, kMonsterRows);
   }
-  Data.MonsterLevels = ParseTable<MonsterLevelRec>(ReadData("Data\\MonsterLevel.dat"), 128);
-  Data.MonSkills = ParseTable<MonSkillRec>(ReadData("Data\\MonSkill02.dat"), 512);
-  Data.FireSkills = ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat"), 256);
-  Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat"), 200);
+  Data.MonsterLevels =
+      ParseTable<MonsterLevelRec>(ReadData("Data\\MonsterLevel.dat", MonsterLevelRec::kSize), 128);
+  Data.MonSkills =
+      ParseTable<MonSkillRec>(ReadData("Data\\MonSkill02.dat", MonSkillRec::kSize), 512);
+  Data.FireSkills =
+      ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat", FireSkillRec::kSize), 256);
+  Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat", ItemRec::kSize), 200);
   OpenMessages();
   for (int id = 0; id < 47; ++id) {
     const uint32_t size = ChaSkillRecordSize(id);
     char name[40];
     std::snprintf(name, sizeof name, "Data\\ChaSkillID%02d.dat", id);
-    Data.ChaSkills[id] =
-        size ? ParseChaSkillTable(ReadData(name), size) : std::vector<ChaSkillRec>{};
+    Data.ChaSkills[id] = size ? ParseChaSkillTable(ReadData(name, size, TableNeed::kOptional), size)
+                              : std::vector<ChaSkillRec>{};
   }
   ApplyNewGameSpeeds();
   CharInfo = {};

@@ -4,6 +4,7 @@
 // reads the files, lets tools dump them and lets the demo builder write them.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ template <class T>
 std::vector<T> ParseTable(std::span<const uint8_t> bytes, size_t capacity);
 template <class T>
 T ParseRecord(const uint8_t* p);
+// The one verdict on a table file's length, shared by the game and `meridian-tool check`: ""
+// when it holds whole rows, else what is wrong (no rows at all, a last row cut short). The game
+// reports it and reads the whole rows there are; check fails the file.
+std::string TableLengthProblem(size_t size, size_t row_size);
 // Writes records of T (texts converted by the caller, Big5 already), the bytes not described
 // left zero.
 template <class T>
@@ -130,6 +135,9 @@ struct GameTables {
   std::vector<FireSkillRec> FireSkills;
   std::vector<ItemRec> Items;
   std::vector<ChaSkillRec> ChaSkills[47];  // by skill number
+  // The problem lines already given: the tables are read again at each new game and continue,
+  // and a damaged file is told once a run.
+  std::set<std::string> ProblemsSaid;
 };
 extern GameTables Data;
 

@@ -213,6 +213,7 @@ class Editor final : public MapEditor {
   int ObjTarget = -1;
 
  private:
+  // Undo and redo (EditorHistory.cpp).
   struct Snapshot {
     std::vector<uint32_t> Grid;
     std::vector<ObjRec> Objects;
@@ -221,21 +222,14 @@ class Editor final : public MapEditor {
     std::vector<uint32_t> Colours;  // the objects' (hidden or shown)
     std::vector<TexRec> Textures;
   };
-  Snapshot carry_before_;
   Snapshot Take() const;
   void Push(Snapshot s);
-  void DrawPicker();
-  void DrawTexRect();
-  void DrawPlacing();
-  void TexRectFrame();
-  bool TexRectConfirm();
   void Remember();
   void Restore(const Snapshot& s);
   void RestoreTextures(const std::vector<TexRec>& recs);
   void ResetHistory();
-  void Report(bool ok, const std::string& what);
-  void KeyStep();
-  void EdgeScroll();
+
+  // The frame's pictures (EditorView.cpp).
   void DrawGrid();
   void DrawOverlay();
   void DrawValueBox();
@@ -245,6 +239,17 @@ class Editor final : public MapEditor {
   void DrawObjectLines();
   // What the editor waits for, shown under the map when nothing else is said there.
   const char* Hint() const;
+  void DrawPicker();
+  void DrawTexRect();
+  void DrawPlacing();
+
+  // Keys and the mouse (EditorInput.cpp).
+  void KeyStep();
+  void EdgeScroll();
+  void TexRectFrame();
+  bool TexRectConfirm();
+
+  // Menus and their boxes (EditorMenus.cpp).
   void OpenFiles(FileAction action, const std::string& pattern, const std::string& folder);
   void OpenInput(InputKind kind, const std::string& prompt_utf8, std::string text,
                  size_t max_length, bool numeric, int64_t min, int64_t max);
@@ -252,16 +257,25 @@ class Editor final : public MapEditor {
   void FinishInput();
   void AskThen(Pending what);
   void RunPending();
+
+  // Files (EditorFiles.cpp).
   void Leave();
   void MakeBlank(const std::string& name);
-  void GridChanged();
+
+  // Placed objects (ObjectOps.cpp).
   // Replaces an object's record, keeping its colour.
   void SetObject(size_t index, const ObjRec& record);
   void EndObjectOp();
   void FinishObjectInput(InputKind kind, int64_t value);
   bool Carrying() const;
+
+  // Results, the path finder's grid and Big5 text (Editor.cpp).
+  void Report(bool ok, const std::string& what);
+  void GridChanged();
   std::string Big5(const char* utf8) const;
 
+  // The map as it was before what is carried was picked up or begun: the carry's undo step.
+  Snapshot carry_before_;
   TMAP& map_;
   bool demo_root_ = false;
   std::unique_ptr<MenuList> menu_;

@@ -73,7 +73,7 @@ std::optional<std::vector<uint8_t>> BuildPack(
 
 bool ResourcePack::Open(const std::filesystem::path& path) {
   Close();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform::OpenFileForReading(path);
   if (!f) return false;
   std::vector<uint8_t> dir(kPackDirectorySize);
   uint64_t size = 0;

@@ -71,6 +71,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   NumberGroundItems(*this);
   // The map's script section: doors, people, music; run to its end now.
   LoadTalk(*this);
+  ReportScriptProblems(*this);
   RunScriptSection(*this, "Script\\" + MapPrefix(MapName()) + "_MAP.SCP", "[" + MapName() + "]");
   if (Floor.MapWidth < x) {
     x = Floor.MapWidth / 2;

@@ -26,9 +26,10 @@ bool FloorStream::Load(const std::string& path) {
     platform::LogProblem("map: floor %s not found\n", path.c_str());
     return false;
   }
-  std::FILE* f = std::fopen(resolved->c_str(), "rb");
+  std::string error;
+  std::FILE* f = platform::OpenFileForReading(*resolved, &error);
   if (!f) {
-    platform::LogProblem("map: cannot open floor %s\n", path.c_str());
+    platform::LogProblem("map: floor %s\n", error.c_str());
     return false;
   }
   std::fseek(f, 0, SEEK_END);
@@ -36,7 +37,6 @@ bool FloorStream::Load(const std::string& path) {
   std::fseek(f, 0, SEEK_SET);
   // The directory is all that is read now: header, then count × 16 bytes.
   std::vector<uint8_t> head(kM16HeaderSize);
-  std::string error;
   std::optional<M16Directory> dir;
   if (size > 0 && std::fread(head.data(), 1, head.size(), f) == head.size()) {
     const uint64_t count = LoadU32(head.data() + 16);

@@ -138,13 +138,28 @@ bool TMAP::LoadProject(const std::string& name) {
   const std::string upper = FieldText(header.MapName);
   std::vector<NpcRec> people;
   const std::string npc_path = MapPath(upper + ".NPC");
-  if (GameRoot->Exists(npc_path)) {
+  // A header name that would leave the root names no file: said once here, since the people
+  // and the grid it names are then quietly missing.
+  if (std::string why; !platform::SplitGameName(npc_path, &why))
+    platform::LogProblem(
+        "map: %s: its header names the map \"%s\", refused: %s; no people and "
+        "no grid are read\n",
+        path.c_str(), platform::PrintableName(upper).c_str(), why.c_str());
+  else if (GameRoot->Exists(npc_path)) {
     auto npc_bytes = GameRoot->ReadAll(npc_path, &error);
     auto parsed = npc_bytes ? ParseNpcFile(*npc_bytes, &error) : std::nullopt;
     if (parsed)
       people = std::move(*parsed);
     else
       platform::LogProblem("map: %s %s; no one is placed\n", npc_path.c_str(), error.c_str());
+    // A figure name that would leave the root is never looked up: the person stands there
+    // undrawn, and the modder learns why.
+    for (const NpcRec& p : people)
+      if (std::string refused;
+          !platform::SplitGameName("Data\\Anm\\" + FieldText(p.Name) + ".Anm", &refused))
+        platform::LogProblem("map: %s: person %d's figure \"%s\" refused: %s; not drawn\n",
+                             npc_path.c_str(), p.Id,
+                             platform::PrintableName(FieldText(p.Name)).c_str(), refused.c_str());
   }
 
   const std::string floor_path = MapPath(FieldText(header.FloorName) + ".MT16");
@@ -171,7 +186,12 @@ bool TMAP::LoadProject(const std::string& name) {
     mt.Rec = t;
     // A missing texture keeps its place (drawing nothing), so that the objects' indexes still
     // name the textures they were made from and the next save writes the same list.
-    if (GameFileExists(tex_path))
+    std::string why;
+    if (!platform::SplitGameName(tex_path, &why))
+      platform::LogProblem("map: %s: texture \"%s\" refused: %s; its objects are not drawn\n",
+                           path.c_str(), platform::PrintableName(FieldText(t.Name)).c_str(),
+                           why.c_str());
+    else if (GameFileExists(tex_path))
       mt.Tex.reset(LoadRLE16Texture(tex_path.c_str(), nullptr, nullptr, 0));
     else
       platform::LogProblem("map: %s: texture %s not found; its objects are not drawn\n",

@@ -19,6 +19,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Mouse.h"
+#include "platform/RenderDevice.h"
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
 #include "ui/ShopPanel.h"
@@ -106,16 +107,18 @@ void MapPanels::RefreshSkillSlots() {
   if (right >= 0) Bag.RightSkillValue = Main.ShownRightValue;
 }
 
-void MapPanels::StartSlots(int hero_index) {
-  const int start = hero_index == 1 ? 30 : 1;
-  Main.ShownLeftSkill = start;
-  Main.ShownLeftValue = 1;
-  Main.ShownRightSkill = 0;
-  Main.ShownRightValue = 1;
-  Bag.LeftSkillKey = 0;
-  Bag.LeftSkillValue = 1;
-  if (Bag.RightSkillKey >= 0 && Bag.RightSkillKey < 8)
-    Bag.SkillKeys[Bag.RightSkillKey].Content = start;
+void MapPanels::StartSlots() {
+  // The hot keys hold skill record indices and belong to the player: a continued game keeps
+  // the keys and buttons it was saved with (writing the basic skill's number into the right
+  // button's key would put another skill there, the blink for the second hero). Only a left
+  // button that names no key holding a skill takes F1, as a new game's bag has it (F1 holds
+  // the basic skill there), unless F1 is the right button's.
+  auto holds_skill = [](int key) {
+    return key >= 0 && key < 8 && Bag.SkillKeys[key].Content >= 0 &&
+           Bag.SkillKeys[key].Content < kSkillCount;
+  };
+  if (!holds_skill(Bag.LeftSkillKey)) Bag.LeftSkillKey = Bag.RightSkillKey == 0 ? -1 : 0;
+  RefreshSkillSlots();
 }
 
 void MapPanels::ReleaseHeldButton(TMAP& map) {
@@ -139,6 +142,14 @@ const char* TargetName(const HumanAnm& f) {
 }
 }  // namespace
 
+NameBoxPlace PersonNameBox(float screen_foot_x, float screen_foot_y) {
+  constexpr float kLeftOfFoot = 64, kAboveFoot = 170;
+  constexpr float kRight = platform::RenderDevice::kWidth - kNameBoxWidth;
+  constexpr float kBottom = platform::RenderDevice::kHeight - kNameBoxHeight;
+  return {std::clamp(screen_foot_x - kLeftOfFoot, 0.0f, kRight),
+          std::clamp(screen_foot_y - kAboveFoot, 0.0f, kBottom)};
+}
+
 void MapPanels::DrawTargetName(TMAP& map) {
   if (map.HoverNpc < 0) return;
   const HumanAnm* f = map.FindActor(map.HoverNpc);
@@ -150,12 +161,14 @@ void MapPanels::DrawTargetName(TMAP& map) {
   const CombatStats& s = *f->DataPtr;
   float x = 280, y = 20, width = 240;
   if (!s.IsMonster) {
-    x = f->PosX - static_cast<float>(map.CameraX) - 64;
-    y = f->PosY - static_cast<float>(map.CameraY) - 170;
-    width = 128;
+    const NameBoxPlace at = PersonNameBox(f->PosX - static_cast<float>(map.CameraX),
+                                          f->PosY - static_cast<float>(map.CameraY));
+    x = at.X;
+    y = at.Y;
+    width = kNameBoxWidth;
   }
   const platform::RECT cell{0, 96, 48, 144};
-  DrawSpriteScaled(x, y, width, 24, CursorTexture, &cell, 0xA0000000);
+  DrawSpriteScaled(x, y, width, kNameBoxHeight, CursorTexture, &cell, 0xA0000000);
   if (s.IsMonster && s.MaxHP > 0) {
     // 64-bit and clamped: a figure healed past its maximum must not draw past the bar.
     const int64_t share = std::clamp<int64_t>(int64_t{s.HP} * 240 / s.MaxHP, 0, 240);

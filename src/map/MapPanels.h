@@ -50,8 +50,9 @@ class MapPanels {
   int OpenType() const { return Open ? Open->Type : PANEL_CLOSED; }
   // A main-panel button is held: the hero must not take the press as a walk.
   bool Holding() const { return press_on_panel_; }
-  // The starting skill slots of a hero entering map mode.
-  void StartSlots(int hero_index);
+  // The skill slots of a hero entering map mode, from the bag's hot keys (a new game's or the
+  // saved ones).
+  void StartSlots();
   // The two skill slots from the hot keys and the skill table: the left slot falls back on the
   // hero's basic skill, the right one shows nothing without a key. The buttons' values follow.
   void RefreshSkillSlots();
@@ -73,6 +74,14 @@ class MapPanels {
   bool press_on_panel_ = false;
   int left_skill_ = -1, right_skill_ = -1;
 };
+
+// A person's name box: 128 pixels wide, centred 64 pixels left of the foot and 170 above it,
+// moved only as far as it takes to stay whole on the screen (a person near an edge).
+struct NameBoxPlace {
+  float X = 0, Y = 0;
+};
+constexpr float kNameBoxWidth = 128, kNameBoxHeight = 24;
+NameBoxPlace PersonNameBox(float screen_foot_x, float screen_foot_y);
 
 // The fighting uses a skill through this (installed by it): the slot's skill number, its table
 // row and the button (0 left, 1 right). Null: the skill buttons do nothing.

@@ -66,6 +66,23 @@ void LoadTalk(TMAP& map) {
   TalkText.assign(bytes->begin(), bytes->end());
 }
 
+void ReportScriptProblems(const TMAP& map) {
+  if (!GameRoot) return;
+  for (const char* kind : {"_MAP.SCP", "_DOOR.SCP", "_MAN.SCP"}) {
+    const std::string path = "Script\\" + MapPrefix(map.MapName()) + kind;
+    if (!Exists(path)) continue;
+    std::string error;
+    auto bytes = GameRoot->ReadAll(path, &error);
+    if (!bytes) {
+      LogProblem("script: %s; the map runs without it\n", error.c_str());
+      continue;
+    }
+    Scramble(*bytes);
+    if (const std::string problem = ScriptTextProblem(*bytes); !problem.empty())
+      LogProblem("script: %s %s\n", path.c_str(), problem.c_str());
+  }
+}
+
 // The scripts need the people's names; when the table is still empty it is read again under
 // the name the scripts know it by.
 void EnsurePeopleTable() {

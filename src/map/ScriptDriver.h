@@ -21,8 +21,8 @@ CommandHandler GetCommandHandler(Cmd code);
 // variables (RunCommands), the world, doors and map changes (WorldCommands).
 void RegisterRunCommands();
 void RegisterWorldCommands();
-// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
-// the script's sound slots (CharacterCommands).
+// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar) and the
+// script's sound slots (CharacterCommands). alldead is fighting's: RegisterKillCommands.
 void RegisterCharacterCommands();
 // playeff: effects on the map and on figures (EffectCommands).
 void RegisterEffectCommands();
@@ -31,6 +31,9 @@ void RegisterEffectCommands();
 void RegisterPossessionCommands();
 
 void LoadTalk(TMAP& map);
+// One line for each of the map's scripts that is there but cannot be read whole (empty, cut
+// short): without it the doors, boxes and music of a damaged script vanish without a word.
+void ReportScriptProblems(const TMAP& map);
 // Reads "Data\Name_ID.Dat" into the people's table when it is still empty.
 void EnsurePeopleTable();
 void InitStartScript(TMAP& map);

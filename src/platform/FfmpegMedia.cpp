@@ -12,7 +12,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
@@ -35,7 +38,10 @@ struct Impl {
   int rate = Mixer::kDeviceRate;
   int64_t first_ts = AV_NOPTS_VALUE;  // frames are timed from the first one
   int64_t frames_out = 0;
+  int64_t audio_frames_out = 0;  // at the file's own rate, to set against the length it declares
   std::vector<uint8_t> resampled;
+  // Why the file did not play to the end it declares; empty while it has not shown.
+  std::string damage;
 
   ~Impl() {
     if (sws) sws_freeContext(sws);
@@ -45,6 +51,54 @@ struct Impl {
     if (video) avcodec_free_context(&video);
     if (audio) avcodec_free_context(&audio);
     if (format) avformat_close_input(&format);
+  }
+
+  void NoteDamage(const std::string& why) {
+    if (damage.empty()) damage = why;
+  }
+
+  // Reads the next packet; a read that stops short of the end or a packet cut short is damage.
+  int ReadPacket() {
+    const int rc = av_read_frame(format, packet);
+    if (rc < 0 && rc != AVERROR_EOF)
+      NoteDamage("cannot be read to its end (" + Error(rc) + ")");
+    else if (rc >= 0 && (packet->flags & AV_PKT_FLAG_CORRUPT))
+      NoteDamage("is cut short or damaged");
+    return rc;
+  }
+
+  int Send(AVCodecContext* codec, const AVPacket* p) {
+    const int rc = avcodec_send_packet(codec, p);
+    if (rc == AVERROR_INVALIDDATA) NoteDamage("holds data that does not decode");
+    return rc;
+  }
+
+  // At the end: a file that stops well before the length its header declares was cut short.
+  // Lengths estimated from the bit rate or from the last time stamp are no declaration.
+  void CheckLength() {
+    // A decoder may drop a frame or two at the start without any damage.
+    constexpr int64_t kFramesAllowedMissing = 2;
+    constexpr double kSecondsAllowedMissing = 0.25;
+    if (video) {
+      const AVStream* s = format->streams[video_index];
+      if (s->nb_frames > 0 && frames_out + kFramesAllowedMissing < s->nb_frames)
+        NoteDamage("ends after " + std::to_string(frames_out) + " of the " +
+                   std::to_string(s->nb_frames) + " pictures it declares");
+    }
+    if (audio && format->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
+      const AVStream* s = format->streams[audio_index];
+      const int file_rate = audio->sample_rate;
+      if (s->duration > 0 && file_rate > 0 && audio_frames_out > 0) {
+        const double declared = static_cast<double>(s->duration) * av_q2d(s->time_base);
+        const double decoded = static_cast<double>(audio_frames_out) / file_rate;
+        if (decoded + kSecondsAllowedMissing < declared) {
+          char text[96];
+          std::snprintf(text, sizeof text, "ends after %.1f of the %.1f seconds it declares",
+                        decoded, declared);
+          NoteDamage(text);
+        }
+      }
+    }
   }
 
   static std::string Error(int code) {
@@ -68,10 +122,11 @@ struct Impl {
 
   // Converts the decoded audio frame and appends it.
   void AppendAudio(Pcm* pcm) {
+    audio_frames_out += frame->nb_samples;
     if (!pcm) return;
     if (!swr) {
       AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-      AVChannelLayout in;
+      AVChannelLayout in{};  // the copy frees what the target holds, so it starts empty
       if (av_channel_layout_copy(&in, &frame->ch_layout) < 0 || in.nb_channels == 0)
         av_channel_layout_default(&in, std::max(1, audio->ch_layout.nb_channels));
       if (swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, rate, &in,
@@ -137,6 +192,35 @@ struct Impl {
   }
 };
 
+// FFmpeg reports a damaged stream only on its log; while a file decodes, the log's errors are
+// taken as that file's damage instead of being printed, so the game and the check can say which
+// file is damaged in their own one line.
+thread_local Impl* decoding = nullptr;
+
+void TakeLogLine(void* avcl, int level, const char* fmt, va_list args) {
+  if (!decoding) {
+    av_log_default_callback(avcl, level, fmt, args);
+    return;
+  }
+  if (level > AV_LOG_ERROR) return;
+  char line[160];
+  std::vsnprintf(line, sizeof line, fmt, args);
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  decoding->NoteDamage("holds data that does not decode (" + text + ")");
+}
+
+class Decoding {
+ public:
+  explicit Decoding(Impl& d) : before_(decoding) { decoding = &d; }
+  ~Decoding() { decoding = before_; }
+  Decoding(const Decoding&) = delete;
+  Decoding& operator=(const Decoding&) = delete;
+
+ private:
+  Impl* before_;
+};
+
 class FfmpegDecoder final : public MediaDecoder {
  public:
   bool HasVideo() const override;
@@ -147,6 +231,7 @@ class FfmpegDecoder final : public MediaDecoder {
                  Pcm* pcm) override;
   bool Rewind() override;
   bool DecodeAudio(Pcm& pcm, size_t frames) override;
+  std::string Damage() const override { return impl_->damage; }
 
   std::unique_ptr<Impl> impl_ = std::make_unique<Impl>();
 };
@@ -157,6 +242,7 @@ MediaDecoder* OpenFfmpegDecoder(const std::string& path, std::string* error, int
   std::unique_ptr<FfmpegDecoder> m(new FfmpegDecoder());
   Impl& d = *m->impl_;
   d.rate = std::clamp(rate, Mixer::kMinRate, Mixer::kMaxRate);
+  av_log_set_callback(TakeLogLine);
   // The reason reaches the caller's one message; FFmpeg's own lines would repeat it.
   av_log_set_level(AV_LOG_FATAL);
   // Without limits FFmpeg guesses the container from the bytes, and some containers (HLS and
@@ -206,6 +292,7 @@ int FfmpegDecoder::Height() const {
 bool FfmpegDecoder::NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb, double* seconds,
                               Pcm* pcm) {
   Impl& d = *impl_;
+  const Decoding routed(d);
   for (;;) {
     // A frame the video decoder already holds comes first.
     if (d.video) {
@@ -227,13 +314,17 @@ bool FfmpegDecoder::NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb,
         av_frame_unref(d.frame);
         return true;
       }
-      if (rc == AVERROR_EOF) return false;
+      if (rc == AVERROR_EOF) {
+        d.CheckLength();
+        return false;
+      }
+      if (rc != AVERROR(EAGAIN)) d.NoteDamage("holds a picture that does not decode");
     }
     if (d.eof) {
       if (!d.video) return false;
       continue;
     }
-    const int rc = av_read_frame(d.format, d.packet);
+    const int rc = d.ReadPacket();
     if (rc < 0) {
       // The end: flush both decoders.
       d.eof = true;
@@ -243,17 +334,20 @@ bool FfmpegDecoder::NextFrame(int out_w, int out_h, std::vector<uint32_t>& argb,
           d.AppendAudio(pcm);
           av_frame_unref(d.frame);
         }
-      if (!d.video) return false;
+      if (!d.video) {
+        d.CheckLength();
+        return false;
+      }
       continue;
     }
     if (d.packet->stream_index == d.audio_index && d.audio) {
-      if (avcodec_send_packet(d.audio, d.packet) >= 0)
+      if (d.Send(d.audio, d.packet) >= 0)
         while (avcodec_receive_frame(d.audio, d.frame) == 0) {
           d.AppendAudio(pcm);
           av_frame_unref(d.frame);
         }
     } else if (d.packet->stream_index == d.video_index && d.video) {
-      avcodec_send_packet(d.video, d.packet);
+      d.Send(d.video, d.packet);
     }
     av_packet_unref(d.packet);
   }
@@ -271,11 +365,13 @@ bool FfmpegDecoder::Rewind() {
   d.eof = false;
   d.first_ts = AV_NOPTS_VALUE;
   d.frames_out = 0;
+  d.audio_frames_out = 0;
   return true;
 }
 
 bool FfmpegDecoder::DecodeAudio(Pcm& pcm, size_t frames) {
   Impl& d = *impl_;
+  const Decoding routed(d);
   if (!d.audio) return false;
   const size_t want = pcm.size() + frames * 2;
   const size_t before = pcm.size();
@@ -286,14 +382,14 @@ bool FfmpegDecoder::DecodeAudio(Pcm& pcm, size_t frames) {
     }
   };
   while (pcm.size() < want && !d.eof) {
-    if (av_read_frame(d.format, d.packet) < 0) {
+    if (d.ReadPacket() < 0) {
       // The end: what the decoder still holds comes out.
       d.eof = true;
       if (avcodec_send_packet(d.audio, nullptr) >= 0) drain();
+      d.CheckLength();
       break;
     }
-    if (d.packet->stream_index == d.audio_index && avcodec_send_packet(d.audio, d.packet) >= 0)
-      drain();
+    if (d.packet->stream_index == d.audio_index && d.Send(d.audio, d.packet) >= 0) drain();
     av_packet_unref(d.packet);
   }
   return pcm.size() > before || !d.eof;

@@ -1,12 +1,12 @@
 #include "platform/GameFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -217,33 +217,96 @@ std::optional<fs::path> GameFiles::ResolveForWrite(std::string_view name, std::s
   return Walk(*parts, true, name, error);
 }
 
+namespace {
+// What a path is when it is not a file, for the line that refuses it.
+const char* KindOfNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+// Opened without waiting, so that a named pipe in a file's place cannot block start-up until
+// something writes to it; it is refused like any other path that is not a file. -1 with the
+// reason otherwise; `st` gets the file's status.
+int OpenRegularFile(const fs::path& path, struct stat& st, std::string* why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = std::string("cannot open: ") + std::strerror(errno);
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0)
+    *why = std::string("cannot read its kind: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    *why = std::string("not a regular file but ") + KindOfNonFile(st.st_mode);
+  else
+    return fd;
+  ::close(fd);
+  return -1;
+}
+}  // namespace
+
+std::FILE* OpenFileForReading(const fs::path& path, std::string* error) {
+  struct stat st {};
+  std::string why;
+  const int fd = OpenRegularFile(path, st, &why);
+  std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+  if (fd >= 0 && !f) {
+    why = std::string("cannot open: ") + std::strerror(errno);
+    ::close(fd);
+  }
+  if (!f && error) *error = Quote(path.string()) + ": " + why;
+  return f;
+}
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = Quote(path.string()) + ": cannot open: " + std::strerror(errno);
+  struct stat st {};
+  std::string why;
+  const int fd = OpenRegularFile(path, st, &why);
+  if (fd < 0) {
+    if (error) *error = Quote(path.string()) + ": " + why;
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes;
-  in.seekg(0, std::ios::end);
-  const auto size = in.tellg();
-  if (size < 0) {
-    if (error) *error = Quote(path.string()) + ": cannot read its size";
+  auto fail = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
+    if (error) *error = Quote(path.string()) + ": " + reason;
     return std::nullopt;
+  };
+  // The size is a hint only: the loop reads to the end, so a file that grows or shrinks meanwhile
+  // is read as it is. The first read asks one byte more than the size, so a file that kept its
+  // size ends after one read and one empty read, with nothing zeroed that is not read into.
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size) + 1);
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int saved = errno;
+      ::close(fd);
+      return fail(std::string("read failed: ") + std::strerror(saved));
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
   }
-  bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!bytes.empty() &&
-      !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    if (error) *error = Quote(path.string()) + ": read failed";
-    return std::nullopt;
-  }
+  bytes.resize(have);
+  ::close(fd);
   return bytes;
 }
 
 std::optional<std::vector<uint8_t>> GameFiles::ReadAll(std::string_view name, std::string* error) {
   auto path = Resolve(name, error);
   if (!path) return std::nullopt;
-  return ReadFileBytes(*path, error);
+  std::string why;
+  auto bytes = ReadFileBytes(*path, &why);
+  if (bytes) return bytes;
+  // A caller that asks no reason treats a missing file as normal; a name that is there but
+  // cannot be read (a folder, a pipe) is not simply missing and still gets its line.
+  if (error)
+    *error = why;
+  else
+    LogProblem("files: %s; treated as missing\n", why.c_str());
+  return std::nullopt;
 }
 
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {

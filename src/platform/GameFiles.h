@@ -4,6 +4,7 @@
 // resolved inside the root: a name that would leave it (absolute, a drive letter, "..") is
 // refused, whatever data or script it came from.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -96,6 +97,10 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
                      std::string* error = nullptr);
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path,
                                                   std::string* error = nullptr);
+// A regular file opened for reading in pieces (archives, animation banks, floors, message
+// texts), or null with the reason: a folder, a named pipe or a device in a file's place is
+// refused without waiting on it, as ReadFileBytes refuses it.
+std::FILE* OpenFileForReading(const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace platform
 

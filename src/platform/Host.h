@@ -76,6 +76,10 @@ class Host {
   virtual void SetCursorPos(int x, int y) = 0;
   virtual void ShowSystemCursor(bool show) = 0;
   virtual bool HasWindow() const = 0;
+  // Whether the picture of the frame now running will be seen: always in a window, and without
+  // one only when the run saves it. A frame nobody sees still runs all its game logic; only the
+  // device's pixel work is left out.
+  bool PictureWanted() const { return HasWindow() || !run_ || run_->PictureWanted(); }
   // Brings the window to the front, restoring it when minimised.
   virtual void Activate() {}
   // A modal message box when a window is shown; a line on stderr otherwise.

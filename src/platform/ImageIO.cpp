@@ -134,8 +134,47 @@ std::vector<uint8_t> EncodeTga(const uint32_t* argb, int width, int height, bool
   return out;
 }
 
+namespace {
+// Whether the pixel data of a TGA (of any depth; the 16-bit ones have their own decoder) covers
+// its picture: the general decoder reads past the end as black, so a file cut short would be
+// drawn with no word. "" when it does or when the bytes are no TGA.
+std::string TgaDataProblem(std::span<const uint8_t> b) {
+  constexpr size_t kHeader = 18;
+  if (b.size() < kHeader || b[1] > 1) return {};
+  const uint8_t type = b[2];
+  const bool rle = type == 9 || type == 10 || type == 11;
+  if (!rle && type != 1 && type != 2 && type != 3) return {};
+  const size_t map_entries = b[5] | b[6] << 8, map_bits = b[7];
+  const size_t w = b[12] | b[13] << 8, h = b[14] | b[15] << 8, bits = b[16];
+  if (w == 0 || h == 0 || bits == 0 || bits % 8 != 0) return {};
+  const size_t pixel = bits / 8;
+  size_t pos = kHeader + b[0] + (b[1] ? map_entries * ((map_bits + 7) / 8) : 0);
+  const size_t want = w * h;
+  size_t got = 0;
+  if (!rle) {
+    got = pos <= b.size() ? (b.size() - pos) / pixel : 0;
+  } else {
+    while (got < want && pos < b.size()) {
+      const uint8_t packet = b[pos++];
+      const size_t count = (packet & 0x7F) + 1;
+      const size_t bytes = packet & 0x80 ? pixel : count * pixel;
+      if (pos + bytes > b.size()) break;
+      pos += bytes;
+      got += count;
+    }
+  }
+  if (got >= want) return {};
+  return std::string(rle ? "RLE " : "") + "TGA pixel data ends early: " + std::to_string(got) +
+         " of its " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+}
+}  // namespace
+
 std::optional<Image> DecodeImage(std::span<const uint8_t> bytes, std::string* error) {
   if (IsTga16(bytes)) return DecodeTga16(bytes, error);
+  if (std::string problem = TgaDataProblem(bytes); !problem.empty()) {
+    if (error) *error = problem;
+    return std::nullopt;
+  }
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) {
     if (error) *error = "empty or oversized image";
     return std::nullopt;

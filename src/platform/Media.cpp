@@ -134,6 +134,10 @@ bool MediaFile::DecodeAudio(Pcm& pcm, size_t frames) {
   return impl_->decoder->DecodeAudio(pcm, frames);
 }
 
+std::string MediaFile::Damage() const {
+  return impl_->decoder->Damage();
+}
+
 bool MediaFile::DecodeAllAudio(Pcm& pcm, std::string* error) {
   if (!HasAudio()) {
     if (error) *error = "no sound in the file";

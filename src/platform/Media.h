@@ -48,6 +48,10 @@ class MediaFile {
   bool DecodeAudio(Pcm& pcm, size_t frames);
   // The whole sound of the file.
   bool DecodeAllAudio(Pcm& pcm, std::string* error);
+  // Why the file stopped short of what it declares or held data that would not decode, in
+  // words that follow the file's name; empty while nothing is wrong. Known once it is read to
+  // where the fault lies, at the latest at its end.
+  std::string Damage() const;
 
  private:
   MediaFile();

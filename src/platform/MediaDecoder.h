@@ -20,6 +20,7 @@ class MediaDecoder {
                          Pcm* pcm) = 0;
   virtual bool Rewind() = 0;
   virtual bool DecodeAudio(Pcm& pcm, size_t frames) = 0;
+  virtual std::string Damage() const = 0;
 };
 
 // The module's one entry: a decoder for the file, or null with the reason.

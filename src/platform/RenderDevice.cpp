@@ -136,6 +136,7 @@ HRESULT RenderDevice::Clear(uint32_t count, const RECT* rects, uint32_t flags, u
   if (state_ != State::kOk) return D3D_OK;
   if (count > 0 && !rects) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && !params_.EnableAutoDepthStencil) return D3DERR_INVALIDCALL;
+  if (!composing_) return D3D_OK;
   const uint16_t zq = static_cast<uint16_t>(std::clamp(z, 0.0f, 1.0f) * 65535.0f + 0.5f);
   const int vx0 = static_cast<int>(viewport_.X), vy0 = static_cast<int>(viewport_.Y);
   const int vx1 = vx0 + static_cast<int>(viewport_.Width);
@@ -413,7 +414,7 @@ HRESULT RenderDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void*
   if (!data || stride != sizeof(QuadVertex) || fvf_ != D3DFVF_QUADVERTEX) return D3DERR_INVALIDCALL;
   if (type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLELIST) return D3DERR_INVALIDCALL;
   if (!in_scene_) return D3DERR_INVALIDCALL;
-  if (state_ != State::kOk) return D3D_OK;  // a lost device swallows draws
+  if (state_ != State::kOk || !composing_) return D3D_OK;  // a lost device swallows draws
   const auto* v = static_cast<const QuadVertex*>(data);
   const RasterTarget t = Target(true);
   stats_.primitives += count;
@@ -473,7 +474,7 @@ const PixelState& SpriteState() {
 HRESULT RenderDevice::DrawSpriteRect(const Texture* texture, const RECT& src, double tx, double ty,
                                      double sx, double sy, uint32_t colour) {
   if (!in_scene_) return D3DERR_INVALIDCALL;
-  if (state_ != State::kOk) return D3D_OK;
+  if (state_ != State::kOk || !composing_) return D3D_OK;
   ++stats_.sprite_draws;
   stats_.pixels +=
       DrawRect(Target(false), SpriteState(), texture, src, tx, ty, sx, sy, colour, scratch_);
@@ -483,7 +484,7 @@ HRESULT RenderDevice::DrawSpriteRect(const Texture* texture, const RECT& src, do
 HRESULT RenderDevice::DrawSpriteQuad(const Texture* texture, const RECT& src, const D3DMATRIX& m,
                                      uint32_t colour) {
   if (!in_scene_) return D3DERR_INVALIDCALL;
-  if (state_ != State::kOk) return D3D_OK;
+  if (state_ != State::kOk || !composing_) return D3D_OK;
   ++stats_.sprite_draws;
   const double tw = texture ? texture->Width() : 1, th = texture ? texture->Height() : 1;
   const double w = src.right - src.left, h = src.bottom - src.top;
@@ -510,7 +511,7 @@ HRESULT RenderDevice::DrawSpriteQuad(const Texture* texture, const RECT& src, co
 HRESULT RenderDevice::DrawMask(const uint8_t* mask, int w, int h, int x, int y, uint32_t colour,
                                const RECT& clip) {
   if (!in_scene_) return D3DERR_INVALIDCALL;
-  if (state_ != State::kOk) return D3D_OK;
+  if (state_ != State::kOk || !composing_) return D3D_OK;
   stats_.pixels += platform::DrawMask(Target(false), mask, w, h, x, y, colour, clip);
   return D3D_OK;
 }

@@ -125,6 +125,10 @@ class RenderDevice {
   const uint16_t* DepthBuffer() const { return depth_.data(); }
   int Pitch() const { return kWidth; }
   bool InScene() const { return in_scene_; }
+  // Off: clears and draws are accepted and checked as usual but write no pixels, for frames no
+  // one will see. The framebuffer keeps what it last held.
+  void SetComposing(bool on) { composing_ = on; }
+  bool Composing() const { return composing_; }
   const DeviceStats& Stats() const { return stats_; }
   const D3DPRESENT_PARAMETERS& PresentParams() const { return params_; }
 
@@ -140,6 +144,7 @@ class RenderDevice {
   D3DPRESENT_PARAMETERS params_;
   State state_ = State::kOk;
   bool in_scene_ = false;
+  bool composing_ = true;
   std::vector<uint32_t> colour_;
   std::vector<uint16_t> depth_;
 

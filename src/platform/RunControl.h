@@ -25,6 +25,8 @@ class RunControl {
     // Called before each frame runs, after that frame's recorded input: a replay that looks at
     // the game and posts its own input (and the quit that ends the run) through the host.
     std::function<void(Host&, uint32_t frame)> driver;
+    // Without a window only the frames a shot saves need their pixels; this composes them all.
+    bool draw_every_frame = false;
   };
   // `clock` null: real time passes by itself.
   RunControl(Options options, ManualClock* clock) : options_(std::move(options)), clock_(clock) {}
@@ -35,6 +37,11 @@ class RunControl {
   void FrameDone(Host& host);
 
   uint32_t Frame() const { return frame_; }
+  // Whether anything will look at the picture of the frame now running: a shot after it, or
+  // every frame asked for.
+  bool PictureWanted() const {
+    return options_.draw_every_frame || options_.shots.count(frame_) != 0;
+  }
   int ShotFailures() const { return shot_failures_; }
 
  private:

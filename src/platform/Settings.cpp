@@ -99,6 +99,12 @@ Settings LoadSettings(const fs::path& path, std::string* problem) {
   std::error_code ec;
   if (path.empty() || !fs::exists(path, ec)) return {};
   std::string why;
+  // A folder or a pipe in the file's place is treated as no file: reported, and left alone
+  // rather than replaced by the defaults, since the player put it there.
+  if (!fs::is_regular_file(path, ec)) {
+    if (problem) *problem = "\"" + path.string() + "\": not a regular file; using the defaults";
+    return {};
+  }
   std::optional<Settings> parsed;
   if (auto bytes = ReadFileBytes(path, &why))
     parsed = ParseSettings(

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/Big5.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
+#include "platform/JsonWrite.h"
 #include "platform/RunControl.h"
 
 namespace {
@@ -43,20 +43,5 @@ void TraceEvent(const char* event, const std::string& fields) {
 }
 
 std::string JsonString(std::string_view big5) {
-  const std::string utf8 = platform::Big5ToUtf8(big5);
-  std::string out = "\"";
-  for (const char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return platform::JsonQuoteBig5(big5);
 }

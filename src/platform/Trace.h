@@ -18,6 +18,5 @@ void SetTraceListener(void (*listener)(const char* event, const std::string& fie
 // starts with ", " and holds the event's own "key": value pairs.
 void TraceEvent(const char* event, const std::string& fields = {});
 
-// A JSON string (with its quotes) of game text: Big5 bytes become UTF-8, and quotes,
-// backslashes and control characters are escaped.
+// A JSON string (with its quotes) of game text in Big5, through the one writer (JsonWrite.h).
 std::string JsonString(std::string_view big5);

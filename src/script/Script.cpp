@@ -20,6 +20,41 @@ void Scramble(std::vector<uint8_t>& bytes) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
 }
 
+std::string ScriptTextProblem(std::span<const uint8_t> text) {
+  constexpr uint8_t kCr = 13, kLf = 10;
+  auto is_break = [&](uint8_t c) { return c == kCr || c == kLf; };
+  // The first word of each line, lower-cased: a section header or "end".
+  std::string last_header;
+  bool ended = false, any_line = false;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = at;
+    while (end < text.size() && !is_break(text[end])) ++end;
+    if (end >= text.size())
+      return "ends in the middle of a line (no line break after it), which is never read";
+    size_t w = at;
+    while (w < end && (text[w] == ' ' || text[w] == '\t')) ++w;
+    size_t we = w;
+    while (we < end && text[we] != ' ' && text[we] != '\t' && text[we] != ',') ++we;
+    std::string word(reinterpret_cast<const char*>(text.data()) + w, we - w);
+    for (char& c : word)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (w < end) any_line = true;
+    if (!word.empty() && word[0] == '[') {
+      last_header.assign(reinterpret_cast<const char*>(text.data()) + w, end - w);
+      ended = false;
+    } else if (word == "end") {
+      ended = true;
+    }
+    at = end;
+    while (at < text.size() && is_break(text[at])) ++at;
+  }
+  if (!any_line) return "holds no lines";
+  if (!last_header.empty() && !ended)
+    return "ends inside its last section " + platform::PrintableName(last_header) +
+           ", which has no end line";
+  return {};
+}
+
 bool TScript::LoadScript(const std::string& path) {
   auto bytes = GameRoot ? GameRoot->ReadAll(path) : std::nullopt;
   LoadBytes(bytes ? std::move(*bytes) : std::vector<uint8_t>{});

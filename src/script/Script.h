@@ -16,6 +16,12 @@ void Scramble(std::vector<uint8_t>& bytes);
 constexpr int kIfLevels = 32;
 constexpr int kArgSlots = 10;
 
+// The one verdict on a script's text (unscrambled), shared by the game and
+// `meridian-tool check`: "" when it reads whole, else what is wrong: no lines at all, a last line
+// cut off without its line break (never read), or a last section that runs off the end without
+// its end line (a file cut short at a line break).
+std::string ScriptTextProblem(std::span<const uint8_t> text);
+
 class TScript {
  public:
   // Reads a file of the game root; a missing file leaves the object holding no text.

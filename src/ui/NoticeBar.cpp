@@ -6,22 +6,9 @@
 #include "audio/SoundBank.h"
 #include "data/Messages.h"
 #include "gfx/Draw.h"
-#include "platform/Big5.h"
 #include "platform/Trace.h"
 
 NoticeBar Notices;
-
-namespace {
-std::string JsonEscape(const std::string& utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out;
-}
-}  // namespace
 
 void PushNotice(int message, uint32_t duration_ms) {
   Notices.Push(message, duration_ms);
@@ -43,8 +30,8 @@ int NoticeBar::Step(uint32_t now, int level) {
       PlayWave(level_sound_, 0);
       Text += " " + std::to_string(level);
     }
-    TraceEvent("notice", ", \"number\": " + std::to_string(Message) + ", \"text\": \"" +
-                             JsonEscape(platform::Big5ToUtf8(Text)) + "\"");
+    TraceEvent("notice",
+               ", \"number\": " + std::to_string(Message) + ", \"text\": " + JsonString(Text));
     State = NOTICE_RISING;
     StateTick = now;
     return -1;

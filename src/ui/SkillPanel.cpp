@@ -109,8 +109,8 @@ bool RaiseSkill(int target) {
     SkillRec& s = SkillList[i];
     if (!s.Learned || s.SkillKind != kind) continue;
     const int32_t cap = SkillCap(i);
-    if (s.SkillLevel < 0 || (cap != 0 && int64_t{s.SkillLevel} + 1 > cap) ||
-        s.SkillLevel >= kPointLimit)
+    // A cap of 0 is a cap like any other: such a skill stays where it is.
+    if (s.SkillLevel < 0 || int64_t{s.SkillLevel} + 1 > cap || s.SkillLevel >= kPointLimit)
       continue;
     ++s.SkillLevel;
     for (const int32_t entry : s.Unlock) {

@@ -185,7 +185,10 @@ TEST_F(FrameCacheTest, ADamagedFirstDirectionIsReadOnceAndKeepsTheOthers) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("Bad.Anm\": body block of direction 0"), std::string::npos) << err;
+  // Said when the file is opened, in the words check uses, and not again when it is drawn.
+  EXPECT_NE(err.find("Bad.Anm\": damaged: action \"BSTAND\" body direction 0: block offset past"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

@@ -4,79 +4,51 @@
 // choice in the scroll window, and the hero stepping back.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "script/Script.h"
+#include "support/DemoCopy.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::Exited;
+using test_support::RunResult;
+
 class Rite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-rite-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  // Plays the town from the hero a step south of the priest.
+  RunResult Play(const std::string& input, int frames) {
+    RunResult r = test_support::GameRun(MERIDIAN_BIN, demo_.Dir())
+                      .Headless()
+                      .Seed(7)
+                      .Root(demo_.Root())
+                      .Start("map:T01R01:1552:880")
+                      .Frames(frames)
+                      .Input(input)
+                      .State()
+                      .Trace()
+                      .Run();
+    EXPECT_EQ(r.exit, Exited(0)) << r.err;
+    return r;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Plays the town from the hero a step south of the priest; returns the state file.
-  std::string Play(const std::string& input, int frames, std::string* trace = nullptr,
-                   const fs::path& root = MERIDIAN_DEMO_ROOT) {
-    const fs::path in = dir_ / "input.txt", state = dir_ / "state.json", tr = dir_ / "trace.txt";
-    std::ofstream(in) << input;
-    const std::string cmd = std::string(MERIDIAN_BIN) + " --headless --seed 7 --root " +
-                            root.string() + " --start map:T01R01:1552:880 --frames " +
-                            std::to_string(frames) + " --input " + in.string() + " --state " +
-                            state.string() + " --trace " + tr.string() + " >/dev/null 2>" +
-                            (dir_ / "stderr.txt").string();
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    if (trace) *trace = Slurp(tr);
-    return Slurp(state);
-  }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  static int Number(const std::string& j, const std::string& key, size_t from = 0) {
-    const size_t at = j.find("\"" + key + "\": ", from);
-    return at == std::string::npos ? -999 : std::atoi(j.c_str() + at + key.size() + 4);
-  }
-  // The events in this order, each found after the one before; the tick of each.
-  static std::vector<int> InOrder(const std::string& trace,
-                                  std::initializer_list<const char*> events) {
+  // The events holding these pieces in this order, each found after the one before; the tick
+  // of each.
+  static std::vector<int> InOrder(const RunResult& r, const std::vector<std::string>& pieces) {
     std::vector<int> ms;
-    size_t at = 0;
-    for (const char* e : events) {
-      at = trace.find(e, at);
-      EXPECT_NE(at, std::string::npos) << e << "\n" << trace;
-      if (at == std::string::npos) return ms;
-      ms.push_back(Number(trace, "ms", trace.rfind('{', at)));
-    }
+    for (const auto* e : r.trace.InOrder(pieces)) ms.push_back(static_cast<int>(e->Number("ms")));
+    EXPECT_EQ(ms.size(), pieces.size())
+        << (ms.size() < pieces.size() ? pieces[ms.size()] : "") << "\n"
+        << r.trace.Text();
     return ms;
   }
-  // The one figure's object in the state's actor list.
-  static std::string Actor(const std::string& j, int id) {
-    const size_t at = j.find("{\"id\": " + std::to_string(id) + ",");
-    return at == std::string::npos ? std::string() : j.substr(at, j.find('}', at) - at + 1);
-  }
-  fs::path dir_;
+
+  test_support::DemoCopy demo_{"rite", MERIDIAN_DEMO_ROOT};
 };
 
 // A click on the priest; the talks go on with a click each; the first option of the choice.
@@ -88,30 +60,27 @@ const char* kRite =
 
 TEST_F(Rite, TheAcolyteWalksWithHisGlowAndTheRunWaitsForEachBlessing) {
   // On his way to the well the glow is at his feet.
-  std::string j = Play(kRite, 120);
-  const std::string acolyte = Actor(j, 106);
-  ASSERT_FALSE(acolyte.empty()) << j;
-  EXPECT_NE(acolyte.find("\"anm\": \"Npc005\""), std::string::npos);
-  EXPECT_EQ(Number(acolyte, "free_type"), 4);  // walking where the script sent him
-  const size_t glow = j.find("\"anm\": \"Aura\"");
-  ASSERT_NE(glow, std::string::npos) << j;
-  EXPECT_EQ(Number(j, "follow", glow), 106);
+  RunResult r = Play(kRite, 120);
+  ASSERT_NE(r.state.At("actors[id=106]"), nullptr) << r.state.Text();
+  EXPECT_EQ(r.state.String("actors[id=106].anm"), "Npc005");
+  EXPECT_EQ(r.state.Number("actors[id=106].free_type"), 4);  // walking where the script sent him
+  ASSERT_NE(r.state.At("effects.map[anm=Aura]"), nullptr) << r.state.Text();
+  EXPECT_EQ(r.state.Number("effects.map[anm=Aura].follow"), 106);
   // The glow stands where he stands.
-  EXPECT_EQ(Number(j, "x", glow), Number(acolyte, "x"));
-  EXPECT_EQ(Number(j, "y", glow), Number(acolyte, "y"));
+  EXPECT_EQ(r.state.Number("effects.map[anm=Aura].x"), r.state.Number("actors[id=106].x"));
+  EXPECT_EQ(r.state.Number("effects.map[anm=Aura].y"), r.state.Number("actors[id=106].y"));
 
   // The choice in the scroll window, its first option under the mouse.
-  j = Play(kRite, 375);
-  EXPECT_EQ(Number(j, "mode", j.find("\"talk_window\"")), 100);
-  EXPECT_NE(j.find("\"options\": [\"請為我的旅程祈福。\", \"不用了，謝謝神父。\"]"),
-            std::string::npos)
-      << j;
-  EXPECT_EQ(Number(j, "hovered"), 1);
+  r = Play(kRite, 375);
+  EXPECT_EQ(r.state.Number("talk_window.mode"), 100);
+  EXPECT_EQ(r.state.Strings("talk_window.options"),
+            (std::vector<std::string>{"請為我的旅程祈福。", "不用了，謝謝神父。"}))
+      << r.state.Text();
+  EXPECT_EQ(r.state.Number("talk_window.hovered"), 1);
 
-  std::string trace;
-  j = Play(kRite, 560, &trace);
+  r = Play(kRite, 560);
   const std::vector<int> ms = InOrder(
-      trace,
+      r,
       {"\"header\": \"[MAN 105 000]\"", "\"entry\": 70", "\"entry\": 71",
        "\"anm\": \"Aura\", \"on\": 106, \"x\": 1376, \"y\": 640, \"loop\": true, \"wait\": false",
        "\"entry\": 76", "\"event\": \"sound\", \"slot\": 0, \"name\": \"Bell\", \"loaded\": true",
@@ -130,50 +99,42 @@ TEST_F(Rite, TheAcolyteWalksWithHisGlowAndTheRunWaitsForEachBlessing) {
   EXPECT_LT(ms[12] - ms[11], 14 * 80);
   // The end: the run is over, the hero stepped back (walkto 0), the priest idles again, the
   // acolyte keeps to the square with his glow, and the played blessings are gone.
-  EXPECT_EQ(Number(j, "script_state"), 0);
-  EXPECT_EQ(Number(j, "y", j.find("\"hero\"")), 944);
-  EXPECT_EQ(Number(Actor(j, 105), "free_type"), 71);
-  const std::string after = Actor(j, 106);
-  EXPECT_GE(Number(after, "x"), 1088);
-  EXPECT_LE(Number(after, "x"), 1600);
-  EXPECT_NE(j.find("\"effects\": {\"script\": null, \"map\": [{\"anm\": \"Aura\""),
-            std::string::npos)
-      << j;
+  EXPECT_EQ(r.state.Number("script_state"), 0);
+  EXPECT_EQ(r.state.Number("hero.y"), 944);
+  EXPECT_EQ(r.state.Number("actors[id=105].free_type"), 71);
+  EXPECT_GE(r.state.Number("actors[id=106].x"), 1088);
+  EXPECT_LE(r.state.Number("actors[id=106].x"), 1600);
+  EXPECT_TRUE(r.state.Has("\"effects\": {\"script\": null, \"map\": [{\"anm\": \"Aura\""))
+      << r.state.Text();
 }
 
 // A play-once effect whose file is missing has ended at once, and one whose action loops in its
 // file plays through once: neither holds the script.
 TEST_F(Rite, AWaitedEffectEndsWithAMissingFileAndWithALoopingAction) {
-  const fs::path root = dir_ / "root";
-  fs::create_directories(root / "Script");
-  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root / "Data");
-  for (const auto& f : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
-    if (f.path().filename() != "T01_MAN.SCP")
-      fs::create_symlink(f.path(), root / "Script" / f.path().filename());
+  const fs::path scripts = demo_.OwnScripts({"T01_MAN.SCP"});
   const std::string text =
       "[MAN 105 000]\r\nplayeff NoSuchGlow 0 100 Z_TOP MAPEFF ONCE 1344 896\r\nsetmapci 7\r\n"
       "playeff Aura 0 40 Z_AUTO CHAR ONCE 105 0\r\nsetmapci 8\r\nend\r\n";
   std::vector<uint8_t> bytes(text.begin(), text.end());
   Scramble(bytes);
-  std::ofstream(root / "Script" / "T01_MAN.SCP", std::ios::binary)
+  std::ofstream(scripts / "T01_MAN.SCP", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 
-  std::string trace;
-  const std::string j = Play("5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n", 80, &trace, root);
-  const std::vector<int> ms = InOrder(
-      trace,
-      {"\"anm\": \"NoSuchGlow\", \"on\": 0, \"x\": 1344, \"y\": 896, \"loop\": false, "
-       "\"wait\": true",
-       "\"event\": \"effect_end\"", "\"anm\": \"Aura\", \"on\": 105", "\"event\": \"effect_end\""});
+  const RunResult r = Play("5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n", 80);
+  const std::vector<int> ms =
+      InOrder(r, {"\"anm\": \"NoSuchGlow\", \"on\": 0, \"x\": 1344, \"y\": 896, \"loop\": false, "
+                  "\"wait\": true",
+                  "\"event\": \"effect_end\"", "\"anm\": \"Aura\", \"on\": 105",
+                  "\"event\": \"effect_end\""});
   ASSERT_EQ(ms.size(), 4u);
   EXPECT_LE(ms[1] - ms[0], 32);
   EXPECT_GE(ms[3] - ms[2], 8 * 40);
   EXPECT_LT(ms[3] - ms[2], 10 * 48);
-  EXPECT_EQ(Number(j, "mapci"), 8);
-  EXPECT_EQ(Number(j, "script_state"), 0);
-  EXPECT_NE(j.find("\"effects\": {\"script\": null"), std::string::npos) << j;
-  EXPECT_NE(Slurp(dir_ / "stderr.txt").find("NoSuchGlow"), std::string::npos);
+  EXPECT_EQ(r.state.Number("mapci"), 8);
+  EXPECT_EQ(r.state.Number("script_state"), 0);
+  EXPECT_TRUE(r.state.Has("\"effects\": {\"script\": null")) << r.state.Text();
+  EXPECT_NE(r.err.find("NoSuchGlow"), std::string::npos);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "app/GameState.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
+#include "data/SaveGame.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Texture.h"
@@ -16,6 +18,7 @@
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
 #include "platform/ImageIO.h"
+#include "platform/Json.h"
 #include "platform/Mouse.h"
 #include "platform/Random.h"
 #include "support/TempGameRoot.h"
@@ -318,6 +321,25 @@ TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
     ClearScreen();  // without a device: nothing
     ghWnd = nullptr;
   }
+}
+
+// The state dump stays JSON whatever a save holds: a return map read from a damaged save
+// (backslashes, a quote, a Big5 byte cut in half) is written as a string like any other.
+TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
+  const LocationRec saved = ReturnRec;
+  for (const char* name : {"C:\\x\\sv", "a\"b", "T01\xa4"}) {
+    std::snprintf(ReturnRec.MapName, sizeof ReturnRec.MapName, "%s", name);
+    std::string error;
+    const auto state = ParseJson(GameStateJson(), &error);
+    ASSERT_TRUE(state) << name << ": " << error;
+    const JsonValue* map = JsonPath(*state, "portal.return_map");
+    ASSERT_NE(map, nullptr) << name;
+    EXPECT_EQ(map->kind, JsonValue::Kind::kString) << name;
+    if (name[0] == 'C') {
+      EXPECT_EQ(map->text, name);
+    }
+  }
+  ReturnRec = saved;
 }
 
 }  // namespace

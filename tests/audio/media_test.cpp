@@ -121,7 +121,9 @@ TEST_F(MediaTest, MovieShowsItsFramesThenAnnouncesItsEnd) {
   ManualClock clock(1000);
   SetClock(&clock);
   HeadlessHost host;
-  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}, {}}, &clock));
+  RunControl::Options run;
+  run.tick_ms = 40;
+  host.SetRunControl(std::make_unique<RunControl>(std::move(run), &clock));
   InitMusic(&host);
   RecordingScreen screen;
   std::unique_ptr<DXSHOW> show(CreateDXShow(&host, &screen));
@@ -153,7 +155,9 @@ TEST_F(MediaTest, StoppedMovieStandsAtItsFirstFrameOfTheFileAlreadyOpen) {
   ManualClock clock(1000);
   SetClock(&clock);
   HeadlessHost host;
-  host.SetRunControl(std::make_unique<RunControl>(RunControl::Options{40, 0, {}, {}, {}}, &clock));
+  RunControl::Options run;
+  run.tick_ms = 40;
+  host.SetRunControl(std::make_unique<RunControl>(std::move(run), &clock));
   InitMusic(&host);
   RecordingScreen screen(&host);
   std::unique_ptr<DXSHOW> show(CreateDXShow(&host, &screen));

@@ -3,64 +3,48 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/DemoCopy.h"
+#include "support/GameRun.h"
+
 namespace fs = std::filesystem;
+using test_support::Exited;
+using test_support::GameRun;
+using test_support::ReadText;
+using test_support::RunResult;
 
 namespace {
 
 class Cli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-cli-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    state_home_ = dir_ / "state";
+  // The game's log stays among the test's files, out of the user's own state folder.
+  GameRun Game() const {
+    return GameRun(MERIDIAN_BIN, dir_).Env("XDG_STATE_HOME", state_home_.string());
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs meridian with the arguments; returns its exit code, stderr in `err`.
-  int Run(const std::string& args, std::string* err = nullptr) {
-    const fs::path errfile = dir_ / "stderr.txt";
-    // The game's log stays among the test's files, out of the user's own state folder. Under
-    // the leak checker its list of suppressions would follow the game's own lines on stderr,
-    // which the log rightly lacks.
-    const std::string cmd = "XDG_STATE_HOME=" + state_home_.string() +
-                            " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
-                            std::string(MERIDIAN_BIN) + " " + args + " 2>" + errfile.string() +
-                            " >/dev/null";
-    const int status = std::system(cmd.c_str());
-    if (err) {
-      std::ifstream in(errfile);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      *err = ss.str();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static std::string Joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& a : args) out += (out.empty() ? "" : " ") + a;
+    return out;
   }
-  fs::path dir_;
-  fs::path state_home_;
+  test_support::DemoCopy demo_{"cli", MERIDIAN_DEMO_ROOT};
+  const fs::path dir_ = demo_.Dir();
+  const fs::path state_home_ = dir_ / "state";
 };
 
 TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
-  const fs::path shot = dir_ / "out.png", state = dir_ / "state.json";
+  const fs::path shot = dir_ / "out.png";
   // A root with the cursor as its only picture: the title has nothing to draw.
   fs::create_directories(dir_ / "bare" / "Data" / "Panel");
   fs::copy_file(fs::path(MERIDIAN_DEMO_ROOT) / "Data" / "Panel" / "Cursor.TGA",
                 dir_ / "bare" / "Data" / "Panel" / "Cursor.TGA");
-  ASSERT_EQ(
-      Run("--headless --root " + (dir_ / "bare").string() +
-          " --start title --frames 3 --shot 2:" + shot.string() + " --state " + state.string()),
-      0);
+  const RunResult r =
+      Game().Headless().Root(dir_ / "bare").Start("title").Frames(3).Shot(2, shot).State().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
@@ -78,27 +62,19 @@ TEST_F(Cli, HeadlessShotIsTheClearColourAndStateIsWritten) {
   EXPECT_EQ(stray, 0);
   EXPECT_GT(cursor_pixels, 50);
   stbi_image_free(px);
-  std::ifstream in(state);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  for (const char* key : {"\"game_mode\"", "\"movie_step\"", "\"map\"", "\"map_mode\"",
-                          "\"sub_state\"", "\"script_state\"", "\"world_active\"", "\"mapci\"",
-                          "\"gold\"", "\"hero\"", "\"actors\"", "\"panel\"", "\"talk\""})
-    EXPECT_NE(ss.str().find(key), std::string::npos) << key;
+  for (const char* key : {"game_mode", "movie_step", "map", "map_mode", "sub_state", "script_state",
+                          "world_active", "mapci", "gold", "hero", "actors", "panel", "talk"})
+    EXPECT_NE(r.state.At(key), nullptr) << key << "\n" << r.state.Text();
 }
 
 TEST_F(Cli, OpeningMoviesPlayAndAClickSkipsOne) {
-  const fs::path input = dir_ / "input.txt", state = dir_ / "state.json", shot = dir_ / "m.png";
+  const fs::path shot = dir_ / "m.png";
   // Frame 60 is two seconds into the first movie; the click at 70 skips to the second.
-  std::ofstream(input) << "70 lup 5 5\n";
-  ASSERT_EQ(Run("--headless --frames 80 --input " + input.string() + " --shot 60:" + shot.string() +
-                " --state " + state.string()),
-            0);
-  std::ifstream in(state);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  EXPECT_NE(ss.str().find("\"game_mode\": 10000"), std::string::npos) << ss.str();
-  EXPECT_NE(ss.str().find("\"movie_step\": 1"), std::string::npos) << ss.str();
+  const RunResult r =
+      Game().Headless().Frames(80).Input("70 lup 5 5\n").Shot(60, shot).State().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.state.Number("game_mode"), 10000) << r.state.Text();
+  EXPECT_EQ(r.state.Number("movie_step"), 1) << r.state.Text();
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
@@ -113,54 +89,42 @@ TEST_F(Cli, OpeningMoviesPlayAndAClickSkipsOne) {
 TEST_F(Cli, StartModesAreEntered) {
   struct Case {
     const char* start;
-    const char* game_mode;
-  } cases[] = {{"title", "\"game_mode\": 1000"},
-               {"editor", "\"map_mode\": 1"},
-               {"new:1", "\"hero_index\": 1"}};
+    const char* key;
+    int value;
+  } cases[] = {{"title", "game_mode", 1000}, {"editor", "map_mode", 1}, {"new:1", "hero_index", 1}};
   for (const auto& c : cases) {
-    const fs::path state = dir_ / "state.json";
-    ASSERT_EQ(
-        Run(std::string("--headless --frames 2 --start ") + c.start + " --state " + state.string()),
-        0);
-    std::ifstream in(state);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    EXPECT_NE(ss.str().find(c.game_mode), std::string::npos) << c.start << "\n" << ss.str();
+    const RunResult r = Game().Headless().Frames(2).Start(c.start).State().Run();
+    ASSERT_EQ(r.exit, Exited(0)) << c.start << "\n" << r.err;
+    EXPECT_EQ(r.state.Number(c.key), c.value) << c.start << "\n" << r.state.Text();
   }
 }
 
 TEST_F(Cli, BadArgumentsAndInputExitWithTwo) {
   std::ofstream(dir_ / "bad.txt") << "0 move 1 2\n1 jump 3 4\n";
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {"--frames", "--frames needs a positive number"},
-      {"--frames 0 --headless", "--frames needs a positive number"},
-      {"--shot nonsense --headless", "--shot needs FRAME:FILE.png"},
-      {"--start new:2", "--start takes"},
-      {"--bogus", "unknown option \"--bogus\""},
-      {"--headless --frames 2 --input " + (dir_ / "bad.txt").string(), "bad.txt:2: unknown event"},
-      {"--headless --frames 2 --input " + (dir_ / "missing.txt").string(), "missing.txt"},
+      {{"--frames"}, "--frames needs a positive number"},
+      {{"--frames", "0", "--headless"}, "--frames needs a positive number"},
+      {{"--shot", "nonsense", "--headless"}, "--shot needs FRAME:FILE.png"},
+      {{"--start", "new:2"}, "--start takes"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--headless", "--frames", "2", "--input", (dir_ / "bad.txt").string()},
+       "bad.txt:2: unknown event"},
+      {{"--headless", "--frames", "2", "--input", (dir_ / "missing.txt").string()}, "missing.txt"},
   };
   for (const auto& c : cases) {
-    std::string err;
-    EXPECT_EQ(Run(c.args, &err), 2) << c.args;
-    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << ": " << err;
+    const RunResult r = Game().Args(c.args).Run();
+    EXPECT_EQ(r.exit, Exited(2)) << Joined(c.args);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << Joined(c.args) << ": " << r.err;
   }
 }
 
 TEST_F(Cli, MissingRootIsAClearError) {
-  std::string err;
-  EXPECT_EQ(Run("--headless --frames 1 --root " + (dir_ / "nowhere").string(), &err), 1);
-  EXPECT_NE(err.find("no game root"), std::string::npos) << err;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  const RunResult r = Game().Headless().Frames(1).Root(dir_ / "nowhere").Run();
+  EXPECT_EQ(r.exit, Exited(1));
+  EXPECT_NE(r.err.find("no game root"), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, VerboseAddsLookupsMapChangesAndSectionsToStderrAndTheLog) {
@@ -181,20 +145,22 @@ TEST_F(Cli, VerboseAddsLookupsMapChangesAndSectionsToStderrAndTheLog) {
        {"script: Script\\T01_MAN.SCP [MAN 101 000]\n"}},
   };
   for (const Case& c : cases) {
-    std::ofstream(dir_ / "input.txt") << c.input;
-    for (const char* flag : {"", " -v", " --verbose"}) {
+    for (const std::vector<std::string>& flag :
+         {std::vector<std::string>{}, std::vector<std::string>{"-v"},
+          std::vector<std::string>{"--verbose"}}) {
       fs::remove(log);
-      std::string err;
-      ASSERT_EQ(Run(std::string("--headless --frames 120 --start map:") + c.start + " --input " +
-                        (dir_ / "input.txt").string() + flag,
-                    &err),
-                0)
-          << c.start << flag << "\n"
-          << err;
+      const RunResult r = Game()
+                              .Headless()
+                              .Frames(120)
+                              .Start(std::string("map:") + c.start)
+                              .Input(c.input)
+                              .Args(flag)
+                              .Run();
+      ASSERT_EQ(r.exit, Exited(0)) << c.start << " " << Joined(flag) << "\n" << r.err;
       for (const char* line : c.lines)
-        EXPECT_EQ(err.find(line) != std::string::npos, *flag != 0)
-            << c.start << flag << ": " << line;
-      EXPECT_EQ(ReadText(log), err) << c.start << flag;
+        EXPECT_EQ(r.err.find(line) != std::string::npos, !flag.empty())
+            << c.start << " " << Joined(flag) << ": " << line;
+      EXPECT_EQ(ReadText(log), r.err) << c.start << " " << Joined(flag);
     }
   }
 }
@@ -202,7 +168,7 @@ TEST_F(Cli, VerboseAddsLookupsMapChangesAndSectionsToStderrAndTheLog) {
 TEST_F(Cli, ProblemLinesGoToTheLogWhichStaysSmall) {
   // A root with no sounds: each missing one is a problem line.
   fs::create_directories(dir_ / "bare" / "Data");
-  const std::string run = "--headless --start title --frames 2 --root " + (dir_ / "bare").string();
+  const GameRun run = Game().Headless().Start("title").Frames(2).Root(dir_ / "bare");
   const fs::path log = state_home_ / "meridian" / "meridian.log";
   struct Case {
     const char* name;
@@ -219,19 +185,20 @@ TEST_F(Cli, ProblemLinesGoToTheLogWhichStaysSmall) {
       fs::create_directories(log.parent_path());
       std::ofstream(log) << c.before;
     }
-    std::string err;
-    ASSERT_EQ(Run(run, &err), 0) << c.name;
-    EXPECT_NE(err.find("sound not loaded"), std::string::npos) << c.name << ": " << err;
-    EXPECT_EQ(ReadText(log), (c.kept ? c.before : "") + err) << c.name;
+    const RunResult r = run.Run();
+    ASSERT_EQ(r.exit, Exited(0)) << c.name << "\n" << r.err;
+    EXPECT_NE(r.err.find("sound not loaded"), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(ReadText(log), (c.kept ? c.before : "") + r.err) << c.name;
   }
   // A state folder that cannot be made costs the log, said once, and the game runs on.
   fs::remove_all(state_home_);
   std::ofstream(state_home_) << "a file where the folder should be\n";
-  std::string err;
-  EXPECT_EQ(Run(run, &err), 0);
+  const RunResult r = run.Run();
+  EXPECT_EQ(r.exit, Exited(0));
   EXPECT_EQ(
-      err.rfind("meridian: no log file: \"" + log.string() + "\": cannot create its folder", 0), 0u)
-      << err;
+      r.err.rfind("meridian: no log file: \"" + log.string() + "\": cannot create its folder", 0),
+      0u)
+      << r.err;
 }
 
 }  // namespace
@@ -242,33 +209,15 @@ class Walk : public Cli {
  protected:
   struct Hero {
     double x = -1, y = -1, speed = 0;
-    int sub_state = -1;
+    double sub_state = -1;
     std::string map;
   };
   Hero Play(const std::string& start, const std::string& input, int frames) {
-    const fs::path in = dir_ / "input.txt", state = dir_ / "state.json";
-    std::ofstream(in) << input;
-    EXPECT_EQ(Run("--headless --start map:" + start + " --frames " + std::to_string(frames) +
-                  " --input " + in.string() + " --state " + state.string()),
-              0);
-    std::ifstream f(state);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string j = ss.str();
-    Hero h;
-    auto number = [&](const std::string& key, size_t from) {
-      const size_t at = j.find("\"" + key + "\": ", from);
-      return at == std::string::npos ? -1.0 : std::atof(j.c_str() + at + key.size() + 4);
-    };
-    if (const size_t m = j.find("\"map\": \""); m != std::string::npos)
-      h.map = j.substr(m + 8, j.find('"', m + 8) - (m + 8));
-    const size_t hero = j.find("\"hero\": {");
-    if (hero == std::string::npos) return h;
-    h.x = number("x", hero);
-    h.y = number("y", hero);
-    h.speed = number("speed", hero);
-    h.sub_state = static_cast<int>(number("sub_state", 0));
-    return h;
+    const RunResult r =
+        Game().Headless().Start("map:" + start).Frames(frames).Input(input).State().Run();
+    EXPECT_EQ(r.exit, Exited(0)) << r.err;
+    return {r.state.Number("hero.x"), r.state.Number("hero.y"), r.state.Number("hero.speed"),
+            r.state.Number("sub_state"), r.state.String("map")};
   }
 };
 
@@ -313,101 +262,117 @@ TEST_F(Walk, TheHeroFollowsTheHeldButtonAndWalksAfterW) {
   EXPECT_EQ(h.sub_state, 0);
 }
 
+// A window start on a machine without sound: ALSA's failed probes stay off stderr (it would
+// print a line for each before SDL falls back to silence), and the game says in one line of its
+// own that it plays silently. ALSA is given an empty configuration, which no card can satisfy,
+// and the sound servers an address where none listens, so any machine is such a machine.
+TEST_F(Cli, AWindowStartWithoutSoundSaysSoInOneLineOfItsOwn) {
+  const fs::path no_cards = dir_ / "no-cards.conf";
+  std::ofstream(no_cards).close();
+  const RunResult r = Game()
+                          .Env("SDL_VIDEODRIVER", "dummy")
+                          .Env("XDG_RUNTIME_DIR", dir_.string())
+                          .Env("XDG_CONFIG_HOME", (dir_ / "config").string())
+                          .Env("ALSA_CONFIG_PATH", no_cards.string())
+                          .Env("PULSE_SERVER", "unix:" + (dir_ / "no-pulse").string())
+                          .Env("PIPEWIRE_REMOTE", (dir_ / "no-pipewire").string())
+                          .Arg("--window")
+                          .Root(demo_.Root())
+                          .Start("title")
+                          .Frames(5)
+                          .Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+  size_t lines = 0, silent = 0;
+  for (size_t at = 0; at < r.err.size();) {
+    const size_t end = std::min(r.err.find('\n', at), r.err.size());
+    const std::string line = r.err.substr(at, end - at);
+    ++lines;
+    if (line.rfind("meridian: no sound", 0) == 0) ++silent;
+    at = end + 1;
+  }
+  EXPECT_EQ(silent, 1u) << r.err;
+  EXPECT_EQ(lines, silent) << "nothing but the game's line: " << r.err;
+}
+
 // A new game writes the hero's save at once; leaving writes it again; continuing reads it.
 TEST_F(Cli, NewGameSavesAndContinueReadsTheSave) {
-  const fs::path root = dir_ / "root";
-  fs::create_directories(root);
-  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root / "Data");
-  const fs::path state = dir_ / "state.json", info = dir_ / "info.json";
-  ASSERT_EQ(Run("--headless --root " + root.string() + " --start new:0 --frames 3 --state " +
-                state.string()),
-            0);
+  // The demo's data without its scripts: no opening script holds the world still, so the hero
+  // walks from the first frames.
+  const fs::path root = demo_.Root();
+  fs::remove(root / "Script");
+  ASSERT_EQ(Game().Headless().Root(root).Start("new:0").Frames(3).Run().exit, Exited(0));
   ASSERT_TRUE(fs::exists(root / "Save" / "Panda.SAV"));
   EXPECT_EQ(fs::file_size(root / "Save" / "Panda.SAV"), 109392u);
-  ASSERT_EQ(std::system((std::string(MERIDIAN_TOOL) + " save info " +
-                         (root / "Save" / "Panda.SAV").string() + " > " + info.string())
-                            .c_str()),
-            0);
-  std::stringstream ss;
-  ss << std::ifstream(info).rdbuf();
-  const std::string j = ss.str();
+  const RunResult info = GameRun(MERIDIAN_TOOL, dir_)
+                             .Args({"save", "info", (root / "Save" / "Panda.SAV").string()})
+                             .KeepStdout()
+                             .Run();
+  ASSERT_EQ(info.exit, Exited(0)) << info.err;
+  const std::string& j = info.out;
   EXPECT_NE(j.find("\"town\": {\"hero_index\": 0, \"map\": \"T01R01\", \"x\": 1344, \"y\": 1536}"),
             std::string::npos)
       << j;
   EXPECT_NE(j.find("\"level\": 1,"), std::string::npos);
   // Walk east a little and find 100 gold (Shift+G), quit, continue: the gold is kept and the
   // hero starts again where it last entered the town.
-  const fs::path input = dir_ / "input.txt";
-  std::ofstream(input) << "3 move 700 350\n3 ldown 700 350\n4 lup 700 350\n"
-                       << "5 key 54 down\n6 key 34 down\n7 key 34 up\n8 key 54 up\n";
-  ASSERT_EQ(Run("--headless --root " + root.string() + " --start continue:0 --frames 200 --input " +
-                input.string() + " --state " + state.string()),
-            0);
-  ASSERT_EQ(Run("--headless --root " + root.string() + " --start continue:0 --frames 2 --state " +
-                state.string()),
-            0);
-  std::stringstream s2;
-  s2 << std::ifstream(state).rdbuf();
-  EXPECT_NE(s2.str().find("\"hero\": {\"x\": 1344, \"y\": 1536"), std::string::npos) << s2.str();
-  EXPECT_NE(s2.str().find("\"gold\": 100,"), std::string::npos) << s2.str();
+  ASSERT_EQ(Game()
+                .Headless()
+                .Root(root)
+                .Start("continue:0")
+                .Frames(200)
+                .Input("3 move 700 350\n3 ldown 700 350\n4 lup 700 350\n"
+                       "5 key 54 down\n6 key 34 down\n7 key 34 up\n8 key 54 up\n")
+                .Run()
+                .exit,
+            Exited(0));
+  const RunResult r = Game().Headless().Root(root).Start("continue:0").Frames(2).State().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.state.Number("hero.x"), 1344) << r.state.Text();
+  EXPECT_EQ(r.state.Number("hero.y"), 1536) << r.state.Text();
+  EXPECT_EQ(r.state.Number("gold"), 100) << r.state.Text();
 }
 
 // The opening script of a new game: the world stays off in the dark, then fades in and runs.
 TEST_F(Cli, NewGameRunsTheStartScriptUntilTheWorldTurnsOn) {
-  const fs::path root = dir_ / "root";
-  fs::create_directories(root);
-  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root / "Data");
-  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Script", root / "Script");
-  const fs::path state = dir_ / "state.json", shot = dir_ / "dark.png";
-  auto read = [&] {
-    std::stringstream ss;
-    ss << std::ifstream(state).rdbuf();
-    return ss.str();
-  };
-  ASSERT_EQ(Run("--headless --root " + root.string() + " --start new:1 --frames 20 --shot 19:" +
-                shot.string() + " --state " + state.string()),
-            0);
-  std::string j = read();
-  EXPECT_NE(j.find("\"world_active\": 0"), std::string::npos) << j;
-  EXPECT_NE(j.find("\"script_state\": 10"), std::string::npos) << j;  // waiting in its delay
+  const fs::path shot = dir_ / "dark.png";
+  const GameRun game = Game().Headless().Root(demo_.Root()).Start("new:1");
+  RunResult r = GameRun(game).Frames(20).Shot(19, shot).State().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.state.Number("world_active"), 0) << r.state.Text();
+  EXPECT_EQ(r.state.Number("script_state"), 10) << r.state.Text();  // waiting in its delay
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 4);
   ASSERT_NE(px, nullptr);
   EXPECT_EQ(px[4 * (300 * 800 + 400)], 0);  // black in the middle of the screen
   stbi_image_free(px);
-  ASSERT_EQ(Run("--headless --root " + root.string() + " --start new:1 --frames 260 --state " +
-                state.string()),
-            0);
-  j = read();
-  EXPECT_NE(j.find("\"world_active\": 1"), std::string::npos) << j;
-  EXPECT_NE(j.find("\"script_state\": 0"), std::string::npos) << j;
-  EXPECT_NE(j.find("\"hero_index\": 1"), std::string::npos) << j;
+  r = GameRun(game).Frames(260).State().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.state.Number("world_active"), 1) << r.state.Text();
+  EXPECT_EQ(r.state.Number("script_state"), 0) << r.state.Text();
+  EXPECT_EQ(r.state.Number("hero_index"), 1) << r.state.Text();
 }
 
 // Talking to the people of the demo town, replayed headless: the hero starts a step south of a
 // person, and a click on the person opens the talk window with that person's entry.
 class Talk : public Cli {
  protected:
-  std::string Play(const std::string& start, const std::string& input, int frames,
-                   std::string* trace = nullptr) {
-    const fs::path in = dir_ / "input.txt", state = dir_ / "state.json", tr = dir_ / "trace.txt";
-    std::ofstream(in) << input;
-    EXPECT_EQ(
-        Run("--headless --seed 7 --start map:" + start + " --frames " + std::to_string(frames) +
-            " --input " + in.string() + " --state " + state.string() + " --trace " + tr.string()),
-        0);
-    if (trace) *trace = Slurp(tr);
-    return Slurp(state);
+  RunResult Play(const std::string& start, const std::string& input, int frames) {
+    RunResult r = Game()
+                      .Headless()
+                      .Seed(7)
+                      .Start("map:" + start)
+                      .Frames(frames)
+                      .Input(input)
+                      .State()
+                      .Trace()
+                      .Run();
+    EXPECT_EQ(r.exit, Exited(0)) << r.err;
+    return r;
   }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-  }
-  // The window's four lines as the state writes them: the entry in lines of 11 characters.
-  static std::string Lines(const std::string& utf8_entry) {
-    std::string out = "\"lines\": [";
+  // The window's four lines: the entry in lines of 11 characters.
+  static std::vector<std::string> Lines(const std::string& utf8_entry) {
+    std::vector<std::string> out;
     size_t at = 0;
     for (int line = 0; line < 4; ++line) {
       size_t end = at;
@@ -415,14 +380,10 @@ class Talk : public Cli {
         const auto lead = static_cast<unsigned char>(utf8_entry[end]);
         end += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
       }
-      out += (line ? ", \"" : "\"") + utf8_entry.substr(at, end - at) + "\"";
+      out.push_back(utf8_entry.substr(at, end - at));
       at = end;
     }
-    return out + "]";
-  }
-  static int Number(const std::string& j, const std::string& key) {
-    const size_t at = j.find("\"" + key + "\": ");
-    return at == std::string::npos ? -999 : std::atoi(j.c_str() + at + key.size() + 4);
+    return out;
   }
 };
 
@@ -445,16 +406,16 @@ TEST_F(Talk, EachTownPersonInReachSaysTheirEntry) {
   };
   const std::string click = "5 move 400 215\n6 ldown 400 215\n7 lup 400 215\n";
   for (const Case& c : cases) {
-    const std::string j = Play(c.start, click, 40);
-    EXPECT_NE(j.find("\"speaker\": \"" + std::string(c.speaker) + "\""), std::string::npos)
-        << c.start;
-    EXPECT_NE(j.find(Lines(c.entry)), std::string::npos) << c.start << "\n" << j;
-    EXPECT_EQ(Number(j, "script_state"), 3) << c.start;
-    EXPECT_EQ(Number(j, "talk"), 1) << c.start;
+    const RunResult r = Play(c.start, click, 40);
+    EXPECT_EQ(r.state.String("talk_window.speaker"), c.speaker) << c.start;
+    EXPECT_EQ(r.state.Strings("talk_window.lines"), Lines(c.entry)) << c.start << "\n"
+                                                                    << r.state.Text();
+    EXPECT_EQ(r.state.Number("script_state"), 3) << c.start;
+    EXPECT_EQ(r.state.Number("talk"), 1) << c.start;
     // The next click goes on: the entry's rest, or the section's next line.
-    const std::string after = Play(c.start, click + "45 ldown 400 300\n46 lup 400 300\n", 50);
-    EXPECT_EQ(Number(after, "talk"), c.next_mode) << c.start;
-    EXPECT_EQ(Number(after, "script_state"), 3) << c.start;
+    const RunResult after = Play(c.start, click + "45 ldown 400 300\n46 lup 400 300\n", 50);
+    EXPECT_EQ(after.state.Number("talk"), c.next_mode) << c.start;
+    EXPECT_EQ(after.state.Number("script_state"), 3) << c.start;
   }
 }
 
@@ -465,18 +426,18 @@ TEST_F(Talk, TheEldersChoiceSetsTheQuestAndTheWatchWaitsForTheTalk) {
       "5 move 400 190\n6 ldown 400 190\n7 lup 400 190\n45 ldown 400 300\n46 lup 400 300\n"
       "60 ldown 400 300\n61 lup 400 300\n75 move 350 37\n85 ldown 350 37\n86 lup 350 37\n"
       "115 ldown 400 300\n116 lup 400 300\n145 ldown 400 300\n146 lup 400 300\n";
-  const std::string choice = Play("T01R01:1264:980", input, 84);
-  EXPECT_NE(choice.find("\"options\": [\"好，我去看看。\", \"我還沒準備好。\"]"),
-            std::string::npos);
-  EXPECT_EQ(Number(choice, "hovered"), 1);
-  std::string trace;
-  const std::string end = Play("T01R01:1264:980", input, 175, &trace);
-  EXPECT_EQ(Number(end, "mapci"), 1);
-  EXPECT_EQ(Number(end, "choice"), 1);
-  EXPECT_EQ(Number(end, "script_state"), 0);
-  const size_t answer = trace.find("\"entry\": 11"), dead = trace.find("[DEAD 102]");
-  ASSERT_NE(answer, std::string::npos) << trace;
-  ASSERT_NE(dead, std::string::npos) << trace;
+  const RunResult choice = Play("T01R01:1264:980", input, 84);
+  EXPECT_EQ(choice.state.Strings("talk_window.options"),
+            (std::vector<std::string>{"好，我去看看。", "我還沒準備好。"}));
+  EXPECT_EQ(choice.state.Number("talk_window.hovered"), 1);
+  const RunResult end = Play("T01R01:1264:980", input, 175);
+  EXPECT_EQ(end.state.Number("mapci"), 1);
+  EXPECT_EQ(end.state.Number("talk_window.choice"), 1);
+  EXPECT_EQ(end.state.Number("script_state"), 0);
+  const auto& trace = end.trace;
+  const size_t answer = trace.Find("\"entry\": 11"), dead = trace.Find("[DEAD 102]");
+  ASSERT_NE(answer, std::string::npos) << trace.Text();
+  ASSERT_NE(dead, std::string::npos) << trace.Text();
   EXPECT_LT(answer, dead);
-  EXPECT_NE(trace.find("\"entry\": 40", dead), std::string::npos);
+  EXPECT_NE(trace.Find("\"entry\": 40", dead), std::string::npos);
 }

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,48 +10,43 @@
 #include "anim/AnmFile.h"
 #include "platform/GameFiles.h"
 #include "platform/ImageIO.h"
+#include "support/GameRun.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+using test_support::Exited;
+using test_support::ExitStatus;
+using test_support::GameRun;
 
 namespace {
 
 class Tool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-tool-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "root" / "Data" / "Panel");
+  void SetUp() override { fs::create_directories(dir_ / "root" / "Data" / "Panel"); }
+  // Runs meridian-tool with the arguments; its exit status, and what it printed on stdout and
+  // stderr together in `out`.
+  ExitStatus Run(const std::vector<std::string>& args, std::string* out = nullptr,
+                 const fs::path& working_dir = {}) {
+    const auto r =
+        GameRun(MERIDIAN_TOOL, dir_.Path()).Args(args).WorkingDir(working_dir).MergeOutput().Run();
+    if (out) *out = r.out;
+    return r.exit;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  int Run(const std::string& args, std::string* out = nullptr) {
-    const std::string cmd =
-        std::string(MERIDIAN_TOOL) + " " + args + " >" + (dir_ / "out.txt").string() + " 2>&1";
-    const int status = std::system(cmd.c_str());
-    if (out) {
-      std::ifstream in(dir_ / "out.txt");
-      std::stringstream ss;
-      ss << in.rdbuf();
-      *out = ss.str();
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  fs::path dir_;
+  test_support::TempDir dir_{"tool"};
 };
 
 TEST_F(Tool, PackCreateListExtractRoundTrip) {
   std::ofstream(dir_ / "root" / "Data" / "Panel" / "Cursor.TGA") << "cursor bytes";
   std::ofstream(dir_ / "root" / "Data" / "a.bin") << "a";
   const std::string pack = (dir_ / "GameData.Dat").string();
-  ASSERT_EQ(Run("pack create " + pack + " " + (dir_ / "root").string() +
-                " 'Data\\Panel\\Cursor.TGA' 'data\\A.BIN'"),
-            0);
+  ASSERT_EQ(Run({"pack", "create", pack, (dir_ / "root").string(), "Data\\Panel\\Cursor.TGA",
+                 "data\\A.BIN"}),
+            Exited(0));
   std::string out;
-  ASSERT_EQ(Run("pack list " + pack, &out), 0);
+  ASSERT_EQ(Run({"pack", "list", pack}, &out), Exited(0));
   EXPECT_NE(out.find("Data\\Panel\\Cursor.TGA\t12\t89600"), std::string::npos) << out;
   EXPECT_NE(out.find("data\\A.BIN\t1\t89612"), std::string::npos) << out;
-  ASSERT_EQ(Run("pack extract " + pack + " " + (dir_ / "x").string()), 0);
+  ASSERT_EQ(Run({"pack", "extract", pack, (dir_ / "x").string()}), Exited(0));
   auto back = platform::ReadFileBytes(dir_ / "x" / "Data" / "Panel" / "Cursor.TGA");
   ASSERT_TRUE(back);
   EXPECT_EQ(std::string(back->begin(), back->end()), "cursor bytes");
@@ -63,21 +55,21 @@ TEST_F(Tool, PackCreateListExtractRoundTrip) {
 TEST_F(Tool, BadInputAndUsage) {
   std::ofstream(dir_ / "short.dat") << "not an archive";
   std::string out;
-  EXPECT_EQ(Run("pack list " + (dir_ / "short.dat").string(), &out), 1);
+  EXPECT_EQ(Run({"pack", "list", (dir_ / "short.dat").string()}, &out), Exited(1));
   EXPECT_NE(out.find("89600-byte directory"), std::string::npos) << out;
-  EXPECT_EQ(Run("pack create " + (dir_ / "p.dat").string() + " " + (dir_ / "root").string() +
-                    " 'Data\\missing.bin'",
+  EXPECT_EQ(Run({"pack", "create", (dir_ / "p.dat").string(), (dir_ / "root").string(),
+                 "Data\\missing.bin"},
                 &out),
-            1);
+            Exited(1));
   EXPECT_NE(out.find("missing.bin"), std::string::npos) << out;
-  EXPECT_EQ(Run("pack create " + (dir_ / "p.dat").string() + " " + (dir_ / "root").string() +
-                    " '..\\..\\etc\\passwd'",
+  EXPECT_EQ(Run({"pack", "create", (dir_ / "p.dat").string(), (dir_ / "root").string(),
+                 "..\\..\\etc\\passwd"},
                 &out),
-            1);
+            Exited(1));
   EXPECT_NE(out.find("refused"), std::string::npos) << out;
-  EXPECT_EQ(Run("pack", &out), 2);
-  EXPECT_EQ(Run("t16 encode a.png b.T16 --format 21", &out), 2);
-  EXPECT_EQ(Run("frobnicate", &out), 2);
+  EXPECT_EQ(Run({"pack"}, &out), Exited(2));
+  EXPECT_EQ(Run({"t16", "encode", "a.png", "b.T16", "--format", "21"}, &out), Exited(2));
+  EXPECT_EQ(Run({"frobnicate"}, &out), Exited(2));
 }
 
 TEST_F(Tool, T16EncodeDecodeKeepsThePicture) {
@@ -93,10 +85,11 @@ TEST_F(Tool, T16EncodeDecodeKeepsThePicture) {
   }
   std::string error;
   ASSERT_TRUE(platform::WritePng(dir_ / "in.png", px.data(), 13, 7, 13, false, &error));
-  ASSERT_EQ(Run("t16 encode " + (dir_ / "in.png").string() + " " + (dir_ / "p.T16").string() +
-                " --format 25"),
-            0);
-  ASSERT_EQ(Run("t16 decode " + (dir_ / "p.T16").string() + " " + (dir_ / "out.png").string()), 0);
+  ASSERT_EQ(Run({"t16", "encode", (dir_ / "in.png").string(), (dir_ / "p.T16").string(), "--format",
+                 "25"}),
+            Exited(0));
+  ASSERT_EQ(Run({"t16", "decode", (dir_ / "p.T16").string(), (dir_ / "out.png").string()}),
+            Exited(0));
   int w = 0, h = 0, n = 0;
   unsigned char* back = stbi_load((dir_ / "out.png").c_str(), &w, &h, &n, 4);
   ASSERT_NE(back, nullptr);
@@ -113,7 +106,7 @@ TEST_F(Tool, T16EncodeDecodeKeepsThePicture) {
   stbi_image_free(back);
   std::string out;
   std::ofstream(dir_ / "bad.T16") << "tiny";
-  EXPECT_EQ(Run("t16 decode " + (dir_ / "bad.T16").string() + " x.png", &out), 1);
+  EXPECT_EQ(Run({"t16", "decode", (dir_ / "bad.T16").string(), "x.png"}, &out), Exited(1));
   EXPECT_NE(out.find("36-byte header"), std::string::npos) << out;
 }
 
@@ -149,15 +142,15 @@ TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
   ASSERT_TRUE(bytes);
   ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "Hero.Anm", *bytes));
   std::string out;
-  ASSERT_EQ(Run("anm info " + (dir_ / "Hero.Anm").string(), &out), 0);
+  ASSERT_EQ(Run({"anm", "info", (dir_ / "Hero.Anm").string()}, &out), Exited(0));
   EXPECT_NE(out.find("3 BSTAND"), std::string::npos) << out;
-  ASSERT_EQ(Run("anm export " + (dir_ / "Hero.Anm").string() + " " + (dir_ / "x").string(), &out),
-            0)
+  ASSERT_EQ(Run({"anm", "export", (dir_ / "Hero.Anm").string(), (dir_ / "x").string()}, &out),
+            Exited(0))
       << out;
-  ASSERT_EQ(Run("anm build " + (dir_ / "x" / "manifest.txt").string() + " " +
-                    (dir_ / "Again.Anm").string(),
-                &out),
-            0)
+  ASSERT_EQ(
+      Run({"anm", "build", (dir_ / "x" / "manifest.txt").string(), (dir_ / "Again.Anm").string()},
+          &out),
+      Exited(0))
       << out;
   auto again = platform::ReadFileBytes(dir_ / "Again.Anm");
   ASSERT_TRUE(again);
@@ -171,8 +164,8 @@ TEST_F(Tool, AnmExportThenBuildGivesTheSamePictures) {
     }
   EXPECT_EQ(second->Actions[0].Shadows[0].size(), 3u);
   std::ofstream(dir_ / "bad.txt") << "size 8 8 8 8\nframe 1 2 x.png\n";
-  EXPECT_EQ(Run("anm build " + (dir_ / "bad.txt").string() + " " + (dir_ / "b.Anm").string(), &out),
-            1);
+  EXPECT_EQ(Run({"anm", "build", (dir_ / "bad.txt").string(), (dir_ / "b.Anm").string()}, &out),
+            Exited(1));
   EXPECT_NE(out.find("bad.txt:2: frame before any body or shadow line"), std::string::npos) << out;
 }
 
@@ -197,15 +190,15 @@ TEST_F(Tool, DamagedNamesAreEscapedAndStayInTheirFolder) {
   ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "Cut.Anm", cut));  // its blocks are gone
   std::string out;
   for (const char* file : {"Whole.Anm", "Cut.Anm"}) {
-    Run("anm info " + (dir_ / file).string(), &out);
+    Run({"anm", "info", (dir_ / file).string()}, &out);
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << file;
     EXPECT_NE(out.find("../\\x1B[2Jx"), std::string::npos) << file << "\n" << out;
   }
-  ASSERT_EQ(Run("anm export " + (dir_ / "Whole.Anm").string() + " " + (dir_ / "x").string(), &out),
-            0)
+  ASSERT_EQ(Run({"anm", "export", (dir_ / "Whole.Anm").string(), (dir_ / "x").string()}, &out),
+            Exited(0))
       << out;
   int pictures = 0;
-  for (const auto& e : fs::recursive_directory_iterator(dir_))
+  for (const auto& e : fs::recursive_directory_iterator(dir_.Path()))
     if (e.path().extension() == ".png") {
       EXPECT_EQ(e.path().parent_path(), dir_ / "x") << e.path();
       EXPECT_EQ(e.path().filename().string().find('\x1b'), std::string::npos) << e.path();
@@ -216,25 +209,38 @@ TEST_F(Tool, DamagedNamesAreEscapedAndStayInTheirFolder) {
 
 // Every command explains itself, and --root may come before the command.
 TEST_F(Tool, HelpForEveryCommandAndRootBeforeTheCommand) {
-  for (const char* args :
-       {"pack list --help", "t16 decode --help", "wav info --help", "anm info --help",
-        "anm export x.Anm --help", "map info --help", "path --help", "save info --help",
-        "msg get --help", "table dump --help", "scp lint --help", "eval --help", "check --help",
-        "--root /nowhere map info T01R01 --help"}) {
+  const std::vector<std::string> helps[] = {
+      {"pack", "list", "--help"},
+      {"t16", "decode", "--help"},
+      {"wav", "info", "--help"},
+      {"anm", "info", "--help"},
+      {"anm", "export", "x.Anm", "--help"},
+      {"map", "info", "--help"},
+      {"path", "--help"},
+      {"save", "info", "--help"},
+      {"msg", "get", "--help"},
+      {"table", "dump", "--help"},
+      {"scp", "lint", "--help"},
+      {"eval", "--help"},
+      {"check", "--help"},
+      {"--root", "/nowhere", "map", "info", "T01R01", "--help"}};
+  for (const auto& args : helps) {
     std::string out;
-    EXPECT_EQ(Run(args, &out), 0) << args << "\n" << out;
-    EXPECT_NE(out.find("usage: meridian-tool"), std::string::npos) << args << "\n" << out;
+    EXPECT_EQ(Run(args, &out), Exited(0)) << args.front() << " " << args[1] << "\n" << out;
+    EXPECT_NE(out.find("usage: meridian-tool"), std::string::npos)
+        << args.front() << " " << args[1] << "\n"
+        << out;
   }
   std::vector<uint8_t> points(400, 0);
   points[4] = 7;  // hero 1, group 0: 7 a point
   ASSERT_TRUE(platform::WriteFileAtomic(dir_ / "root" / "Data" / "CharPoint.dat", points));
   const std::string root = (dir_ / "root").string();
   std::string before, after;
-  EXPECT_EQ(Run("--root " + root + " table dump CharPoint", &before), 0) << before;
-  EXPECT_EQ(Run("table dump CharPoint --root " + root, &after), 0) << after;
+  EXPECT_EQ(Run({"--root", root, "table", "dump", "CharPoint"}, &before), Exited(0)) << before;
+  EXPECT_EQ(Run({"table", "dump", "CharPoint", "--root", root}, &after), Exited(0)) << after;
   EXPECT_NE(before.find("\"per_point\": 7"), std::string::npos) << before;
   EXPECT_EQ(before, after);
-  EXPECT_EQ(Run("--root", &before), 2);
+  EXPECT_EQ(Run({"--root"}, &before), Exited(2));
 }
 
 TEST_F(Tool, CheckReadsEachFileByItsKindAndSaysWhatIsWrong) {
@@ -251,8 +257,8 @@ TEST_F(Tool, CheckReadsEachFileByItsKindAndSaysWhatIsWrong) {
       {"Data/Item.Dat", std::vector<uint8_t>(600), "Data/Item.Dat: table, 2 rows of 300 bytes"},
       {"Data/Monster.Dat", std::vector<uint8_t>(100), "holds 100 bytes, not whole rows of 164"},
       {"Data/Other.dat", std::vector<uint8_t>(8), "Data/Other.dat: is no table the game reads"},
-      {"Data/Message.idx", index, "message 5 points past the end of Message.dat"},
-      {"Data/Message.dat", std::vector<uint8_t>(260), "message 5 points past the end"},
+      {"Data/Message.idx", index, "point outside the 1 records of Message.dat (message 5"},
+      {"Data/Message.dat", std::vector<uint8_t>(260), "(message 5 to record 3)"},
       {"Data/Map/X.Mif", std::vector<uint8_t>(16), "no readable X.Map beside it"},
       {"Data/Map/X.NPC", {1, 2, 3}, "Data/Map/X.NPC: "},
       {"Data/Anm/Bad.Anm", {1, 2, 3}, "Data/Anm/Bad.Anm: "},
@@ -262,17 +268,15 @@ TEST_F(Tool, CheckReadsEachFileByItsKindAndSaysWhatIsWrong) {
       {"Data/a.xyz", {}, "Data/a.xyz: no reader knows files named like this"},
       {"README.txt", {'h', 'i', '\n'}, "README.txt: text of 1 lines"},
   };
-  std::string args = "check --root " + root.string();
+  std::vector<std::string> args = {"check", "--root", root.string()};
   for (const Case& c : cases) {
     fs::create_directories((root / c.name).parent_path());
     ASSERT_TRUE(platform::WriteFileAtomic(root / c.name, c.bytes));
-    args += std::string(" ") + c.name;
+    args.emplace_back(c.name);
   }
-  const fs::path here = fs::current_path();
-  fs::current_path(root);
+  // The names as a modder in the root gives them.
   std::string out;
-  EXPECT_EQ(Run(args, &out), 1);
-  fs::current_path(here);
+  EXPECT_EQ(Run(args, &out, root), Exited(1));
   std::istringstream lines(out);
   std::string line;
   std::vector<std::string> all;
@@ -302,17 +306,18 @@ TEST_F(Tool, ScriptsEncodeDecodeAndLint) {
   for (int i = 0; i < 33; ++i) std::ofstream(src, std::ios::app) << "endif\r\n";
   std::ofstream(src, std::ios::app) << "end\r\n";
   std::ofstream(dir_ / "talk.txt") << "1=hello\r\n";
-  ASSERT_EQ(Run("scp encode " + src.string() + " " + dst.string()), 0);
-  ASSERT_EQ(Run("scp encode " + (dir_ / "talk.txt").string() + " " +
-                (dir_ / "root" / "T01_Talk.SCP").string()),
-            0);
-  ASSERT_EQ(Run("scp decode " + dst.string() + " " + back.string()), 0);
+  ASSERT_EQ(Run({"scp", "encode", src.string(), dst.string()}), Exited(0));
+  ASSERT_EQ(Run({"scp", "encode", (dir_ / "talk.txt").string(),
+                 (dir_ / "root" / "T01_Talk.SCP").string()}),
+            Exited(0));
+  ASSERT_EQ(Run({"scp", "decode", dst.string(), back.string()}), Exited(0));
   std::stringstream a, b;
   a << std::ifstream(src).rdbuf();
   b << std::ifstream(back).rdbuf();
   EXPECT_EQ(a.str(), b.str());
   std::string out;
-  EXPECT_EQ(Run("scp lint " + dst.string() + " --root " + (dir_ / "root").string(), &out), 1);
+  EXPECT_EQ(Run({"scp", "lint", dst.string(), "--root", (dir_ / "root").string()}, &out),
+            Exited(1));
   for (const char* want : {":4: a person's header", ":5: a tab in a header", "did you mean walkto",
                            "if and endif out of balance", "runs off its end without end",
                            "talk entry 9 is not in the map's _Talk.SCP", "if nested 33 deep"})
@@ -320,29 +325,74 @@ TEST_F(Tool, ScriptsEncodeDecodeAndLint) {
   EXPECT_EQ(out.find(":2:"), std::string::npos) << out;  // the first section is clean
 }
 
+// A box section that gives an item must make sure the bag has room first, or a full bag opens
+// the box and loses its item: lint warns, and the script still passes.
+TEST_F(Tool, LintWarnsOfABoxThatGivesAnItemWithoutCheckingForRoom) {
+  struct Case {
+    const char* name;
+    const char* section;
+    bool warns;
+  } cases[] = {
+      {"no check", "[BOX 0001]\r\nopenbox 1\r\nadd item 2002\r\nend\r\n", true},
+      {"checked", "[BOX 0001]\r\nif hasspace 2002\r\nadd item 2002\r\nendif\r\nend\r\n", false},
+      {"checked in a nested if",
+       "[BOX 0001]\r\nif HasSpace 2002\r\nif mapci 1\r\nadd Item 2002\r\nendif\r\nendif\r\n"
+       "end\r\n",
+       false},
+      {"room checked for another item",
+       "[BOX 0001]\r\nif hasspace 2001\r\nadd item 2002\r\nendif\r\nend\r\n", true},
+      {"in the else of the check",
+       "[BOX 0001]\r\nif hasspace 2002\r\nelse\r\nadd item 2002\r\nendif\r\nend\r\n", true},
+      {"after the check's endif",
+       "[BOX 0001]\r\nif hasspace 2002\r\nendif\r\nadd item 2002\r\nend\r\n", true},
+      {"checked by an elseif",
+       "[BOX 0001]\r\nif mapci 1\r\nelseif hasspace 2002\r\nadd item 2002\r\nendif\r\nend\r\n",
+       false},
+      {"gold needs no room", "[BOX 0001]\r\nadd gold 50\r\nend\r\n", false},
+      {"a person's section is no box", "[MAN 101 000]\r\nadd item 2002\r\nend\r\n", false},
+      {"a box section after a checked one",
+       "[BOX 0001]\r\nif hasspace 2002\r\nadd item 2002\r\nendif\r\nend\r\n[BOX 0002]\r\n"
+       "add item 2002\r\nend\r\n",
+       true},
+  };
+  const fs::path src = dir_ / "box.txt", dst = dir_ / "root" / "D01_MAN.SCP";
+  for (const Case& c : cases) {
+    std::ofstream(src, std::ios::binary) << c.section;
+    ASSERT_EQ(Run({"scp", "encode", src.string(), dst.string()}), Exited(0));
+    std::string out;
+    EXPECT_EQ(Run({"scp", "lint", dst.string(), "--root", (dir_ / "root").string()}, &out),
+              Exited(0))
+        << c.name << "\n"
+        << out;
+    EXPECT_EQ(out.find("warning: this box section adds item 2002") != std::string::npos, c.warns)
+        << c.name << "\n"
+        << out;
+  }
+}
+
 TEST_F(Tool, EvalAgreesWithTheFormulaTable) {
   struct Case {
-    const char* args;
+    std::vector<std::string> args;
     const char* value;
-  } cases[] = {{"'1 + 2 * 3'", "7\n"},
-               {"'(1 + 2) * 3'", "9\n"},
-               {"'10 - 4 - 3'", "3\n"},
-               {"'-7 / 2'", "-3\n"},
-               {"'6 | 3'", "7\n"},
-               {"1+2", "1\n"},
-               {"'mapci + 1' --mapci 4", "5\n"},
-               {"'manci 12 * 2' --manci 12=3", "6\n"},
-               {"'random 10' --seed 1", nullptr}};
+  } cases[] = {{{"eval", "1 + 2 * 3"}, "7\n"},
+               {{"eval", "(1 + 2) * 3"}, "9\n"},
+               {{"eval", "10 - 4 - 3"}, "3\n"},
+               {{"eval", "-7 / 2"}, "-3\n"},
+               {{"eval", "6 | 3"}, "7\n"},
+               {{"eval", "1+2"}, "1\n"},
+               {{"eval", "mapci + 1", "--mapci", "4"}, "5\n"},
+               {{"eval", "manci 12 * 2", "--manci", "12=3"}, "6\n"},
+               {{"eval", "random 10", "--seed", "1"}, nullptr}};
   for (const auto& c : cases) {
     std::string out;
-    EXPECT_EQ(Run(std::string("eval ") + c.args, &out), 0) << c.args;
+    EXPECT_EQ(Run(c.args, &out), Exited(0)) << c.args[1];
     if (c.value) {
-      EXPECT_EQ(out, c.value) << c.args;
+      EXPECT_EQ(out, c.value) << c.args[1];
     }
   }
   std::string first, second;
-  Run("eval 'random 1000' --seed 7", &first);
-  Run("eval 'random 1000' --seed 7", &second);
+  Run({"eval", "random 1000", "--seed", "7"}, &first);
+  Run({"eval", "random 1000", "--seed", "7"}, &second);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(Run("eval '1 + 1' --manci 5000=1"), 2);
+  EXPECT_EQ(Run({"eval", "1 + 1", "--manci", "5000=1"}), Exited(2));
 }

@@ -221,6 +221,71 @@ TEST_F(CombatActors, TheHeroDiesOnceOfPoison) {
   EXPECT_EQ(hero_->FreeType, BEHAVE_DYING);
 }
 
+// Poison takes rate x time from the blow on, in whole points, at any frame length: after each
+// frame the hero has lost exactly the whole points of rate x elapsed time, never one more.
+TEST_F(CombatActors, PoisonTakesItsRateExactlyAtAnyFrameLength) {
+  struct Case {
+    uint32_t rate, frame_ms;
+    int frames;
+  } cases[] = {
+      {33, 16, 425},                                 // one skeleton's blow over 6.8 s
+      {62, 16, 300}, {10, 16, 313},                  // 10 HP a second for 5 s
+      {10, 7, 700},  {3, 33, 200},  {1000, 16, 50},  // a point every millisecond
+  };
+  CombatStats& h = *hero_->DataPtr;
+  for (const Case& c : cases) {
+    h.HP = h.MaxHP = 100000;
+    hero_->PoisonStart = GetTickCount();
+    hero_->PoisonEnd = hero_->PoisonStart + 100000;
+    hero_->PoisonRate = c.rate;
+    hero_->PoisonTaken = 0;
+    for (int f = 1; f <= c.frames; ++f) {
+      clock_.Advance(c.frame_ms);
+      HeroCombatTick(*map_);
+      const int64_t due = int64_t{c.rate} * f * c.frame_ms / 1000;
+      if (100000 - h.HP != due) {
+        ADD_FAILURE() << "rate " << c.rate << " at " << c.frame_ms << " ms a frame: after frame "
+                      << f << " lost " << 100000 - h.HP << ", due " << due;
+        break;
+      }
+    }
+    EXPECT_EQ(CharInfo.HP, h.HP) << "rate " << c.rate;
+  }
+}
+
+// Back in state 1 after its rest, a roamer walks its ground again while a guard stands where it
+// is; either chases the hero within sight.
+TEST_F(CombatActors, ARestedRoamerWalksAgainAndAGuardStands) {
+  struct Case {
+    const char* what;
+    int32_t graud_range, state;
+    float hero_distance;
+    int frames;
+    int32_t after;  // the state after those frames
+  } cases[] = {
+      {"a rested roamer", 240, BEHAVE_IDLE, 1000, 2, BEHAVE_ROAM_WALK},
+      {"a rested guard", 0, BEHAVE_IDLE, 1000, 2, BEHAVE_SET_UP},
+      {"a roamer that sees the hero", 240, BEHAVE_SET_UP, 100, 1, BEHAVE_CHASE},
+      {"a guard that sees the hero", 0, BEHAVE_SET_UP, 100, 1, BEHAVE_CHASE},
+  };
+  CombatStats& s = *monster_->DataPtr;
+  s.IsMonster = 1, s.RowIndex = 0, s.Level = 1, s.BehaveKind = 1;
+  s.SightRange2 = 200.0f * 200.0f;
+  s.HomeX = 80, s.HomeY = 80, s.HomeW = 480, s.HomeH = 480;
+  for (const Case& c : cases) {
+    Data.Monsters[0].GraudRange = c.graud_range;
+    monster_->PlaceAt(320, 320);
+    hero_->PlaceAt(320 + c.hero_distance, 320);
+    monster_->FreeType = c.state;
+    monster_->MoveEnd = GetTickCount();
+    for (int f = 0; f < c.frames; ++f) {
+      clock_.Advance(16);
+      MonsterFrame(*map_, *monster_, GetTickCount());
+    }
+    EXPECT_EQ(monster_->FreeType, c.after) << c.what;
+  }
+}
+
 TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   MonsterRec& m = Data.Monsters[0];
   m.KillExp = 100, m.Respawn = 0, m.KillCounter = 7, m.DeadSection = 12;

@@ -139,17 +139,18 @@ TEST_F(SkillScene, EveryBlowLandsThroughItsMoves) {
     int hero, type;
     float distance;          // the monster's distance from the hero
     const char* sub_states;  // the sub-states the move goes through
+    bool pays;               // MP is taken; the whirl and the dash only need their cost
   };
   const Case cases[] = {
-      {0, 1, 70, "3001 "},            // the basic strike
-      {0, 3, 70, "3001 "},            // the power strike
-      {0, 4, 70, "3004 "},            // the whirl
-      {0, 6, 200, "3006 "},           // the jump
-      {0, 7, 70, "3007 3107 3108 "},  // the vanishing strike
-      {0, 8, 150, "3017 3117 "},      // the dash
-      {1, 30, 70, "3001 "},           // the second hero's strike
-      {1, 34, 200, "3006 "},          // and its jump
-      {1, 35, 150, "3017 3117 "},     // and its dash
+      {0, 1, 70, "3001 ", true},            // the basic strike
+      {0, 3, 70, "3001 ", true},            // the power strike
+      {0, 4, 70, "3004 ", false},           // the whirl
+      {0, 6, 200, "3006 ", true},           // the jump
+      {0, 7, 70, "3007 3107 3108 ", true},  // the vanishing strike
+      {0, 8, 150, "3017 3117 ", false},     // the dash
+      {1, 30, 70, "3001 ", true},           // the second hero's strike
+      {1, 34, 200, "3006 ", true},          // and its jump
+      {1, 35, 150, "3017 3117 ", false},    // and its dash
   };
   for (const Case& c : cases) {
     monsters_.clear();
@@ -158,14 +159,72 @@ TEST_F(SkillScene, EveryBlowLandsThroughItsMoves) {
     HumanAnm& m = *monsters_[0];
     m.PlaceAt(hero_->PosX + c.distance, hero_->PosY);
     const int hp = m.DataPtr->HP, mp = Stats().MP;
-    const int cost = SkillMPCost(c.type, 1);
+    const int cost = c.pays ? SkillMPCost(c.type, 1) : 0;
+    if (!c.pays) {
+      ASSERT_GT(SkillMPCost(c.type, 1), 0) << "type " << c.type << ": a cost to leave";
+    }
     Use(c.type, &m);
     EXPECT_EQ(RunMove(), c.sub_states) << "type " << c.type;
     EXPECT_LT(m.DataPtr->HP, hp) << "type " << c.type << ": no blow landed";
     EXPECT_EQ(Stats().MP, mp - cost) << "type " << c.type;
-    EXPECT_EQ(CharInfo.MP, Stats().MP) << "type " << c.type;
+    if (c.pays) {
+      EXPECT_EQ(CharInfo.MP, Stats().MP) << "type " << c.type;
+    }
     EXPECT_NE(hero_->Body.Colour, 0u) << "type " << c.type << ": the hero stays hidden";
     EXPECT_EQ(hero_->PosZ, 0) << "type " << c.type;
+  }
+}
+
+// The left button strikes with the row its skill's value names, as the right button does. A
+// table whose rows begin at other levels than their own (values 0-6 from levels 0, 1, 3, 5, 7,
+// 9, 11) has no row 12 for the basic blow at level 12, value 6: both the click and the held
+// button strike with row 6.
+TEST_F(SkillScene, TheLeftButtonStrikesWithTheRowOfItsSkillsValue) {
+  struct Case {
+    const char* how;
+    bool held;  // the first blow is struck by hand; the held button must strike the next one
+  };
+  const Case cases[] = {{"a click", false}, {"the held button", true}};
+  for (const Case& c : cases) {
+    monsters_.clear();
+    open_x_ = 0;
+    Enter(0, 1);
+    const auto saved = Data.ChaSkills[1];
+    const int from_levels[] = {0, 1, 3, 5, 7, 9, 11};
+    Data.ChaSkills[1].clear();
+    for (int v = 0; v < 7; ++v) {
+      ChaSkillRec row = saved[1];
+      row.RowValue = v;
+      row.FromLevel = from_levels[v];
+      row.Values[2] = 10 * v;  // the power: each row strikes a blow of its own
+      Data.ChaSkills[1].push_back(row);
+    }
+    AddSkillLevel(1, 11);
+    ASSERT_EQ(SkillList[FindSkill(1)].SkillLevel, 12);
+    ASSERT_EQ(SkillList[FindSkill(1)].SkillValue, 6);
+    ASSERT_TRUE(LoadStrikeNumbers(1, 6));
+    const int32_t row6_attack = Stats().Attack;
+    Stats().Attack = 0;
+    HumanAnm& m = *monsters_[0];
+    m.PlaceAt(hero_->PosX + 70, hero_->PosY);
+    map_->HoverNpc = m.ID;
+    if (c.held) {
+      ASSERT_TRUE(HeroAttack(*map_, m, 1, 6));
+      RunMove();
+      Stats().Attack = 0;
+      ::LButtonDown = 1;
+      for (int t = 0; t < 2000 && map_->SubState == SUB_FREE; t += 16) Frame();
+    } else {
+      ASSERT_TRUE(CombatHooks.AttackClick);
+      CombatHooks.AttackClick(*map_, m);
+    }
+    EXPECT_EQ(map_->SubState, SUB_ATTACK) << c.how << ": no blow started";
+    EXPECT_EQ(Stats().Attack, row6_attack) << c.how;
+    const int hp = m.DataPtr->HP;
+    ::LButtonDown = 0;
+    RunMove();
+    EXPECT_LT(m.DataPtr->HP, hp) << c.how << ": no blow landed";
+    Data.ChaSkills[1] = saved;
   }
 }
 

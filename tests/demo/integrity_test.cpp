@@ -7,9 +7,6 @@
 // readers, and the sound numbers of the tables read through their field descriptions.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +32,7 @@
 #include "platform/GameFiles.h"
 #include "script/Commands.h"
 #include "script/Script.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
@@ -65,49 +63,38 @@ std::string Slashes(std::string name) {
   return name;
 }
 
-int RunTool(const std::string& args, std::string* out, int run = 0) {
-  // Named by process too: ctest runs this suite's tests side by side, each a process of its own.
-  const fs::path log =
-      fs::temp_directory_path() /
-      ("meridian-integrity-tool-" + std::to_string(getpid()) + "-" + std::to_string(run) + ".txt");
-  const std::string cmd = std::string(MERIDIAN_TOOL) + " " + args + " >" + log.string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  std::ifstream in(log);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  fs::remove(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Quoted(const std::string& s) {
-  return "'" + s + "'";
+// meridian-tool with the arguments, in `working_dir` when one is given, what it printed on stdout
+// and stderr together in the result's `out`. The run's files go to the system's temporary folder,
+// named apart from every other run's, also of this suite's tests run side by side.
+test_support::RunResult RunTool(const std::vector<std::string>& args,
+                                const fs::path& working_dir = {}) {
+  return test_support::GameRun(MERIDIAN_TOOL, fs::temp_directory_path())
+      .Args(args)
+      .WorkingDir(working_dir)
+      .MergeOutput()
+      .Run();
 }
 
 TEST(DemoIntegrity, EveryScriptLintsClean) {
-  std::string args = "scp lint";
+  std::vector<std::string> args = {"scp", "lint"};
   for (const auto& name : RootFiles())
-    if (name.rfind("Script\\", 0) == 0) args += " " + Quoted((kRoot / Slashes(name)).string());
-  args += " --root " + Quoted(kRoot.string());
-  std::string out;
-  EXPECT_EQ(RunTool(args, &out), 0) << out;
+    if (name.rfind("Script\\", 0) == 0) args.push_back((kRoot / Slashes(name)).string());
+  args.insert(args.end(), {"--root", kRoot.string()});
+  const test_support::RunResult r = RunTool(args);
+  EXPECT_EQ(r.exit, test_support::Exited(0)) << r.out;
 }
 
 TEST(DemoIntegrity, TheToolReadsEveryFile) {
   const auto files = RootFiles();
-  // Two runs side by side, each over half the files: the figures take a while to decode.
-  std::string args[2] = {"check --root .", "check --root ."};
-  for (size_t i = 0; i < files.size(); ++i) args[i % 2] += " " + Quoted(Slashes(files[i]));
-  const fs::path here = fs::current_path();
-  fs::current_path(kRoot);
-  std::string outs[2];
-  auto second = std::async(std::launch::async, [&] { return RunTool(args[1], &outs[1], 1); });
-  const int first = RunTool(args[0], &outs[0], 0);
-  const int codes[2] = {first, second.get()};
-  fs::current_path(here);
-  const std::string out = outs[0] + outs[1];
-  EXPECT_EQ(codes[0], 0) << outs[0];
-  EXPECT_EQ(codes[1], 0) << outs[1];
+  // Two runs side by side, each over half the files: the figures take a while to decode. The
+  // names are given from inside the root, as a modder there would.
+  std::vector<std::string> args[2] = {{"check", "--root", "."}, {"check", "--root", "."}};
+  for (size_t i = 0; i < files.size(); ++i) args[i % 2].push_back(Slashes(files[i]));
+  auto second = std::async(std::launch::async, [&] { return RunTool(args[1], kRoot); });
+  const test_support::RunResult runs[2] = {RunTool(args[0], kRoot), second.get()};
+  const std::string out = runs[0].out + runs[1].out;
+  EXPECT_EQ(runs[0].exit, test_support::Exited(0)) << runs[0].out;
+  EXPECT_EQ(runs[1].exit, test_support::Exited(0)) << runs[1].out;
   // One line a file says what was read.
   for (const auto& name : files)
     EXPECT_NE(out.find(Slashes(name) + ": "), std::string::npos)

@@ -2,9 +2,7 @@
 // (the door painted into the town with the editor too), and "play this map" from the editor and
 // back. The editor works in-process on a copy of the demo's map folder; the game is the program.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/HeadlessHost.h"
+#include "support/GameRun.h"
 #include "support/TempGameRoot.h"
 
 namespace fs = std::filesystem;
@@ -70,20 +69,23 @@ class EditedMaps : public ::testing::Test {
     ss << std::ifstream(p).rdbuf();
     return ss.str();
   }
-  // Runs the game headless on the copy; the state and the trace come back as text.
-  void Play(const std::string& args, const std::string& input, std::string* state,
+  // Runs the game headless on the copy from `start` for `frames`; the state and the trace come
+  // back as text. The seed is fixed: a wandering person in the hero's way must not decide it.
+  void Play(const std::string& start, int frames, const std::string& input, std::string* state,
             std::string* trace) {
-    const fs::path in = root_ / "input.txt", st = root_ / "state.json", tr = root_ / "trace.txt";
-    std::ofstream(in) << input;
-    const std::string cmd = std::string(MERIDIAN_BIN) + " --headless --root " +
-                            root_.Dir().string() + " " + args + " --input " + in.string() +
-                            " --state " + st.string() + " --trace " + tr.string() +
-                            " >/dev/null 2>" + (root_ / "stderr.txt").string();
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd << "\n"
-                                                               << Read(root_ / "stderr.txt");
-    *state = Read(st);
-    *trace = Read(tr);
+    const test_support::RunResult r = test_support::GameRun(MERIDIAN_BIN, root_.Dir())
+                                          .Headless()
+                                          .Root(root_.Dir())
+                                          .Seed(1)
+                                          .Start(start)
+                                          .Frames(frames)
+                                          .Input(input)
+                                          .State()
+                                          .Trace()
+                                          .Run();
+    *state = r.state.Text();
+    *trace = r.trace.Text();
+    ASSERT_EQ(r.exit, test_support::Exited(0)) << r.err;
   }
 
   test_support::TempGameRoot root_{"edited"};
@@ -128,7 +130,7 @@ TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
   // Walk onto the painted door: the meadow, with what the editor put there.
   std::string state, trace;
   const std::string to_door = "3 move 512 478\n3 ldown 512 478\n4 lup 512 478\n";
-  Play("--start map:T01R01:1344:1536 --frames 110", to_door, &state, &trace);
+  Play("map:T01R01:1344:1536", 110, to_door, &state, &trace);
   EXPECT_NE(state.find("\"map\": \"T01R02\""), std::string::npos) << state;
   EXPECT_NE(state.find("\"hero\": {\"x\": 96, \"y\": 736"), std::string::npos) << state;
   EXPECT_NE(state.find("\"id\": 0, \"anm\": \"Npc001\""), std::string::npos) << state;
@@ -139,7 +141,7 @@ TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
 
   // And through the meadow's own painted door back to the town, east of its road's end (the
   // meadow's camera is at (0, 386)).
-  Play("--start map:T01R01:1344:1536 --frames 260",
+  Play("map:T01R01:1344:1536", 260,
        to_door + "150 move 290 350\n150 ldown 290 350\n151 lup 290 350\n", &state, &trace);
   EXPECT_NE(state.find("\"map\": \"T01R01\""), std::string::npos) << state;
   EXPECT_NE(state.find("\"hero\": {\"x\": 2432, \"y\": 928"), std::string::npos) << state;
@@ -153,9 +155,8 @@ TEST_F(EditedMaps, PlayThisMapStartsTheGameAtTheCursorAndComesBack) {
   map_.reset();
   // F5 with the cursor at (400, 300) of the blank map; F12 in the game ends it.
   std::string state, trace;
-  Play("--start editor --frames 60",
-       "2 move 400 300\n5 key 63 down\n6 key 63 up\n30 key 88 down\n31 key 88 up\n", &state,
-       &trace);
+  Play("editor", 60, "2 move 400 300\n5 key 63 down\n6 key 63 up\n30 key 88 down\n31 key 88 up\n",
+       &state, &trace);
   const size_t play = trace.find(
       "\"operation\": \"play\", \"map\": \"PLAYTEST\", \"x\": 400, "
       "\"y\": 300, \"ok\": true");
@@ -168,8 +169,7 @@ TEST_F(EditedMaps, PlayThisMapStartsTheGameAtTheCursorAndComesBack) {
       << state;
 
   // Still playing at frame 20: the hero stands at the cursor's point of the scratch map.
-  Play("--start editor --frames 20", "2 move 400 300\n5 key 63 down\n6 key 63 up\n", &state,
-       &trace);
+  Play("editor", 20, "2 move 400 300\n5 key 63 down\n6 key 63 up\n", &state, &trace);
   EXPECT_NE(state.find("\"map\": \"PLAYTEST\""), std::string::npos) << state;
   EXPECT_NE(state.find("\"map_mode\": 0"), std::string::npos) << state;
   EXPECT_NE(state.find("\"hero\": {\"x\": 400, \"y\": 300"), std::string::npos) << state;

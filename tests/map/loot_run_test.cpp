@@ -3,40 +3,26 @@
 // new game begins wherever the case needs it (the mine, a full bag) and is saved at its end.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/DemoCopy.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& p) {
-  std::stringstream ss;
-  ss << std::ifstream(p, std::ios::binary).rdbuf();
-  return ss.str();
-}
+using test_support::Exited;
+using test_support::GameRun;
+using test_support::RunResult;
 
 class LootRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("meridian-loot-run-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    root_ = dir_ / "root";
-    fs::create_directories(root_ / "Script");
-    fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Data", root_ / "Data");
-    for (const auto& e : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
-      fs::create_symlink(e.path(), root_ / "Script" / e.path().filename());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { demo_.OwnScripts(); }
 
   // A new game whose start script is these lines (stored as scripts are, every byte turned).
   void StartScript(const std::vector<std::string>& lines) {
@@ -48,31 +34,41 @@ class LootRun : public ::testing::Test {
   }
 
   void Play(const std::string& start, const std::vector<std::string>& lines, int frames) {
-    std::ofstream in(dir_ / "input.txt");
-    for (const std::string& l : lines) in << l << "\n";
-    in.close();
-    const std::string cmd =
-        std::string(MERIDIAN_BIN) + " --headless --seed 1 --root " + root_.string() + " --start " +
-        start + " --frames " + std::to_string(frames) + " --input " +
-        (dir_ / "input.txt").string() + " --state " + (dir_ / "state.json").string() + " --trace " +
-        (dir_ / "trace.jsonl").string() + " >/dev/null 2>" + (dir_ / "stderr.txt").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir_ / "stderr.txt");
-    state_ = ReadText(dir_ / "state.json");
-    trace_ = ReadText(dir_ / "trace.jsonl");
+    run_ = GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Headless()
+               .Seed(1)
+               .Root(root_)
+               .Start(start)
+               .Frames(frames)
+               .InputLines(lines)
+               .State()
+               .Trace()
+               .Run();
+    ASSERT_EQ(run_.exit, Exited(0)) << run_.err;
   }
   // The state's text from a key to the end of its line.
   std::string Key(const std::string& key) const {
-    const size_t at = state_.find("\"" + key + "\": ");
-    return at == std::string::npos ? "" : state_.substr(at, state_.find('\n', at) - at);
-  }
-  size_t Count(const std::string& text, const std::string& what) const {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+    const std::string& state = run_.state.Text();
+    const size_t at = state.find("\"" + key + "\": ");
+    return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
   }
 
-  fs::path dir_, root_;
-  std::string state_, trace_;
+  // How often a notice was shown (trace) or still waits its turn (state): the notice bar shows
+  // one at a time, so a notice may wait behind others when the run ends.
+  size_t NoticeCount(int number, const std::string& text) const {
+    const std::string notices = Key("notices");
+    const size_t queued = notices.find("\"queued\": ");
+    size_t waiting = 0;
+    for (size_t at = notices.find(text, queued);
+         queued != std::string::npos && at != std::string::npos; at = notices.find(text, at + 1))
+      ++waiting;
+    return run_.trace.Count("\"event\": \"notice\", \"number\": " + std::to_string(number)) +
+           waiting;
+  }
+
+  test_support::DemoCopy demo_{"loot-run", MERIDIAN_DEMO_ROOT};
+  const fs::path root_ = demo_.Root();
+  RunResult run_;
 };
 
 // Clicks: (frame, x, y) as move, press and release on three frames.
@@ -105,13 +101,13 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
       Click(470, 293, 160), Click(520, 400, 300),    // the charm runs its box section
   });
   Play("new:0", input, 700);
-  EXPECT_NE(Key("map").find("\"D01R01\""), std::string::npos) << Key("map");
+  EXPECT_EQ(run_.state.String("map"), "D01R01");
   // Opened once: one box event, one scroll, the chest open after the way there and back.
-  EXPECT_EQ(Count(trace_, "\"event\": \"box\", \"slot\": 1}"), 1u) << trace_;
+  EXPECT_EQ(run_.trace.Count("\"event\": \"box\", \"slot\": 1}"), 1u) << run_.trace.Text();
   EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": true"),
             std::string::npos)
       << Key("boxes");
-  EXPECT_NE(trace_.find("\"portal\", \"step\": 5003"), std::string::npos);
+  EXPECT_TRUE(run_.trace.Has("\"portal\", \"step\": 5003"));
   // Back where the scroll was read, next to the chest.
   EXPECT_NE(Key("portal").find("\"return_map\": \"D01R01\""), std::string::npos);
   // The scripted items were placed again on re-entry but not twice: the charm is taken, the
@@ -119,17 +115,17 @@ TEST_F(LootRun, AChestOpensOnceAndThePortalLeadsToTownAndBack) {
   EXPECT_EQ(Key("ground_items"),
             "\"ground_items\": [{\"x\": 640, \"y\": 224, \"type\": 1103, \"slot\": 4, "
             "\"box_no\": 0}],");
-  EXPECT_NE(
-      trace_.find("\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\""),
-      std::string::npos)
-      << trace_;
+  EXPECT_TRUE(run_.trace.Has(
+      "\"type\": 2003, \"index\": 13, \"count\": 1, \"delta\": 1, \"how\": \"script\""))
+      << run_.trace.Text();
   EXPECT_NE(Key("boxes_taken").find("[1, 3]"), std::string::npos) << Key("boxes_taken");
   // The save at the end keeps the taken slots.
-  const std::string cmd = std::string(MERIDIAN_BIN) + "-tool save info " +
-                          (root_ / "Save" / "Panda.SAV").string() + " > " +
-                          (dir_ / "save.json").string();
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const std::string save = ReadText(dir_ / "save.json");
+  const RunResult info = GameRun(MERIDIAN_TOOL, demo_.Dir())
+                             .Args({"save", "info", (root_ / "Save" / "Panda.SAV").string()})
+                             .KeepStdout()
+                             .Run();
+  ASSERT_EQ(info.exit, Exited(0)) << info.err;
+  const std::string& save = info.out;
   for (const char* slot : {"\"1\": -1", "\"3\": -1"})
     EXPECT_NE(save.find(slot), std::string::npos) << slot << "\n"
                                                   << save.substr(save.find("box_ci"), 200);
@@ -144,8 +140,42 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
   EXPECT_NE(Key("boxes").find("{\"slot\": 1, \"x\": 384, \"y\": 256, \"open\": false"),
             std::string::npos)
       << Key("boxes");
-  EXPECT_EQ(trace_.find("\"event\": \"box\""), std::string::npos);
+  EXPECT_FALSE(run_.trace.Has("\"event\": \"box\""));
   EXPECT_NE(Key("notices").find("背包已經滿了"), std::string::npos) << Key("notices");
+}
+
+// The mine's two box sections that give an item check for room first: with a bag too full for a
+// 2 x 2 item, the chest of [BOX 0001] stays shut and the amulet of [BOX 0002] stays on the
+// floor, both still to be taken later, and the hero is told why.
+TEST_F(LootRun, AFullBagLeavesTheMinesScriptedRewardsWhereTheyAre) {
+  struct Case {
+    const char* what;
+    const char* start;  // where the hero stands
+    int x, y;           // the click on the box or the item
+    int slot;
+    const char* section;
+    const char* reward;  // the item's type code as the trace writes it
+  } cases[] = {
+      {"the pillar hall's chest", "map D01R01 736 160 0", 496, 150, 2, "[BOX 0001]", "2002"},
+      {"the hunter's amulet", "map D01R01 320 160 0", 292, 160, 3, "[BOX 0002]", "2003"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> start(24, "add item 2001");  // every 2 x 2 place taken
+    start.insert(start.end(), {c.start, "end"});
+    StartScript(start);
+    Play("new:0", Click(40, c.x, c.y), 200);
+    const std::string slot = std::to_string(c.slot);
+    EXPECT_FALSE(run_.trace.Has("\"event\": \"box\", \"slot\": " + slot + "}")) << c.what;
+    EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],") << c.what;
+    EXPECT_TRUE(run_.trace.Has("\"header\": \"" + std::string(c.section) + "\""))
+        << c.what << ": the click reached the box section\n"
+        << run_.trace.Text();
+    EXPECT_FALSE(run_.trace.Has("\"type\": " + std::string(c.reward))) << c.what;
+    EXPECT_TRUE(run_.trace.Has("\"event\": \"notice\", \"number\": 10051")) << c.what;
+    if (c.slot == 3) {
+      EXPECT_TRUE(run_.state.Has("\"type\": 2003, \"slot\": 3")) << Key("ground_items");
+    }
+  }
 }
 
 // The iron gate over the mine's stairs down (door 2 of D01R03, its figure in slot 231): the hero
@@ -154,10 +184,12 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
 // going down and coming back up.
 TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
   const auto gate = [](int frame) { return Click(frame, 612, 420); };
+  const std::string locked = "鐵門鎖著", opened = "鐵鑰匙轉動了";
+  // The kills of alldead raise the hero's level: their notices come first.
   StartScript({"map D01R03 1232 1168 0", "alldead", "end"});
   Play("new:0", Join({gate(60), gate(200)}), 300);
-  EXPECT_EQ(Count(trace_, "\"event\": \"notice\", \"number\": 30050"), 2u) << trace_;
-  EXPECT_EQ(trace_.find("\"D01R02\""), std::string::npos) << trace_;
+  EXPECT_EQ(NoticeCount(30050, locked), 2u) << run_.trace.Text() << Key("notices");
+  EXPECT_FALSE(run_.trace.Has("\"D01R02\"")) << run_.trace.Text();
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],");
 
   StartScript({"map D01R03 1232 1168 0", "alldead", "add item 4002", "end"});
@@ -168,15 +200,80 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
              gate(450)}),           // down again, no key needed
        600);
   EXPECT_TRUE(std::regex_search(
-      trace_, std::regex("\"type\": 4002, \"index\": [0-9]+, \"count\": 0, \"delta\": -1")))
-      << trace_;
-  EXPECT_NE(trace_.find("\"event\": \"box\", \"slot\": 231}"), std::string::npos) << trace_;
-  EXPECT_EQ(Count(trace_, "\"event\": \"map\", \"name\": \"D01R02\""), 2u) << trace_;
-  EXPECT_EQ(Count(trace_, "\"number\": 30050"), 0u) << trace_;
-  EXPECT_EQ(Count(trace_, "\"number\": 30051"), 1u) << trace_;
-  EXPECT_NE(Key("map").find("\"D01R02\""), std::string::npos) << Key("map");
+      run_.trace.Text(),
+      std::regex("\"type\": 4002, \"index\": [0-9]+, \"count\": 0, \"delta\": -1")))
+      << run_.trace.Text();
+  EXPECT_TRUE(run_.trace.Has("\"event\": \"box\", \"slot\": 231}")) << run_.trace.Text();
+  EXPECT_EQ(run_.trace.Count("\"event\": \"map\", \"name\": \"D01R02\""), 2u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30050, locked), 0u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30051, opened), 1u) << run_.trace.Text() << Key("notices");
+  EXPECT_EQ(run_.state.String("map"), "D01R02");
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [231],");
-  EXPECT_EQ(state_.find("\"type\": 4002"), std::string::npos) << "the key is gone";
+  EXPECT_FALSE(run_.state.Has("\"type\": 4002")) << "the key is gone";
+}
+
+// A right click in the open bag: over an item (anywhere on its picture) the item is used, or the
+// status line says why not and the item stays; over the panels nothing closes; off every panel
+// the bag closes.
+TEST_F(LootRun, ARightClickInTheBagUsesTheItemOrSaysWhyNot) {
+  constexpr int kNoUse = 8, kLevelLow = 9, kItemHelp = 2;
+  struct Case {
+    const char* what;
+    const char* item;  // what the start script gives, into the bag's first cell
+    int x, y;          // the right click
+    bool used;
+    int status;  // the status line's message after the click
+    int panel;   // the open panel after it: 1 the bag, -1 none
+  } cases[] = {
+      {"a potion is drunk", "add item 1007", 262, 302, true, kItemHelp, 1},
+      {"the amulet, clicked between its cells: above the hero's level", "add item 2003", 288, 328,
+       false, kLevelLow, 1},
+      {"the iron key does nothing and stays", "add item 4002", 262, 330, false, kNoUse, 1},
+      {"the elder's letter does nothing and stays", "add item 1020", 262, 302, false, kNoUse, 1},
+      {"an empty cell", "add item 1007", 430, 302, false, kItemHelp, 1},
+      {"the panel's frame", "add item 1007", 400, 240, false, kItemHelp, 1},
+      {"the main panel", "add item 1007", 770, 520, false, kItemHelp, 1},
+      {"off every panel the bag closes", "add item 1007", 400, 120, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    StartScript({c.item, "map T01R01 1504 740 0", "end"});
+    Play("new:0", Join({Press(30, kKeyE), Click(40, c.x, c.y, "r")}), 60);
+    EXPECT_EQ(run_.trace.Has("\"how\": \"use\""), c.used) << c.what << "\n" << run_.trace.Text();
+    EXPECT_EQ(run_.state.Number("panel"), c.panel) << c.what;
+    if (c.panel == 1) {
+      EXPECT_EQ(run_.state.Number("item_status"), c.status) << c.what;
+    }
+    // The first cell holds the item's type code while the item is in the bag.
+    const std::string first_cell = std::string("\"cells\": [") + (c.item + 9) + ",";
+    EXPECT_EQ(run_.state.Has(first_cell), !c.used) << c.what << Key("bag");
+  }
+}
+
+// The shop closes like every other panel: on Escape and on a right click off every panel; a
+// right click on the shop itself keeps it open.
+TEST_F(LootRun, EscapeAndARightClickCloseTheShop) {
+  const std::vector<std::string> to_shop = Join({
+      Click(5, 415, 220),
+      Click(40, 400, 300),
+      Click(80, 400, 300),
+      Click(180, 215, 165),
+  });
+  struct Case {
+    const char* what;
+    std::vector<std::string> input;
+    int panel;
+  } cases[] = {
+      {"open", {}, 2},
+      {"Escape", Press(200, kKeyEsc), -1},
+      {"a right click off every panel", Click(200, 60, 300, "r"), -1},
+      {"a right click on the shop's counter", Click(200, 300, 120, "r"), 2},
+      {"a right click on the bag below it", Click(200, 400, 240, "r"), 2},
+  };
+  for (const Case& c : cases) {
+    Play("map:T01R01:1504:740", Join({to_shop, c.input}), 230);
+    EXPECT_TRUE(run_.trace.Has("\"event\": \"panel\", \"type\": 2}")) << c.what;
+    EXPECT_EQ(run_.state.Number("panel"), c.panel) << c.what;
+  }
 }
 
 // The grocer (person 101) opens his shop after a short scene; the purse starts with 100 gold.
@@ -207,19 +304,19 @@ TEST_F(LootRun, BuyingSellingAndADragUndoneByEscape) {
         "\"event\": \"gold\", \"amount\": 20, \"delta\": -80",
         "\"event\": \"gold\", \"amount\": 0, \"delta\": -20", "\"how\": \"sell\"}",
         "\"event\": \"gold\", \"amount\": 8, \"delta\": 8"})
-    EXPECT_NE(trace_.find(t), std::string::npos) << t << "\n" << trace_;
-  EXPECT_EQ(Count(trace_, "\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
-  EXPECT_EQ(Key("gold"), "\"gold\": 8,");
+    EXPECT_TRUE(run_.trace.Has(t)) << t << "\n" << run_.trace.Text();
+  EXPECT_EQ(run_.trace.Count("\"how\": \"buy\""), 2u) << "the purchase without gold was refused";
+  EXPECT_EQ(run_.state.Number("gold"), 8);
   // The scroll lies where it was before the drag; nothing is held.
-  EXPECT_NE(state_.find("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"), std::string::npos)
+  EXPECT_TRUE(run_.state.Has("\"cells\": [2010, -2010, 0, 0, 0, -2010, -2010, 0,"))
       << Key("bag").substr(0, 200);
-  EXPECT_NE(state_.find("\"held\": -1"), std::string::npos);
-  EXPECT_NE(state_.find("{\"item\": 14, \"key\": 3}"), std::string::npos) << Key("bag");
-  EXPECT_NE(state_.find("\"quick_selected\": 1"), std::string::npos);
+  EXPECT_EQ(run_.state.Number("bag.held"), -1);
+  EXPECT_TRUE(run_.state.Has("{\"item\": 14, \"key\": 3}")) << Key("bag");
+  EXPECT_EQ(run_.state.Number("bag.quick_selected"), 1);
   // No way back was ever recorded: reading the scroll in town does nothing.
-  EXPECT_EQ(trace_.find("\"portal\""), std::string::npos);
-  EXPECT_EQ(Key("sub_state"), "\"sub_state\": 0,");
-  EXPECT_NE(Key("map").find("\"T01R01\""), std::string::npos);
+  EXPECT_FALSE(run_.trace.Has("\"portal\""));
+  EXPECT_EQ(run_.state.Number("sub_state"), 0);
+  EXPECT_EQ(run_.state.String("map"), "T01R01");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Windows-style names resolved inside the game root, without regard to case.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,34 @@ TEST_F(FilesTest, WritesReplaceWholeFilesAndCreateMissingFolders) {
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(root_ / "Save" / "falcon")) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// A folder or a named pipe where a file is expected is refused at once (never read as a size of
+// its own nor waited on) and the game carries on as for a missing file.
+TEST_F(FilesTest, PathsThatAreNotFilesAreRefusedAsMissing) {
+  ASSERT_EQ(::mkfifo((root_ / "Data" / "Item.Dat").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    const char* kind;
+  } cases[] = {{"Save\\Panda\\Old.ITM", "a folder"},
+               {"Data\\Panel", "a folder"},
+               {"Data\\Item.Dat", "a named pipe"}};
+  GameFiles files(root_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(files.ReadAll(c.name, &error));
+    EXPECT_NE(error.find(std::string("not a regular file but ") + c.kind), std::string::npos)
+        << error;
+    const auto direct = ReadFileBytes(*files.Resolve(c.name), &error);
+    EXPECT_FALSE(direct);
+  }
+  // A file is read whole, an empty one as no bytes.
+  Touch("Data/Empty.dat", "");
+  EXPECT_EQ(files.ReadAll("Data\\Panel\\Cursor.TGA"),
+            (std::vector<uint8_t>{'c', 'u', 'r', 's', 'o', 'r'}));
+  files.Invalidate();
+  EXPECT_EQ(files.ReadAll("Data\\Empty.dat"), std::vector<uint8_t>{});
 }
 
 TEST_F(FilesTest, ListsFilesMatchingAPatternButNotFolders) {

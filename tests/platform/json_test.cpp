@@ -1,7 +1,12 @@
 // The small JSON reader a replay reads the state dump with, and its paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 #include "platform/Json.h"
+#include "platform/JsonWrite.h"
 
 using platform::JsonPath;
 using platform::ParseJson;
@@ -53,4 +58,44 @@ TEST(Json, BadTextIsRefusedWithItsPlace) {
     EXPECT_FALSE(ParseJson(text, &error)) << text;
     EXPECT_NE(error.find("offset "), std::string::npos) << text;
   }
+}
+
+// The one writer: whatever bytes a save or a table holds, what it writes reads back as JSON with
+// the same text, and a number JSON cannot hold is null.
+TEST(JsonWrite, EveryStringAndNumberReadsBack) {
+  struct Case {
+    std::string in;
+    std::string read_back;  // the reader decodes \u only below 0x80, as its header says
+  } cases[] = {
+      {"T01R01", "T01R01"},
+      {"C:\\x\\sv", "C:\\x\\sv"},
+      {"say \"hi\"", "say \"hi\""},
+      {std::string("a\nb\tc\x01", 6), std::string("a\nb\tc\x01", 6)},
+      {"\xe6\x9d\x91", "\xe6\x9d\x91"},  // well-formed UTF-8 stays as it is
+  };
+  for (const Case& c : cases) {
+    const std::string doc = "{\"s\": " + platform::JsonQuote(c.in) + "}";
+    std::string error;
+    const auto v = ParseJson(doc, &error);
+    ASSERT_TRUE(v) << doc << ": " << error;
+    EXPECT_EQ(JsonPath(*v, "s")->text, c.read_back) << doc;
+  }
+  // Bytes that are no UTF-8 (Big5 written raw, a cut sequence) become code points of their own.
+  for (const std::string& bad : {std::string("\xa4\x40"), std::string("ok\xe6\x9d"),
+                                 std::string("\xc0\xaf"), std::string("\xed\xa0\x80")}) {
+    const std::string q = platform::JsonQuote(bad);
+    EXPECT_TRUE(ParseJson("[" + q + "]", nullptr)) << q;
+    for (const char c : q) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << q;
+  }
+  EXPECT_EQ(platform::JsonQuoteBig5("\xa7\x41"), "\"\xe4\xbd\xa0\"");
+  struct Number {
+    double value;
+    const char* text;
+  } numbers[] = {{12, "12"},
+                 {-0.5, "-0.5"},
+                 {2400.25, "2400.25"},
+                 {std::nan(""), "null"},
+                 {std::numeric_limits<double>::infinity(), "null"},
+                 {-std::numeric_limits<double>::infinity(), "null"}};
+  for (const Number& n : numbers) EXPECT_EQ(platform::JsonNumber(n.value), n.text) << n.text;
 }

@@ -1,10 +1,12 @@
 // Where the game keeps the player's files on a Linux desktop: saves of a read-only root,
 // kept settings, screenshots, and how the picture is placed in a window.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -247,6 +249,28 @@ TEST(Settings, KeptInTheConfigFolderAndADamagedFileIsReplacedByDefaults) {
   problem.clear();
   EXPECT_EQ(LoadSettings(path, &problem), Settings{});
   EXPECT_EQ(problem, "");
+}
+
+TEST(Settings, AFolderOrPipeInTheFilesPlaceIsReportedAndLeftAlone) {
+  TempDir tmp;
+  const fs::path path = tmp.Dir() / "settings.ini";
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"folder", [&] { fs::create_directory(path); }},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  for (const auto& [kind, make] : cases) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(path);
+    make();
+    std::string problem;
+    // Returns at once (a pipe is not waited on), with the defaults and one line naming the file.
+    EXPECT_EQ(LoadSettings(path, &problem), Settings{});
+    EXPECT_NE(problem.find(path.string()), std::string::npos) << problem;
+    EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+    EXPECT_EQ(fs::status(path).type(),
+              std::string(kind) == "folder" ? fs::file_type::directory : fs::file_type::fifo);
+  }
 }
 
 TEST(Scaling, PicturePlacedByModeAndFilteredToMatch) {

@@ -1,8 +1,6 @@
 #include "support/DemoCopy.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -10,20 +8,30 @@ namespace fs = std::filesystem;
 
 namespace test_support {
 
-DemoCopy::DemoCopy(const std::string& kind, const fs::path& demo_root) {
-  dir_ =
-      fs::temp_directory_path() /
-      ("meridian-" + kind + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-       "-" + std::to_string(::getpid()));
-  fs::remove_all(dir_);
+DemoCopy::DemoCopy(const std::string& kind, const fs::path& demo_root)
+    : dir_(kind), demo_root_(demo_root) {
   fs::create_directories(Root());
   fs::create_directory_symlink(demo_root / "Data", Root() / "Data");
   fs::create_directory_symlink(demo_root / "Script", Root() / "Script");
 }
 
-DemoCopy::~DemoCopy() {
-  std::error_code ignored;
-  fs::remove_all(dir_, ignored);
+fs::path DemoCopy::OwnScripts(std::initializer_list<std::string> left_out) {
+  return OwnFolder("Script", left_out);
+}
+
+fs::path DemoCopy::OwnFolder(const std::string& folder,
+                             std::initializer_list<std::string> left_out) {
+  const fs::path own = Root() / folder;
+  // Only the link goes, never the demo's folder it points to.
+  if (fs::is_symlink(own)) fs::remove(own);
+  fs::create_directories(own);
+  for (const auto& e : fs::directory_iterator(demo_root_ / folder)) {
+    const std::string name = e.path().filename().string();
+    if (std::find(left_out.begin(), left_out.end(), name) == left_out.end() &&
+        !fs::exists(fs::symlink_status(own / name)))
+      fs::create_symlink(e.path(), own / name);
+  }
+  return own;
 }
 
 std::string ReadText(const fs::path& path) {

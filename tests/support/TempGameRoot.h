@@ -1,7 +1,6 @@
 #pragma once
-// A game root of the test's own: a fresh folder under the system's temporary folder, named
-// after the running test and the process (so that two build trees testing at once never share
-// one), installed as GameRoot while the object lives and removed with everything in it after.
+// A game root of the test's own: a fresh folder of the test's (see TempDir), installed as
+// GameRoot while the object lives and removed with everything in it after.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "platform/GameFiles.h"
 #include "support/ScopedGlobal.h"
+#include "support/TempDir.h"
 
 namespace test_support {
 
@@ -17,11 +17,10 @@ class TempGameRoot {
  public:
   // `kind` names the folder: meridian-<kind>-<test>-<process>.
   explicit TempGameRoot(const std::string& kind);
-  ~TempGameRoot();
   TempGameRoot(const TempGameRoot&) = delete;
   TempGameRoot& operator=(const TempGameRoot&) = delete;
 
-  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& Dir() const { return dir_.Path(); }
   std::filesystem::path operator/(const std::filesystem::path& rel) const { return dir_ / rel; }
   platform::GameFiles& Files() { return *files_; }
 
@@ -30,7 +29,7 @@ class TempGameRoot {
   bool Write(const std::string& rel, std::span<const uint8_t> bytes);
 
  private:
-  std::filesystem::path dir_;
+  TempDir dir_;
   std::unique_ptr<platform::GameFiles> files_;
   ScopedGlobal<platform::GameFiles*> installed_;
 };

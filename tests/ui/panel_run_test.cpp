@@ -2,62 +2,51 @@
 // through the state and the trace, on a game root whose Save folder belongs to the test.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/DemoCopy.h"
+#include "support/GameRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::ReadText;
+using test_support::Exited;
 
 // The new game's opening script has let go of the world by this frame.
 constexpr int kReady = 280;
 
 class PanelRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    demo_ = std::make_unique<test_support::DemoCopy>("panel-run", MERIDIAN_DEMO_ROOT);
-    dir_ = demo_->Dir();
-    root_ = demo_->Root();
-  }
-  void TearDown() override { demo_.reset(); }
-
   // Input lines are given with frames counted from kReady.
   void Play(const std::vector<std::string>& lines, int frames) {
-    std::ofstream in(dir_ / "input.txt");
+    std::vector<std::string> input;
     for (const std::string& l : lines) {
       const size_t space = l.find(' ');
-      in << std::stoi(l.substr(0, space)) + kReady << l.substr(space) << "\n";
+      input.push_back(std::to_string(std::stoi(l.substr(0, space)) + kReady) + l.substr(space));
     }
-    in.close();
-    fs::remove(dir_ / "state.json");
-    const std::string cmd =
-        std::string(MERIDIAN_BIN) + " --headless --root " + root_.string() +
-        " --start new:0 --frames " + std::to_string(kReady + frames) + " --input " +
-        (dir_ / "input.txt").string() + " --state " + (dir_ / "state.json").string() + " --trace " +
-        (dir_ / "trace.jsonl").string() + " >/dev/null 2>" + (dir_ / "stderr.txt").string();
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    state_ = ReadText(dir_ / "state.json");
-    trace_ = ReadText(dir_ / "trace.jsonl");
+    run_ = test_support::GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Headless()
+               .Root(demo_.Root())
+               .Start("new:0")
+               .Frames(kReady + frames)
+               .InputLines(input)
+               .State()
+               .Trace()
+               .Run();
+    ASSERT_EQ(run_.exit, Exited(0)) << run_.err;
   }
+  // The hero's figure as the state writes it, up to its first inner object.
   std::string Hero() const {
-    const size_t at = state_.find("\"hero\": {");
-    return at == std::string::npos ? "" : state_.substr(at, state_.find('}', at) - at);
+    const std::string& state = run_.state.Text();
+    const size_t at = state.find("\"hero\": {");
+    return at == std::string::npos ? "" : state.substr(at, state.find('}', at) - at);
   }
 
-  std::unique_ptr<test_support::DemoCopy> demo_;
-  fs::path dir_, root_;
-  std::string state_, trace_;
+  test_support::DemoCopy demo_{"panel-run", MERIDIAN_DEMO_ROOT};
+  test_support::RunResult run_;
 };
 
 TEST_F(PanelRun, KeysAndButtonsOpenCloseAndAct) {
@@ -86,9 +75,9 @@ TEST_F(PanelRun, KeysAndButtonsOpenCloseAndAct) {
   for (const Case& c : cases) {
     Play(c.input, 40);
     for (const std::string& s : c.state)
-      EXPECT_NE(state_.find(s), std::string::npos) << c.what << ": state lacks " << s;
+      EXPECT_TRUE(run_.state.Has(s)) << c.what << ": state lacks " << s;
     for (const std::string& t : c.trace)
-      EXPECT_NE(trace_.find(t), std::string::npos) << c.what << ": trace lacks " << t;
+      EXPECT_TRUE(run_.trace.Has(t)) << c.what << ": trace lacks " << t;
   }
 }
 
@@ -102,6 +91,55 @@ TEST_F(PanelRun, AClickOnThePanelWhileWalkingDoesNotMoveTheHero) {
     with_panel.emplace_back(l);
   Play(with_panel, 120);
   EXPECT_EQ(Hero(), walked);
+}
+
+// Skill keys bound on the skill panel are the same after leaving the game and continuing it: F5
+// (the right button) and F2 (the left button) keep the skill records they were given.
+TEST_F(PanelRun, SkillKeysOutliveLeavingAndContinuing) {
+  struct Icon {
+    int x, y, record;  // the middle of the skill's icon on the panel, and its record
+  };
+  struct Case {
+    int hero;
+    Icon right, left;
+  } cases[] = {
+      {0, {350, 156, 3}, {500, 156, 5}},    // the whirl on F5, the jump on F2
+      {1, {350, 156, 28}, {425, 256, 29}},  // the star leap on F5, the dash on F2
+  };
+  for (const Case& c : cases) {
+    const std::string hero = std::to_string(c.hero);
+    const test_support::GameRun game =
+        test_support::GameRun(MERIDIAN_BIN, demo_.Dir()).Headless().Root(demo_.Root());
+    ASSERT_EQ(test_support::GameRun(game).Start("new:" + hero).Frames(3).Run().exit, Exited(0));
+    // R opens the skill panel; F5 and F2 over two icons; Escape; the game is left at the end.
+    const std::vector<std::string> bind = {
+        "5 key 19 down",
+        "6 key 19 up",
+        "8 move " + std::to_string(c.right.x) + " " + std::to_string(c.right.y),
+        "10 key 63 down",
+        "11 key 63 up",
+        "13 move " + std::to_string(c.left.x) + " " + std::to_string(c.left.y),
+        "15 key 60 down",
+        "16 key 60 up",
+        "18 key 1 down",
+        "19 key 1 up"};
+    const test_support::RunResult bound = test_support::GameRun(game)
+                                              .Start("continue:" + hero)
+                                              .Frames(30)
+                                              .InputLines(bind)
+                                              .State()
+                                              .Run();
+    const test_support::RunResult again =
+        test_support::GameRun(game).Start("continue:" + hero).Frames(2).State().Run();
+    ASSERT_EQ(again.exit, Exited(0)) << again.err;
+    for (const test_support::RunResult* r : {&bound, &again}) {
+      const char* when = r == &bound ? "as bound" : "after continuing";
+      EXPECT_EQ(r->state.Number("bag.skill_keys[4].skill"), c.right.record) << hero << " " << when;
+      EXPECT_EQ(r->state.Number("bag.skill_keys[1].skill"), c.left.record) << hero << " " << when;
+      EXPECT_EQ(r->state.Number("bag.right_skill_key"), 4) << hero << " " << when;
+      EXPECT_EQ(r->state.Number("bag.left_skill_key"), 1) << hero << " " << when;
+    }
+  }
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ TEST_F(SkillPanelTest, RaiseSkillCapsAndCosts) {
       {"first cap that covers the count", 3, 3, 10, 7, {5003, 9006, 0}, true},
       {"count past every cap: the maximum", 3, 9, 10, 20, {5003, 9006, 0}, true},
       {"an empty cap entry is no cap", 3, 4, 10, 0, {0, 0, 0}, true},
-      {"a maximum of 0 is no cap", 3, 12, 0, 0, {0, 0, 0}, true},
+      {"a maximum of 0 holds the skill where it is", 3, 12, 0, 0, {0, 0, 0}, false},
+      {"a cap entry of level 0 holds it too", 3, 2, 10, 4, {5000, 0, 0}, false},
+      {"a cap of 0 holds a skill at level 0", 3, 0, 0, 0, {0, 0, 0}, false},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -1,0 +1,237 @@
+// The editor's files: saving a map's three files (each old one kept as .bak), saving the cells
+// alone, the picture export, a new map, loading a map, a floor or a cell file, renaming,
+// leaving, and the scratch copy "play this map" saves for the game (its .bak files removed).
+#include <algorithm>
+#include <iterator>
+
+#include "editor/Editor.h"
+#include "editor/EditorShared.h"
+#include "editor/MapExport.h"
+#include "editor/MapName.h"
+#include "editor/MapSave.h"
+#include "gfx/Device.h"
+#include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/Trace.h"
+
+namespace editor {
+
+bool Editor::Save() {
+  PutBack();
+  const std::string name = map_.MapName();
+  const std::string problem = MapNameProblem(name);
+  std::string error;
+  bool ok = false;
+  if (!problem.empty()) {
+    error = "map name \"" + platform::PrintableName(name) + "\": " + problem;
+  } else if (!GameRoot) {
+    error = "no game root to save into";
+  } else {
+    const std::string base = std::string(kMapFolder) + "\\" + name;
+    const std::vector<FileToSave> files = {
+        {base + ".Map", BuildMapFile(map_.ToFileData())},
+        {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
+        {base + ".Mif", BuildMif(map_.Grid)},
+    };
+    ok = SaveFiles(*GameRoot, files, &error);
+  }
+  if (ok) Dirty = false;
+  TraceEvent("editor", ", \"operation\": \"save\", \"map\": \"" + JsonText(name) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "saved " + name + ".Map, .NPC and .Mif" : "save failed: " + error);
+  return ok;
+}
+
+bool Editor::SaveMapInfo() {
+  const std::string name = map_.MapName();
+  std::string error = MapNameProblem(name);
+  bool ok = false;
+  if (error.empty() && GameRoot)
+    ok = SaveFiles(*GameRoot,
+                   {{std::string(kMapFolder) + "\\" + name + ".Mif", BuildMif(map_.Grid)}}, &error);
+  TraceEvent("editor", ", \"operation\": \"save_info\", \"map\": \"" + JsonText(name) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "saved " + name + ".Mif" : "save failed: " + error);
+  return ok;
+}
+
+bool Editor::ExportPicture() {
+  const std::string name = map_.MapName();
+  std::string error = MapNameProblem(name);
+  bool ok = false;
+  if (error.empty()) {
+    const auto picture = RenderMapPicture(map_, &error);
+    if (!picture.empty() && GameRoot)
+      ok = SaveFiles(*GameRoot,
+                     {{std::string(kMapFolder) + "\\" + name + ".BMP",
+                       BuildBmp565(map_.Floor.MapWidth, map_.Floor.MapHeight, picture)}},
+                     &error);
+  }
+  TraceEvent("editor", ", \"operation\": \"export\", \"map\": \"" + JsonText(name) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "wrote " + name + ".BMP" : "export failed: " + error);
+  return ok;
+}
+
+void Editor::MakeBlank(const std::string& name) {
+  map_.ClearMap();
+  SetField(map_.Header.MapName, name);
+  SetField(map_.Header.FloorName, "Blank");
+  map_.CameraX = map_.CameraY = 0;
+  if (map_.LoadM16Floor(std::string(kMapFolder) + "\\Blank.MT16")) {
+    map_.GridWidth = map_.Floor.MapWidth / kCellSize;
+    map_.GridHeight = map_.Floor.MapHeight / kCellSize;
+  }
+  map_.Grid.assign(static_cast<size_t>(map_.GridWidth) * map_.GridHeight, 0);
+  GridChanged();
+}
+
+void Editor::NewSpace(const std::string& name) {
+  MakeBlank(name);
+  ResetHistory();
+  Dirty = false;
+  TraceEvent("editor", ", \"operation\": \"new\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "new map " + name);
+}
+
+bool Editor::LoadSpace(const std::string& file) {
+  const int old_x = map_.CameraX, old_y = map_.CameraY;
+  map_.CameraX = map_.CameraY = 0;
+  const bool ok = map_.LoadProject(file);
+  if (!ok) {
+    map_.CameraX = old_x;
+    map_.CameraY = old_y;
+  } else {
+    ResetHistory();
+    Dirty = false;
+  }
+  TraceEvent("editor", ", \"operation\": \"load\", \"map\": \"" + JsonText(file) +
+                           "\", \"ok\": " + (ok ? "true" : "false"));
+  Report(ok, ok ? "loaded " + file : "cannot load Data\\Map\\" + file + " (see the log)");
+  return ok;
+}
+
+bool Editor::LoadFloor(const std::string& file) {
+  const int old_x = map_.CameraX, old_y = map_.CameraY;
+  map_.CameraX = map_.CameraY = 0;
+  if (!map_.LoadM16Floor(std::string(kMapFolder) + "\\" + file)) {
+    map_.CameraX = old_x;
+    map_.CameraY = old_y;
+    Report(false, "cannot open the floor Data\\Map\\" + file);
+    return false;
+  }
+  // The floor's name is the file's without ".MT16".
+  SetField(map_.Header.FloorName, file.size() > 5 ? file.substr(0, file.size() - 5) : file);
+  map_.GridWidth = map_.Floor.MapWidth / kCellSize;
+  map_.GridHeight = map_.Floor.MapHeight / kCellSize;
+  map_.Grid.assign(static_cast<size_t>(map_.GridWidth) * map_.GridHeight, 0);
+  map_.ReadMapInfo();
+  GridChanged();
+  ResetHistory();
+  Dirty = true;
+  TraceEvent("editor", ", \"operation\": \"floor\", \"map\": \"" + JsonText(file) + "\"");
+  Report(true, "floor " + file);
+  return true;
+}
+
+bool Editor::LoadMapInfoFile(const std::string& file) {
+  const std::string path = std::string(kMapFolder) + "\\" + file;
+  std::string error;
+  auto bytes = GameRoot ? GameRoot->ReadAll(path, &error) : std::nullopt;
+  auto grid = bytes ? ParseMif(*bytes, map_.Grid.size()) : std::nullopt;
+  if (!grid) {
+    Report(false, bytes ? path + " does not hold a " + std::to_string(map_.GridWidth) + " x " +
+                              std::to_string(map_.GridHeight) + " grid"
+                        : error);
+    return false;
+  }
+  Remember();
+  map_.Grid = std::move(*grid);
+  GridChanged();
+  Dirty = true;
+  Report(true, "cells from " + file);
+  return true;
+}
+
+void Editor::Rename(const std::string& name) {
+  SetField(map_.Header.MapName, name);
+  Dirty = true;
+  TraceEvent("editor", ", \"operation\": \"rename\", \"map\": \"" + JsonText(name) + "\"");
+  Report(true, "the map is now " + name + " (written at the next save)");
+}
+
+void Editor::Leave() {
+  PutBack();
+  ClearScreen();
+  SetField(map_.Header.MapName, "Temp");
+  Save();
+  map_.SubState = SUB_TO_TITLE;
+}
+
+std::string PlayMapName(const std::string& edited) {
+  // The game reads map names upper-cased.
+  char name[16] = {};
+  SetField(name, edited);
+  UpperMapName(name);
+  return IsDungeonName(name) ? "DPLAYTEST" : "PLAYTEST";
+}
+
+bool Editor::PlayHere() {
+  PutBack();
+  if (map_.SubState != SUB_FREE) return false;
+  const int x = map_.MouseMapX, y = map_.MouseMapY;
+  if (!map_.Floor.Loaded() || x < 0 || y < 0 || x >= map_.Floor.MapWidth ||
+      y >= map_.Floor.MapHeight) {
+    Report(false, "play: the cursor is not on the map");
+    return false;
+  }
+  if (CellBlocked(map_.CellAt(x / kCellSize, y / kCellSize))) {
+    Report(false, "play: the cell under the cursor is blocked; the hero cannot stand there");
+    return false;
+  }
+  // The edited map's own files stay as they are: the game reads a copy under the scratch name.
+  const std::string name = PlayMapName(map_.MapName());
+  MapFileData data = map_.ToFileData();
+  SetField(data.Header.MapName, name);
+  const std::string base = std::string(kMapFolder) + "\\" + name;
+  const std::vector<FileToSave> files = {{base + ".Map", BuildMapFile(data)},
+                                         {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
+                                         {base + ".Mif", BuildMif(map_.Grid)}};
+  std::string error = GameRoot ? "" : "no game root to save into";
+  const bool ok = GameRoot && SaveFiles(*GameRoot, files, &error);
+  // The scratch map's earlier copy is worth nothing.
+  if (ok)
+    for (const FileToSave& f : files) GameRoot->Remove(f.Name + ".bak");
+  TraceEvent("editor", ", \"operation\": \"play\", \"map\": \"" + name +
+                           "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+                           ", \"ok\": " + (ok ? "true" : "false"));
+  if (!ok) {
+    Report(false, "play: " + error);
+    return false;
+  }
+  play_ = PlayRequest{name, x, y};
+  return true;
+}
+
+std::optional<PlayRequest> Editor::TakePlayRequest() {
+  auto request = std::move(play_);
+  play_.reset();
+  return request;
+}
+
+void Editor::Resume(bool played) {
+  // The game had the path finder, the keys and the mouse: the editor takes them back as it left
+  // them, with no key still counted as held.
+  keys_ = HeldKeys{};
+  std::fill(std::begin(held_), std::end(held_), false);
+  PressCellX = PressCellY = -1;
+  GridChanged();
+  map_.Load2Texture();
+  map_.SubState = SUB_FREE;
+  map_.Now = map_.LastFrame = ::GetTickCount();
+  TraceEvent("editor",
+             ", \"operation\": \"resume\", \"map\": \"" + JsonText(map_.MapName()) + "\"");
+  Report(played, played ? "back from playing " + map_.MapName()
+                        : "play: the game could not start on the map (see the log)");
+}
+}  // namespace editor
