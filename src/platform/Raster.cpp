@@ -1,6 +1,7 @@
 #include "platform/Raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -221,6 +222,25 @@ void SpanScalar(uint32_t* dst, const uint32_t* src, int n, uint32_t colour, uint
   }
 }
 
+// Rows of pixels for the row kernels: `rows` rows of `n`, row k's pixels at dst + k × dst_pitch
+// and its texels at src + k × src_pitch.
+struct SpanRows {
+  uint32_t* dst;
+  const uint32_t* src;
+  int n;
+  int rows = 1;
+  size_t dst_pitch = 0, src_pitch = 0;
+};
+
+using SpanFn = void (*)(const SpanRows&, uint32_t, uint32_t, const PixelState&);
+
+template <Path P, bool kModulate>
+void SpanScalarRows(const SpanRows& s, uint32_t colour, uint32_t ref, const PixelState& st) {
+  for (int r = 0; r < s.rows; ++r)
+    SpanScalar<P, kModulate>(s.dst + r * s.dst_pitch, s.src + r * s.src_pitch, s.n, colour, ref,
+                             st);
+}
+
 // The reference of the alpha test as the fast paths use it: pixels with alpha below it keep the
 // destination. Without a test every pixel passes.
 uint32_t AlphaRef(const PixelState& st) {
@@ -274,7 +294,226 @@ EdgeEq MakeEdge(const ScreenVertex& p, const ScreenVertex& q) {
   return e;
 }
 
-using SpanFn = void (*)(uint32_t*, const uint32_t*, int, uint32_t, uint32_t, const PixelState&);
+// A triangle ready to draw: wound so that inside is positive, with its edges and the gradients
+// of its texture coordinates and depth (each attribute is a x + b y + c over the screen).
+struct TriangleSetup {
+  ScreenVertex a, b, c;
+  double area;
+  EdgeEq e0, e1, e2;
+  double udx, udy, uk, vdx, vdy, vk, zdx, zdy, zk;
+};
+
+// False when the cull mode drops the triangle or it has no area.
+bool SetUpTriangle(const PixelState& st, const ScreenVertex& a, const ScreenVertex& b,
+                   const ScreenVertex& c, TriangleSetup& s) {
+  s.a = a;
+  s.b = b;
+  s.c = c;
+  s.area = Edge(s.a, s.b, s.c.x, s.c.y);
+  if (s.area == 0.0 || !std::isfinite(s.area)) return false;
+  // Positive area on screen (y down) is clockwise: the front face by default.
+  const bool clockwise = s.area > 0;
+  if ((st.cull == D3DCULL_CCW && !clockwise) || (st.cull == D3DCULL_CW && clockwise)) return false;
+  if (!clockwise) {
+    std::swap(s.b, s.c);
+    s.area = -s.area;
+  }
+  s.e0 = MakeEdge(s.b, s.c);
+  s.e1 = MakeEdge(s.c, s.a);
+  s.e2 = MakeEdge(s.a, s.b);
+  // Barycentric weights are linear in x and y; so is every attribute.
+  auto gradient = [&](double va, double vb, double vc, double& dx, double& dy, double& k) {
+    dx = (va * s.e0.a + vb * s.e1.a + vc * s.e2.a) / s.area;
+    dy = (va * s.e0.b + vb * s.e1.b + vc * s.e2.b) / s.area;
+    k = (va * s.e0.c + vb * s.e1.c + vc * s.e2.c) / s.area;
+  };
+  gradient(s.a.u, s.b.u, s.c.u, s.udx, s.udy, s.uk);
+  gradient(s.a.v, s.b.v, s.c.v, s.vdx, s.vdy, s.vk);
+  gradient(s.a.z, s.b.z, s.c.z, s.zdx, s.zdy, s.zk);
+  return true;
+}
+
+// Where a triangle's row of pixels [lo, lo + n) on row y takes its texels from, in texels.
+struct RowTexels {
+  double ustart, ustep, vstart, vstep;
+  // All in one texture row (`row`) without wrapping. Then FixedPointColumns gives the first
+  // position `u` and the step `du`, and `inside` says that every column lies in the texture.
+  bool one_row;
+  int row = 0;
+  int64_t u = 0, du = 0;
+  bool inside = false;
+};
+
+// The parts of a row's texel addressing, shared with PlanRectQuad, which checks them column by
+// column and row by row.
+inline double UStart(const TriangleSetup& s, int tw, int lo, int y) {
+  return (s.udx * lo + s.udy * y + s.uk) * tw;
+}
+inline double VStart(const TriangleSetup& s, int th, int lo, int y) {
+  return (s.vdx * lo + s.vdy * y + s.vk) * th;
+}
+inline bool ColumnsInTexture(double ustart, double ustep, int tw, int n) {
+  const double uend = ustart + ustep * (n - 1);
+  return std::min(ustart, uend) >= 0 && std::max(ustart, uend) < tw;
+}
+inline bool OneTextureRow(double vstart, double vstep, int th) {
+  return vstep == 0 && vstart >= 0 && vstart < th;
+}
+
+inline RowTexels TexelsOfRow(const TriangleSetup& s, int tw, int th, int lo, int y, int n) {
+  RowTexels r;
+  r.ustart = UStart(s, tw, lo, y);
+  r.ustep = s.udx * tw;
+  r.vstart = VStart(s, th, lo, y);
+  r.vstep = s.vdx * th;
+  r.one_row = OneTextureRow(r.vstart, r.vstep, th) && ColumnsInTexture(r.ustart, r.ustep, tw, n);
+  if (r.one_row) r.row = static_cast<int>(r.vstart);
+  return r;
+}
+
+// The columns of a row in one texture row, in 32.32 fixed point: exact for the steps quads use,
+// and no float work per pixel.
+inline void FixedPointColumns(RowTexels& r, int tw, int n) {
+  r.u = std::llround(r.ustart * 4294967296.0);
+  r.du = std::llround(r.ustep * 4294967296.0);
+  const int64_t last = (r.u + r.du * (n - 1)) >> 32;
+  r.inside = (r.u >> 32) >= 0 && (r.u >> 32) < tw && last >= 0 && last < tw;
+}
+
+// A depth as the depth buffer holds it; `clipped` when it lies outside the depth range, where
+// the near and far planes would have cut it away.
+inline uint16_t QuantiseDepth(const RasterTarget& t, double z, bool& clipped) {
+  const double range = static_cast<double>(t.max_z) - t.min_z;
+  clipped = z < t.min_z - 1e-9 || z > t.max_z + 1e-9;
+  const double zn = range > 0 ? (z - t.min_z) / range : 0.0;
+  return static_cast<uint16_t>(std::clamp(zn, 0.0, 1.0) * 65535.0 + 0.5);
+}
+
+// A screen-aligned quad that can be drawn as a rectangle (see PlanRectQuad): the pixels
+// [x0, x1) × [y0, y1), pixel (x, y) showing texel (x + du, y + dv), all in `colour` at depth
+// `zq`.
+struct RectQuad {
+  int x0, y0, x1, y1;
+  int du = 0, dv = 0;
+  uint32_t colour;
+  uint16_t zq;
+};
+
+// Coordinates on the rasteriser's grid of 1/256 pixel and no farther than this from the screen
+// keep every edge function exact in doubles (products below 2^46 in steps of 2^-16), so that
+// coverage follows the fill rule to the letter.
+constexpr double kExactReach = 16384.0;
+
+inline bool OnExactGrid(double v) {
+  return std::abs(v) <= kExactReach && v * 256.0 == std::floor(v * 256.0);
+}
+
+// Whether two triangles, as DrawTriangle would draw them, give the same pixels and depths as the
+// rectangle `q` drawn row by row; fills `q` when they do. Every condition is checked here, from
+// the vertices and the states:
+//  - the six vertices lie on the corners of one axis-aligned rectangle, on the exact grid, each
+//    triangle on three of them and the two leaving out opposite corners: exact edge functions
+//    and the top-left rule then cover each pixel centre in [x0, x1) × [y0, y1) exactly once;
+//  - neither triangle is culled;
+//  - one colour, and one depth that both triangles compute alike for every pixel and that the
+//    depth range keeps;
+//  - with a texture, each triangle's own texel arithmetic reads, for every pixel a row of it can
+//    start at, one texture row at one texel a pixel, column x + du and row y + dv.
+bool PlanRectQuad(const RasterTarget& t, const PixelState& st, const Texture* texture,
+                  const ScreenVertex (&first)[3], const ScreenVertex (&second)[3], RectQuad& q) {
+  const ScreenVertex* all[6] = {&first[0],  &first[1],  &first[2],
+                                &second[0], &second[1], &second[2]};
+  double x0 = all[0]->x, x1 = x0, y0 = all[0]->y, y1 = y0;
+  for (const ScreenVertex* v : all) {
+    if (!OnExactGrid(v->x) || !OnExactGrid(v->y)) return false;
+    x0 = std::min(x0, v->x);
+    x1 = std::max(x1, v->x);
+    y0 = std::min(y0, v->y);
+    y1 = std::max(y1, v->y);
+  }
+  if (!(x0 < x1 && y0 < y1)) return false;
+  for (const ScreenVertex* v : all) {
+    if ((v->x != x0 && v->x != x1) || (v->y != y0 && v->y != y1)) return false;
+    if (v->colour != first[0].colour || v->z != first[0].z) return false;
+  }
+  // The corners a triangle stands on, one bit each (bit 1: right, bit 2: bottom).
+  auto corners = [&](const ScreenVertex(&tri)[3]) {
+    unsigned seen = 0;
+    for (const ScreenVertex& v : tri) seen |= 1u << ((v.x == x1 ? 1 : 0) | (v.y == y1 ? 2 : 0));
+    return seen;
+  };
+  const unsigned cf = corners(first), cs = corners(second);
+  if (std::popcount(cf) != 3 || std::popcount(cs) != 3) return false;
+  // Opposite corners differ in both bits of their number.
+  if ((std::countr_zero(~cf & 15u) ^ std::countr_zero(~cs & 15u)) != 3) return false;
+
+  TriangleSetup s[2];
+  if (!SetUpTriangle(st, first[0], first[1], first[2], s[0]) ||
+      !SetUpTriangle(st, second[0], second[1], second[2], s[1]))
+    return false;
+
+  q.x0 = std::max(CeilInt(x0), t.x0);
+  q.x1 = std::min(CeilInt(x1), t.x1);
+  q.y0 = std::max(CeilInt(y0), t.y0);
+  q.y1 = std::min(CeilInt(y1), t.y1);
+  if (q.x0 >= q.x1 || q.y0 >= q.y1) return false;
+  q.colour = first[0].colour;
+
+  // A zero gradient makes the triangles' depth the same number at every pixel (adding a zero
+  // changes nothing the depth test or the quantising can tell).
+  for (int k = 0; k < 2; ++k) {
+    if (s[k].zdx != 0 || s[k].zdy != 0) return false;
+    bool clipped = false;
+    const uint16_t zq = QuantiseDepth(t, s[k].zdx * q.x0 + (s[k].zdy * q.y0 + s[k].zk), clipped);
+    if (clipped || (k == 1 && zq != q.zq)) return false;
+    q.zq = zq;
+  }
+  if (!texture) return true;
+
+  // With udy and vdx zero, the columns a row reads do not depend on the row and the texture row
+  // does not depend on where the row starts, so the columns are checked on one row and the rows
+  // at one start. A row that starts at x ends at x1 or before; with a positive step its columns
+  // stay inside when the longest one's do.
+  const int tw = static_cast<int>(texture->Width()), th = static_cast<int>(texture->Height());
+  constexpr double kOne = 4294967296.0;  // one texel in FixedPointColumns' 32.32
+  bool first_column = true, first_row = true;
+  for (const TriangleSetup& ts : s) {
+    if (ts.udy != 0 || ts.vdx != 0) return false;
+    const double ustep = ts.udx * tw, vstep = ts.vdx * th;
+    if (std::llround(ustep * kOne) != int64_t{1} << 32) return false;
+    for (int x = q.x0; x < q.x1; ++x) {
+      const int n = q.x1 - x;
+      const double ustart = UStart(ts, tw, x, q.y0);
+      if (!ColumnsInTexture(ustart, ustep, tw, n)) return false;
+      // FixedPointColumns' first column, llround(w) >> 32 with w = ustart × 2^32 >= 0, is k
+      // exactly when w lies in [k × 2^32 - 1/2, (k + 1) × 2^32 - 1/2), halves rounding up; the
+      // bounds are exact doubles. This spares a call of llround a pixel.
+      const double w = ustart * kOne;
+      if (first_column) {
+        q.du = static_cast<int>(std::llround(w) >> 32) - x;
+        first_column = false;
+      }
+      const int k = x + q.du;
+      if (!(w >= k * kOne - 0.5 && w < (k + 1) * kOne - 0.5)) return false;
+      // With a step of exactly one, the last column is k + n - 1.
+      if (k < 0 || k + n - 1 >= tw) return false;
+    }
+    for (int y = q.y0; y < q.y1; ++y) {
+      const double vstart = VStart(ts, th, q.x0, y);
+      if (!OneTextureRow(vstart, vstep, th)) return false;
+      const int dv = static_cast<int>(vstart) - y;
+      if (first_row) {
+        q.dv = dv;
+        first_row = false;
+      } else if (dv != q.dv) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool rect_quads = true;
 
 }  // namespace
 
@@ -343,6 +582,27 @@ uint64_t DrawTriangle(const RasterTarget& target, const PixelState& state, const
     return wide::DrawTriangle(target, state, texture, a, b, c, scratch);
 #endif
   return baseline::DrawTriangle(target, state, texture, a, b, c, scratch);
+}
+
+void UseRectQuads(bool use) {
+  rect_quads = use;
+}
+
+uint64_t DrawQuad(const RasterTarget& target, const PixelState& state, const Texture* texture,
+                  const ScreenVertex (&first)[3], const ScreenVertex (&second)[3],
+                  RasterScratch& scratch, bool* as_rect) {
+  RectQuad q;
+  const bool rect = rect_quads && PlanRectQuad(target, state, texture, first, second, q);
+  if (as_rect) *as_rect = rect;
+  if (rect) {
+#if defined(MERIDIAN_HAVE_WIDE_KERNELS)
+    if (chosen == RasterKernels::kWide)
+      return wide::DrawRectQuad(target, state, texture, q, scratch);
+#endif
+    return baseline::DrawRectQuad(target, state, texture, q, scratch);
+  }
+  return DrawTriangle(target, state, texture, first[0], first[1], first[2], scratch) +
+         DrawTriangle(target, state, texture, second[0], second[1], second[2], scratch);
 }
 
 uint64_t DrawMask(const RasterTarget& t, const uint8_t* mask, int w, int h, int x, int y,

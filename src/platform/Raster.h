@@ -88,4 +88,15 @@ uint64_t DrawTriangle(const RasterTarget& target, const PixelState& state, const
                       const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
                       RasterScratch& scratch);
 
+// Two triangles, each as DrawTriangle takes it, drawn one after the other. When they make up a
+// screen-aligned rectangle in one colour at one depth with one texel a pixel (or no texture),
+// and the triangles' own arithmetic is checked to cover and sample exactly that, the rectangle
+// is drawn row by row without the edge work: the same pixels and depths, quicker. `as_rect`
+// (may be null) tells which way it went.
+uint64_t DrawQuad(const RasterTarget& target, const PixelState& state, const Texture* texture,
+                  const ScreenVertex (&first)[3], const ScreenVertex (&second)[3],
+                  RasterScratch& scratch, bool* as_rect = nullptr);
+// Off, every quad is drawn as its two triangles: tests draw both ways and compare.
+void UseRectQuads(bool use);
+
 }  // namespace platform

@@ -418,18 +418,31 @@ HRESULT RenderDevice::DrawPrimitiveUP(uint32_t type, uint32_t count, const void*
   const auto* v = static_cast<const QuadVertex*>(data);
   const RasterTarget t = Target(true);
   stats_.primitives += count;
-  for (uint32_t i = 0; i < count; ++i) {
-    QuadVertex a, b, c;
+  // Triangle i on screen. Odd triangles of a strip are turned around so that all keep one
+  // winding.
+  auto corners = [&](uint32_t i, ScreenVertex(&out)[3]) {
+    uint32_t a = i, b = i + 1, c = i + 2;
     if (type == D3DPT_TRIANGLELIST) {
-      a = v[3 * i], b = v[3 * i + 1], c = v[3 * i + 2];
-    } else if (i % 2 == 0) {
-      a = v[i], b = v[i + 1], c = v[i + 2];
-    } else {
-      // Odd triangles of a strip are turned around so that all keep one winding.
-      a = v[i + 1], b = v[i], c = v[i + 2];
+      a = 3 * i, b = 3 * i + 1, c = 3 * i + 2;
+    } else if (i % 2 == 1) {
+      std::swap(a, b);
     }
-    stats_.pixels +=
-        DrawTriangle(t, pixel_, texture_, ToScreen(a), ToScreen(b), ToScreen(c), scratch_);
+    out[0] = ToScreen(v[a]);
+    out[1] = ToScreen(v[b]);
+    out[2] = ToScreen(v[c]);
+  };
+  // Triangles two by two: a pair that makes a screen-aligned rectangle is drawn as one.
+  for (uint32_t i = 0; i < count; i += 2) {
+    ScreenVertex first[3], second[3];
+    corners(i, first);
+    if (i + 1 == count) {
+      stats_.pixels += DrawTriangle(t, pixel_, texture_, first[0], first[1], first[2], scratch_);
+      break;
+    }
+    corners(i + 1, second);
+    bool rect = false;
+    stats_.pixels += DrawQuad(t, pixel_, texture_, first, second, scratch_, &rect);
+    stats_.rect_quads += rect ? 1 : 0;
   }
   return D3D_OK;
 }
@@ -488,10 +501,10 @@ HRESULT RenderDevice::DrawSpriteQuad(const Texture* texture, const RECT& src, co
   const ScreenVertex tl = corner(0, 0, src.left, src.top), tr = corner(w, 0, src.right, src.top);
   const ScreenVertex bl = corner(0, h, src.left, src.bottom);
   const ScreenVertex br = corner(w, h, src.right, src.bottom);
-  const PixelState st = SpriteState();
-  const RasterTarget t = Target(false);
-  stats_.pixels += DrawTriangle(t, st, texture, tl, tr, bl, scratch_);
-  stats_.pixels += DrawTriangle(t, st, texture, tr, br, bl, scratch_);
+  const ScreenVertex first[3] = {tl, tr, bl}, second[3] = {tr, br, bl};
+  bool rect = false;
+  stats_.pixels += DrawQuad(Target(false), SpriteState(), texture, first, second, scratch_, &rect);
+  stats_.rect_quads += rect ? 1 : 0;
   return D3D_OK;
 }
 

@@ -40,6 +40,7 @@ class DeviceResource {
 struct DeviceStats {
   uint64_t primitives = 0;    // triangles submitted through DrawPrimitiveUP
   uint64_t sprite_draws = 0;  // sprite rectangles drawn
+  uint64_t rect_quads = 0;    // pairs of triangles drawn as one screen-aligned rectangle
   uint64_t pixels = 0;        // pixels written
   uint64_t presents = 0;
   uint64_t resets = 0;

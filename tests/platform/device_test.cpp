@@ -1,7 +1,13 @@
 // The render device's drawing contract, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "platform/HeadlessHost.h"
 #include "platform/RenderDevice.h"
@@ -28,11 +34,21 @@ class DeviceTest : public ::testing::Test {
     Sprite* s = nullptr;
     ASSERT_EQ(D3DXCreateSprite(dev, &s), D3D_OK);
     sprite_.reset(s);
-    // The engine's base state: orthographic screen mapping, alpha test >= 1, source-alpha blend.
     D3DMATRIX proj;
     D3DXMatrixOrthoLH(&proj, 800, 600, 0, 1);
     dev_->SetTransform(D3DTS_PROJECTION, &proj);
+    dev_->SetVertexShader(D3DFVF_QUADVERTEX);
+    BaseStates();
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
+    dev_->BeginScene();
+  }
+  // The engine's base state: alpha test >= 1, source-alpha blend, depth test less-or-equal.
+  void BaseStates() {
     dev_->SetRenderState(D3DRS_LIGHTING, 0);
+    dev_->SetRenderState(D3DRS_ZENABLE, 1);
+    dev_->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+    dev_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     dev_->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
     dev_->SetRenderState(D3DRS_ALPHAREF, 1);
     dev_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -40,9 +56,6 @@ class DeviceTest : public ::testing::Test {
     dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    dev_->SetVertexShader(D3DFVF_QUADVERTEX);
-    dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBack, 1.0f, 0);
-    dev_->BeginScene();
   }
   void TearDown() override {
     sprite_.reset();
@@ -202,6 +215,185 @@ TEST_F(DeviceTest, DepthTestKeepsNearerQuads) {
   EXPECT_EQ(Px(1, 1), 0xFF0000FFu);
   Quad(8, 0, 12, 4, 1.0f, 0xFF00FF00, nullptr);  // at the cleared depth: less-or-equal passes
   EXPECT_EQ(Px(9, 1), 0xFF00FF00u);
+}
+
+// Quads that the device draws as rectangles give exactly the pixels, depths and pixel counts of
+// the two triangles they stand for; quads that are not exactly that stay triangles. Each case is
+// drawn both ways in both builds of the row loops, over varied colours and depths.
+TEST_F(DeviceTest, QuadsDrawnAsRectanglesMatchTheirTriangles) {
+  std::mt19937 rng(77);
+  // Clear, solid and partly clear texels in varied colours.
+  auto texel = [&](uint32_t, uint32_t) {
+    const uint32_t r = rng(), a = r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : (r >> 8) & 255;
+    return a << 24 | (rng() & 0xFFFFFF);
+  };
+  auto tex = Tex(64, 32, texel);
+  auto tall = Tex(64, 48, texel);
+  auto narrow = Tex(3, 4, texel);
+  std::vector<uint32_t> backdrop(800 * 600);
+  for (auto& p : backdrop) p = rng();
+  // Every third column nearer than the quads and a block farther, so that depth runs break up.
+  std::vector<RECT> near_columns;
+  for (int x = 0; x < 800; x += 3) near_columns.push_back(RECT{x, 0, x + 1, 600});
+  const RECT far_block{0, 300, 800, 600};
+
+  using Corners = std::array<QuadVertex, 4>;
+  // A rectangle in screen pixels in strip order, texture coordinates (u0, v0) at the top left.
+  auto rect = [](float x0, float y0, float x1, float y1, float z = 0.5f, float u0 = 0, float v0 = 0,
+                 float u1 = 1, float v1 = 1) {
+    const uint32_t c = 0xFFC0A080u;
+    return Corners{{{x0 - 400, 300 - y0, z, c, u0, v0},
+                    {x1 - 400, 300 - y0, z, c, u1, v0},
+                    {x0 - 400, 300 - y1, z, c, u0, v1},
+                    {x1 - 400, 300 - y1, z, c, u1, v1}}};
+  };
+  auto with = [](Corners v, void (*change)(Corners&)) {
+    change(v);
+    return v;
+  };
+  RenderDevice* dev = dev_.get();
+  auto strip = [dev](const Corners& v, Texture* t, uint32_t triangles = 2) {
+    dev->SetTexture(0, t);
+    dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, v.data(), sizeof(QuadVertex));
+  };
+  auto sprite = [dev](Texture* t, float m00, float m01, float m10, float m11, float x, float y) {
+    D3DMATRIX m = IdentityMatrix();
+    m.m[0][0] = m00, m.m[0][1] = m01, m.m[1][0] = m10, m.m[1][1] = m11;
+    m.m[3][0] = x, m.m[3][1] = y;
+    dev->DrawSpriteQuad(t, RECT{0, 0, static_cast<int32_t>(t->Width()), 24}, m, 0xC0FFE0C0u);
+  };
+  auto additive = [dev] {
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_INVDESTCOLOR);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  };
+
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    int rects;          // pairs expected to go the rectangle way
+    bool draws = true;  // whether any pixel changes
+  } cases[] = {
+      {"glow, additive, depth tested", [&] { additive(), strip(rect(10, 20, 74, 52), tex.get()); },
+       1},
+      {"panel at a fractional place, modulated by half alpha",
+       [&] {
+         Corners v = rect(10.5f, 20.25f, 74.5f, 52.25f);
+         for (auto& c : v) c.colour = 0x80FFC080u;
+         strip(v, tex.get());
+       },
+       1},
+      {"part of the texture",
+       [&] { strip(rect(100, 50, 132, 66, 0.5f, .25f, .25f, .75f, .75f), tex.get()); }, 1},
+      {"over the top left corner", [&] { strip(rect(-20, -10, 44, 22), tex.get()); }, 1},
+      {"over the bottom right corner", [&] { strip(rect(770, 580, 834, 612), tex.get()); }, 1},
+      {"flat colour", [&] { strip(rect(200, 250, 420, 380), nullptr); }, 1},
+      {"depth test greater, no depth writes",
+       [&] {
+         dev->SetRenderState(D3DRS_ZFUNC, D3DCMP_GREATER);
+         dev->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+         strip(rect(200, 250, 264, 282), tex.get());
+       },
+       1},
+      {"texture stage outside the fast paths",
+       [&] {
+         dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+         strip(rect(200, 250, 264, 282), tex.get());
+       },
+       1},
+      {"no depth test",
+       [&] {
+         dev->SetRenderState(D3DRS_ZENABLE, 0);
+         strip(rect(200, 250, 264, 282), tex.get());
+       },
+       1},
+      {"wound the other way, no culling",
+       [&] {
+         dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+         strip(with(rect(300, 100, 364, 132),
+                    [](Corners& v) { std::swap(v[0], v[1]), std::swap(v[2], v[3]); }),
+               tex.get());
+       },
+       1},
+      {"two triangles of a list",
+       [&] {
+         const Corners v = rect(300, 100, 364, 132);
+         const QuadVertex list[6] = {v[0], v[1], v[2], v[2], v[1], v[3]};
+         dev->SetTexture(0, tex.get());
+         dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(QuadVertex));
+       },
+       1},
+      {"three triangles of a strip", [&] { strip(rect(300, 100, 364, 132), tex.get(), 3); }, 1},
+      {"sprite quad at scale one", [&] { sprite(tex.get(), 1, 0, 0, 1, 100, 50); }, 1},
+      // Not exactly a rectangle of one texel a pixel, or not one the triangles would draw so.
+      {"two texels a pixel", [&] { strip(rect(100, 50, 132, 66), tex.get()); }, 0},
+      {"mirrored", [&] { strip(rect(100, 50, 164, 82, 0.5f, 1, 0, 0, 1), tex.get()); }, 0},
+      // The triangles' own arithmetic puts the first column, or the first row, a hair below
+      // zero and wraps it: drawn as the triangles draw it.
+      {"three texels wide at x = 5", [&] { strip(rect(5, 50, 8, 54), narrow.get()); }, 0},
+      {"48 texels high at y = 20", [&] { strip(rect(10, 20, 74, 68), tall.get()); }, 0},
+      {"shaded corners",
+       [&] {
+         strip(with(rect(100, 50, 164, 82), [](Corners& v) { v[3].colour = 0xFF102030u; }),
+               tex.get());
+       },
+       0},
+      {"sloped depth",
+       [&] { strip(with(rect(100, 50, 164, 82), [](Corners& v) { v[3].z = 0.25f; }), tex.get()); },
+       0},
+      {"not a rectangle",
+       [&] { strip(with(rect(100, 50, 164, 82), [](Corners& v) { v[3].x += 1; }), tex.get()); }, 0},
+      {"clipped by the far plane", [&] { strip(rect(100, 50, 164, 82, 1.5f), tex.get()); }, 0,
+       false},
+      {"culled",
+       [&] {
+         dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+         strip(rect(100, 50, 164, 82), tex.get());
+       },
+       0, false},
+      {"sprite quad mirrored", [&] { sprite(tex.get(), -1, 0, 0, 1, 164, 50); }, 0},
+      {"sprite quad turned", [&] { sprite(tex.get(), 0, 1, -1, 0, 100, 50); }, 0},
+      {"sprite quad between pixels", [&] { sprite(tex.get(), 1, 0, 0, 1, 100.3f, 50); }, 0},
+  };
+
+  for (RasterKernels kernels : {RasterKernels::kBaseline, RasterKernels::kWide}) {
+    if (!UseRasterKernels(kernels)) continue;
+    const char* build = kernels == RasterKernels::kWide ? "wide" : "baseline";
+    for (const Case& c : cases) {
+      std::vector<uint32_t> pixels[2];
+      std::vector<uint16_t> depth[2];
+      uint64_t rects[2], covered[2];
+      for (int way = 0; way < 2; ++way) {
+        UseRectQuads(way == 0);
+        std::copy(backdrop.begin(), backdrop.end(), dev->MutableFramebuffer());
+        dev->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.75f, 0);
+        dev->Clear(1, &far_block, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        dev->Clear(static_cast<uint32_t>(near_columns.size()), near_columns.data(),
+                   D3DCLEAR_ZBUFFER, 0, 0.25f, 0);
+        BaseStates();
+        const DeviceStats before = dev->Stats();
+        c.draw();
+        rects[way] = dev->Stats().rect_quads - before.rect_quads;
+        covered[way] = dev->Stats().pixels - before.pixels;
+        pixels[way].assign(dev->Framebuffer(), dev->Framebuffer() + 800 * 600);
+        depth[way].assign(dev->DepthBuffer(), dev->DepthBuffer() + 800 * 600);
+      }
+      const std::string what = std::string(build) + ": " + c.name;
+      EXPECT_EQ(rects[0], static_cast<uint64_t>(c.rects)) << what;
+      EXPECT_EQ(rects[1], 0u) << what;
+      EXPECT_EQ(covered[0], covered[1]) << what;
+      EXPECT_EQ(pixels[1] != backdrop, c.draws) << what;
+      const auto px = std::mismatch(pixels[0].begin(), pixels[0].end(), pixels[1].begin());
+      EXPECT_TRUE(px.first == pixels[0].end())
+          << what << ": pixel " << (px.first - pixels[0].begin()) << std::hex << " is " << *px.first
+          << ", the triangles gave " << *px.second;
+      const auto z = std::mismatch(depth[0].begin(), depth[0].end(), depth[1].begin());
+      EXPECT_TRUE(z.first == depth[0].end())
+          << what << ": depth " << (z.first - depth[0].begin()) << " is " << *z.first
+          << ", the triangles gave " << *z.second;
+    }
+  }
+  UseRectQuads(true);
+  UseRasterKernels(RasterKernels::kWide);
 }
 
 TEST(TextureFormats, SixteenBitPixelsExpandExactly) {
