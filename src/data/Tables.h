@@ -102,7 +102,8 @@ struct ChaSkillRec {
   std::vector<int32_t> Values;
 };
 
-// Record sizes of the hero skill tables by skill number (1–23, 30–46); 0 for other numbers.
+// Record sizes of the hero skill tables by skill number (1–23, 30–46; the skill catalogue's
+// layouts); 0 for other numbers.
 uint32_t ChaSkillRecordSize(int skill_id);
 
 // Reads records of T from bytes: the count is bytes / size (a remainder is ignored), at most
