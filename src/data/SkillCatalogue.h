@@ -44,8 +44,6 @@ struct SkillInfo {
   int Action = 0;               // the action code the skill shows; 0 for no number at all
   bool LeftKeyRefused = false;  // F1 to F4 will not hold it (it wants no target to click)
 };
-// Skill numbers run 1 to 46; 0 and 24 to 29 are none.
-constexpr int kSkillIdCount = 47;
 // The row of a skill number; numbers outside 0-46 get the row of 0 (none, no action).
 const SkillInfo& SkillInfoOf(int id);
 // The plain blow each hero starts with (hero 0 or 1): the skill of the first hot key and the one

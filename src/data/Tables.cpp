@@ -369,7 +369,7 @@ void InitData() {
       ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat", FireSkillRec::kSize), 256);
   Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat", ItemRec::kSize), 200);
   OpenMessages();
-  for (int id = 0; id < 47; ++id) {
+  for (int id = 0; id < kSkillIdCount; ++id) {
     const uint32_t size = ChaSkillRecordSize(id);
     char name[40];
     std::snprintf(name, sizeof name, "Data\\ChaSkillID%02d.dat", id);
