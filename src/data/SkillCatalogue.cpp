@@ -16,7 +16,8 @@ constexpr SkillInfo Row(SkillKind kind, SkillLayout layout, int action, bool lef
 using L = SkillLayout;
 constexpr bool kRefused = true;
 
-// Indexed by skill number. The three power strikes (3, 13, 32) are strikes in every way a
+// Indexed by skill number. The actions are attack actions, 100 + n (the figures' ACT_ATTACK).
+// The three power strikes (3, 13, 32) are strikes in every way a
 // player sees (a blow at the target, sub-state 3001); what sets them apart is only their
 // records' layout, with one hit window and a push.
 constexpr std::array<SkillInfo, kSkillIdCount> kSkills = {
