@@ -22,9 +22,6 @@ using namespace platform;  // the window messages
 namespace replay {
 namespace {
 
-// The engine reads this type code as the town portal scroll.
-constexpr int kPortalScroll = 2010;
-
 int BagCount(int type) {
   int n = 0;
   for (int i = 0; i < kBagCells; ++i)
@@ -246,7 +243,7 @@ bool Portal(Turn& t) {
       ScriptState == SCRIPT_IDLE)
     return true;
   if (t.spent > 30000) return t.Fail("did not lead to another map in time");
-  return WorkTheBag(t, kPortalScroll, 0);
+  return WorkTheBag(t, kPortalScrollType, 0);
 }
 
 bool Heal(Turn& t) {

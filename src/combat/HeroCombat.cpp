@@ -1,6 +1,7 @@
 // The hero's side of a fight: its timed effects, the strikes (the basic attack among them), the
 // action on arrival, and the table of the sub-states its moves run in.
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,8 +10,9 @@
 #include "anim/HumanAnm.h"
 #include "anim/Movement.h"
 #include "combat/Combat.h"
+#include "combat/HeroBlow.h"
 #include "data/CharPoints.h"
-#include "data/Tables.h"
+#include "data/SkillCatalogue.h"
 #include "map/GroundItems.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -33,37 +35,8 @@ int64_t burn_rest = 0;
 
 // The action a strike shows, by skill type; 0 for types that are no strike.
 int StrikeAction(int type) {
-  switch (type) {
-    case 1:
-    case 30:
-      return ACT_ATTACK + 1;
-    case 2:
-    case 31:
-      return ACT_ATTACK + 2;
-    case 3:
-    case 32:
-      return ACT_ATTACK + 3;
-    case 13:
-      return ACT_ATTACK + 13;
-    case 41:
-      return ACT_ATTACK + 12;
-    case 46:
-      return ACT_ATTACK + 17;
-    default:
-      return 0;
-  }
-}
-
-const ChaSkillRec* SkillRow(int type, int level) {
-  if (type < 1 || type >= static_cast<int>(std::size(Data.ChaSkills)) || level < 1) return nullptr;
-  const auto& rows = Data.ChaSkills[type];
-  return static_cast<size_t>(level) < rows.size() ? &rows[static_cast<size_t>(level)] : nullptr;
-}
-
-// A field of a skill row by its byte offset; 0 past the row.
-int32_t Field(const ChaSkillRec& r, int offset) {
-  const size_t i = static_cast<size_t>((offset - 8) / 4);
-  return offset >= 8 && i < r.Values.size() ? r.Values[i] : 0;
+  const SkillInfo& skill = SkillInfoOf(type);
+  return skill.Kind == SKILL_STRIKE ? skill.Action : 0;
 }
 
 // The row of a skill's table its blows use: the skill's value, as the right button's skills
@@ -159,7 +132,7 @@ bool AttackClick(TMAP& map, HumanAnm& monster) {
     return true;
   }
   // Without the skills, a slot holding another kind of skill strikes with the hero's basic one.
-  const int strike = StrikeAction(type) ? type : HeroIndex == 1 ? 30 : 1;
+  const int strike = StrikeAction(type) ? type : BasicStrike(HeroIndex);
   HeroAttack(map, monster, strike, SkillRowOf(strike));
   return true;
 }
@@ -184,45 +157,35 @@ HeroStateHandler GetHeroStateHandler(int sub_state) {
 
 bool LoadStrikeNumbers(int type, int level) {
   if (!ViewMan) return false;
-  const uint32_t size = ChaSkillRecordSize(type);
-  if (size != 84 && size != 72 && size != 76) return false;
-  const ChaSkillRec* r = SkillRow(type, level);
-  if (!r) return false;
+  const SkillLayout layout = SkillInfoOf(type).Layout;
+  if (layout != SkillLayout::kStrike && layout != SkillLayout::kPower &&
+      layout != SkillLayout::kWhirl)
+    return false;
+  const std::optional<SkillNumbers> row = SkillNumbersAt(type, level);
+  if (!row) return false;
+  const SkillNumbers& n = *row;
   HumanAnm& hero = *ViewMan;
   CombatStats& s = *hero.DataPtr;
   hero.RepeatCount = hero.RepeatDone = 0;
-  const bool strike = size == 84;
-  s.MPCost = Field(*r, 8);
-  s.MPDamage = Field(*r, 12);
-  const int32_t power = Field(*r, 16);
-  s.Defence = static_cast<int32_t>((CharInfo.DefRate / 100.0 + 1) * (WeaponSkillLv / 4.0 + 1));
-  s.HitValue = Field(*r, 20) + CharInfo.HitRate;
-  const double attack = (CharInfo.AtkRate / 100.0 + 1) * (WeaponSkillLv + 3) +
-                        (CharInfo.HitRate / 100.0 + 1) * (static_cast<double>(power) + 3);
-  s.Attack = static_cast<int32_t>(std::clamp(attack, -1e9, 1e9));
-  if (s.StatusKind == 2) s.Attack += s.Attack * s.StatusPct / 100;
+  s.MPCost = n.MPCost;
+  s.MPDamage = n.MPDamage;
+  s.HitValue = n.Hit + CharInfo.HitRate;
+  LoadBlowNumbers(s, n.Power);
   s.HitFlag = s.FrameIndex = s.NextAreaHit = s.SoundPlayed = 0;
-  s.AttackMs = Field(*r, 24);
-  s.Cooldown = Field(*r, 28);
-  s.Stagger = Field(*r, 32);
-  s.PushDist = strike ? 0 : Field(*r, 36);
-  s.SoundNo = Field(*r, strike ? 36 : 40);
-  s.SoundFrame = Field(*r, strike ? 40 : 44);
-  const int32_t range = Field(*r, strike ? 48 : 52);
-  s.Range2 = s.HitRange2 = range * range;
-  for (int w = 0; w < 3; ++w) s.StartFrame[w] = s.EndFrame[w] = 0;
-  if (strike) {
-    for (int w = 0; w < 3; ++w) {
-      s.StartFrame[w] = Field(*r, 52 + 8 * w);
-      s.EndFrame[w] = Field(*r, 56 + 8 * w);
-    }
-  } else {
-    s.StartFrame[0] = Field(*r, 56);
-    s.EndFrame[0] = Field(*r, 60);
+  s.AttackMs = n.AttackMs;
+  s.Cooldown = n.Cooldown;
+  s.Stagger = n.Stagger;
+  s.PushDist = n.PushDist;
+  s.SoundNo = n.SoundNo;
+  s.SoundFrame = n.SoundFrame;
+  s.Range2 = s.HitRange2 = n.Range * n.Range;
+  for (int w = 0; w < 3; ++w) {
+    s.StartFrame[w] = n.HitStart[w];
+    s.EndFrame[w] = n.HitEnd[w];
   }
-  s.SparkKind = Field(*r, strike ? 76 : 64);
-  s.HitSoundNo = Field(*r, strike ? 80 : 68);
-  s.StunTime = size == 76 ? Field(*r, 72) : 0;
+  s.SparkKind = n.SparkKind;
+  s.HitSoundNo = n.HitSoundNo;
+  s.StunTime = n.StunTime;
   s.JumpArc = 0;
   s.PoisonRate = s.PoisonTime = 0;
   return true;
@@ -233,8 +196,8 @@ bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level) {
   HumanAnm& hero = *ViewMan;
   CombatStats& s = *hero.DataPtr;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0 && map.SubState == SUB_ATTACK) return false;
-  const ChaSkillRec* r = SkillRow(type, level);
-  if (!r || s.MP < Field(*r, 8)) return false;
+  const std::optional<SkillNumbers> n = SkillNumbersAt(type, level);
+  if (!n || s.MP < n->MPCost) return false;
   s.AttackID = type;
   s.PendingId = monster.ID;
   s.Target = &monster;

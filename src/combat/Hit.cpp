@@ -8,6 +8,7 @@
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
 #include "combat/Combat.h"
+#include "combat/HeroBlow.h"
 #include "data/CharPoints.h"
 #include "data/Tables.h"
 #include "map/Map.h"
@@ -30,10 +31,7 @@ void PlaySound(int number) {
 }
 
 int32_t DefenceOf(const HumanAnm& f) {
-  if (f.ID < 10) {
-    const double d = (CharInfo.DefRate / 100.0 + 1.0) * (WeaponSkillLv / 4.0 + 1.0);
-    return static_cast<int32_t>(d);
-  }
+  if (f.ID < 10) return HeroGuard(HeroRatesNow(), WeaponSkillLv);
   const CombatStats& s = *f.DataPtr;
   const auto row = static_cast<size_t>(s.RowIndex), lv = static_cast<size_t>(s.Level);
   if (s.RowIndex < 0 || row >= Data.Monsters.size() || s.Level < 0 ||

@@ -117,7 +117,7 @@ void Tornado(TMAP& map, HumanAnm& hero) {
   AreaBlows(map, hero);
   if (!map.FindBlocker(hero, 0) &&
       (hero.ActionCode == ACT_BSTAND || hero.ActionCode == ACT_TSTAND)) {
-    hero.SetAction(SkillAction(s.AttackID), 0, 0);
+    hero.SetAction(SkillInfoOf(s.AttackID).Action, 0, 0);
     hero.FrameInterval = static_cast<uint32_t>(std::max(s.AttackMs, 1));
   }
   hero.MoveTick = map.Now;
@@ -206,9 +206,8 @@ void Evade(TMAP& map, HumanAnm& hero) {
   if (!Standing(hero) && hero.FrameCount() > 0) return;
   if (!Standing(hero)) hero.Stand(1, hero.Dir);
   StopSound(hero);
-  const ChaSkillRec* row = SkillRow(s.StatusSkill, s.StatusLevel);
-  hero.StatusTick =
-      map.Now + static_cast<uint32_t>(std::max(row ? RowField(*row, SF_STATUS_INTERVAL) : 0, 0));
+  const auto row = SkillNumbersAt(s.StatusSkill, s.StatusLevel);
+  hero.StatusTick = map.Now + static_cast<uint32_t>(std::max(row ? row->StatusInterval : 0, 0));
   map.SubState = SUB_FREE;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "anim/AStar.h"
@@ -11,6 +12,7 @@
 #include "anim/Movement.h"
 #include "audio/SoundBank.h"
 #include "combat/Combat.h"
+#include "combat/HeroBlow.h"
 #include "data/CharPoints.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
@@ -49,17 +51,6 @@ HumanAnm* HoveredMonster(TMAP& map) {
   return f;
 }
 
-// The damage numbers every blow of the hero shares: defence from the defence rate and the
-// weapon level, attack from the rates, the weapon level and the skill's power.
-void LoadDamageNumbers(CombatStats& s, int32_t power) {
-  const double def = (CharInfo.DefRate / 100.0 + 1) * (WeaponSkillLv / 4.0 + 1);
-  const double atk = (CharInfo.AtkRate / 100.0 + 1) * (WeaponSkillLv + 3) +
-                     (CharInfo.HitRate / 100.0 + 1) * (power + 3.0);
-  s.Defence = static_cast<int32_t>(std::clamp(def, 0.0, 1e9));
-  s.Attack = static_cast<int32_t>(std::clamp(atk, 0.0, 1e9));
-  if (s.StatusKind == 2) s.Attack += static_cast<int32_t>(int64_t{s.Attack} * s.StatusPct / 100);
-}
-
 void ClearAttack(CombatStats& s) {
   s.HitFlag = s.FrameIndex = s.NextAreaHit = s.SoundPlayed = 0;
   for (int w = 0; w < 3; ++w) s.StartFrame[w] = s.EndFrame[w] = 0;
@@ -67,38 +58,38 @@ void ClearAttack(CombatStats& s) {
   s.JumpArc = 0;
 }
 
-bool LoadLeap(const ChaSkillRec& row, CombatStats& s) {
+bool LoadLeap(const SkillNumbers& n, CombatStats& s) {
   ClearAttack(s);
-  s.MPCost = RowField(row, SF_MP_COST);
-  s.MPDamage = RowField(row, 12);
-  LoadDamageNumbers(s, RowField(row, SF_LEAP_POWER));
+  s.MPCost = n.MPCost;
+  s.MPDamage = n.MPDamage;
+  LoadBlowNumbers(s, n.Power);
   s.HitValue = CharInfo.HitRate;
   s.AttackMs = 60;
-  s.JumpArc = RowField(row, SF_LEAP_ARC);
-  s.SoundNo = RowField(row, SF_LEAP_SOUND);
-  s.SoundFrame = RowField(row, SF_LEAP_SOUND_FRAME);
-  const int64_t range = RowField(row, SF_LEAP_RANGE);
+  s.JumpArc = n.JumpArc;
+  s.SoundNo = n.SoundNo;
+  s.SoundFrame = n.SoundFrame;
+  const int64_t range = n.Range;
   s.Range2 = s.HitRange2 = static_cast<int32_t>(std::min<int64_t>(range * range, 1 << 30));
-  s.SparkKind = RowField(row, SF_LEAP_SPARK);
-  s.HitSoundNo = RowField(row, SF_LEAP_HIT_SOUND);
+  s.SparkKind = n.SparkKind;
+  s.HitSoundNo = n.HitSoundNo;
   return true;
 }
 
 // The evade's dodge, loaded when a blow is evaded (only once its cooldown has passed).
-bool LoadEvade(TMAP& map, HumanAnm& hero, int type, const ChaSkillRec& row) {
+bool LoadEvade(TMAP& map, HumanAnm& hero, int type, const SkillNumbers& n) {
   CombatStats& s = Stats(hero);
   const uint32_t now = map.Now;
   if (platform::TickDiff(now, hero.StatusTick) < 0) return false;
   ClearAttack(s);
   s.MPDamage = 0;
-  s.StatusPct = RowField(row, SF_STATUS_PCT);
-  s.RegenMs = RowField(row, SF_STATUS_MOVE_MS);
-  s.StatusInterval = RowField(row, SF_STATUS_INTERVAL);
-  s.SoundNo = RowField(row, SF_STATUS_SOUND);
-  s.SoundFrame = RowField(row, SF_STATUS_SOUND_FRAME);
+  s.StatusPct = n.StatusPct;
+  s.RegenMs = n.MoveMs;
+  s.StatusInterval = n.StatusInterval;
+  s.SoundNo = n.SoundNo;
+  s.SoundFrame = n.SoundFrame;
   s.SparkKind = 1;
   hero.ActionCode = -1;  // the dodge starts over even when the last one showed the same
-  hero.SetAction(SkillAction(type), hero.Dir, 0);
+  hero.SetAction(SkillInfoOf(type).Action, hero.Dir, 0);
   hero.AnmMode = 2;
   hero.ReturnCode = ACT_BSTAND;
   hero.FrameInterval = static_cast<uint32_t>(std::max(s.RegenMs, 1));
@@ -106,21 +97,21 @@ bool LoadEvade(TMAP& map, HumanAnm& hero, int type, const ChaSkillRec& row) {
   return true;
 }
 
-bool LoadChannel(TMAP& map, HumanAnm& hero, int type, const ChaSkillRec& row) {
+bool LoadChannel(TMAP& map, HumanAnm& hero, int type, const SkillNumbers& n) {
   CombatStats& s = Stats(hero);
-  const int32_t ms = RowField(row, SF_CHANNEL_MS);
+  const int32_t ms = n.MsPerPoint;
   // No time per point would gather without end in the first frame: such a row is unusable.
   if (ms <= 0) return false;
   ClearAttack(s);
   s.MPDamage = 0;
   s.RegenMs = ms;
-  s.SoundNo = RowField(row, SF_CHANNEL_SOUND);
+  s.SoundNo = n.SoundNo;
   s.SoundFrame = 0;
   s.Stagger = 1;
   hero.ActionCode = -1;
-  hero.PlayLoop(SkillAction(type));
+  hero.PlayLoop(SkillInfoOf(type).Action);
   PlayAttackSound(s, 0, true);
-  map.SubState = SkillKindOf(type) == SKILL_CHANNEL_HP ? SUB_CHANNEL : SUB_CHANNEL2;
+  map.SubState = SkillInfoOf(type).Kind == SKILL_CHANNEL_HP ? SUB_CHANNEL : SUB_CHANNEL2;
   s.StatusSkill = s.StatusKind = 0;
   DestroySkillEffect(map);
   hero.MoveTick = map.Now;
@@ -189,27 +180,27 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   map.SubState = SUB_HOLD_ATTACK;
 }
 
-void StartStatus(TMAP& map, HumanAnm& hero, int type, int level, const ChaSkillRec& row) {
+void StartStatus(TMAP& map, HumanAnm& hero, int type, int level, const SkillNumbers& n) {
   CombatStats& s = Stats(hero);
   s.StatusSkill = type;
   s.StatusLevel = level;
-  s.StatusEnd = static_cast<int32_t>(
-      map.Now + static_cast<uint32_t>(std::max(RowField(row, SF_STATUS_SECONDS), 0)) * 1000u);
+  s.StatusEnd =
+      static_cast<int32_t>(map.Now + static_cast<uint32_t>(std::max(n.Seconds, 0)) * 1000u);
   hero.StatusTick = 0;
-  TakeMP(hero, RowField(row, SF_MP_COST));
-  switch (SkillKindOf(type)) {
+  TakeMP(hero, n.MPCost);
+  switch (SkillInfoOf(type).Kind) {
     case SKILL_EVADE:
       s.StatusKind = 1;
       break;
     case SKILL_POWER_UP:
       s.StatusKind = 2;
-      s.StatusPct = RowField(row, SF_STATUS_PCT);
+      s.StatusPct = n.StatusPct;
       break;
     default:
       s.StatusKind = 3;
-      s.StatusPush = RowField(row, SF_STATUS_PUSH);
-      s.StatusPct = RowField(row, SF_STATUS_PCT);
-      s.StatusInterval = RowField(row, SF_STATUS_INTERVAL);
+      s.StatusPush = n.StatusPush;
+      s.StatusPct = n.StatusPct;
+      s.StatusInterval = n.StatusInterval;
       break;
   }
   ShowStatusGlow(map, type);
@@ -217,105 +208,14 @@ void StartStatus(TMAP& map, HumanAnm& hero, int type, int level, const ChaSkillR
 
 }  // namespace
 
-SkillKind SkillKindOf(int type) {
-  switch (type) {
-    case 1:
-    case 2:
-    case 13:
-    case 30:
-    case 31:
-    case 41:
-    case 46:
-      return SKILL_STRIKE;
-    case 3:
-    case 32:
-      return SKILL_POWER;
-    case 4:
-      return SKILL_WHIRL;
-    case 5:
-    case 20:
-    case 33:
-      return SKILL_TORNADO;
-    case 6:
-    case 14:
-    case 21:
-    case 22:
-    case 34:
-      return SKILL_JUMP;
-    case 7:
-    case 15:
-    case 23:
-      return SKILL_VANISH;
-    case 8:
-    case 16:
-    case 17:
-    case 18:
-    case 35:
-    case 42:
-      return SKILL_DASH;
-    case 36:
-      return SKILL_BLINK;
-    case 9:
-    case 19:
-      return SKILL_EVADE;
-    case 12:
-    case 39:
-    case 45:
-      return SKILL_POWER_UP;
-    case 40:
-      return SKILL_GUARD;
-    case 10:
-    case 37:
-    case 43:
-      return SKILL_CHANNEL_HP;
-    case 11:
-    case 38:
-    case 44:
-      return SKILL_CHANNEL_MP;
-    default:
-      return SKILL_NONE;
-  }
-}
-
-int SkillAction(int type) {
-  if (type >= 1 && type <= 23) {
-    switch (type) {
-      case 5:
-      case 20:
-        return ACT_ATTACK + 4;
-      case 19:
-        return ACT_ATTACK + 9;
-      default:
-        return ACT_ATTACK + type;
-    }
-  }
-  if (type >= 24 && type <= 30) return ACT_ATTACK + 1;
-  if (type >= 31 && type <= 46) return type == 33 ? ACT_ATTACK + 4 : ACT_ATTACK + type - 29;
-  return 0;
-}
-
-const ChaSkillRec* SkillRow(int type, int level) {
-  if (type < 1 || type >= static_cast<int>(std::size(Data.ChaSkills)) || level < 1) return nullptr;
-  const auto& rows = Data.ChaSkills[type];
-  if (static_cast<size_t>(level) >= rows.size()) return nullptr;
-  return &rows[static_cast<size_t>(level)];
-}
-
-int32_t RowField(const ChaSkillRec& row, int offset) {
-  const int k = (offset - 8) / 4;
-  if (offset < 8 || k >= static_cast<int>(row.Values.size())) return 0;
-  return row.Values[static_cast<size_t>(k)];
-}
-
 int32_t SkillMPCost(int type, int level) {
-  const ChaSkillRec* row = SkillRow(type, level);
-  if (!row || ChaSkillRecordSize(type) == 16) return 0;
-  return RowField(*row, SF_MP_COST);
+  const std::optional<SkillNumbers> n = SkillNumbersAt(type, level);
+  return n ? n->MPCost : 0;
 }
 
 bool CanUseSkill(int type, int level, int32_t mp) {
-  if (SkillKindOf(type) == SKILL_NONE || !SkillRow(type, level)) return false;
-  const SkillKind kind = SkillKindOf(type);
+  const SkillKind kind = SkillInfoOf(type).Kind;
+  if (kind == SKILL_NONE || !SkillRow(type, level)) return false;
   if (kind == SKILL_CHANNEL_HP || kind == SKILL_CHANNEL_MP || kind == SKILL_GUARD) return true;
   return mp >= SkillMPCost(type, level);
 }
@@ -326,27 +226,29 @@ float JumpGravity(int32_t arc) {
 
 bool LoadSkill(TMAP& map, int type, int level) {
   HumanAnm* hero = ViewMan;
-  const ChaSkillRec* row = SkillRow(type, level);
-  if (!hero || !row) return false;
+  const std::optional<SkillNumbers> n = SkillNumbersAt(type, level);
+  if (!hero || !n) return false;
   hero->RepeatCount = hero->RepeatDone = 0;
   CombatStats& s = Stats(*hero);
-  switch (ChaSkillRecordSize(type)) {
-    case 84:
-    case 72:
-    case 76:
-      if (SkillKindOf(type) == SKILL_TORNADO) return true;  // loaded when it starts
+  const SkillInfo& skill = SkillInfoOf(type);
+  switch (skill.Layout) {
+    case SkillLayout::kStrike:
+    case SkillLayout::kPower:
+    case SkillLayout::kWhirl:
+      if (skill.Kind == SKILL_TORNADO) return true;  // loaded when it starts
       if (!LoadStrikeNumbers(type, level)) return false;
-      if (type == 4) PlayAttackSound(s, static_cast<int>(hero->CurFrame), true);
+      if (skill.Kind == SKILL_WHIRL) PlayAttackSound(s, static_cast<int>(hero->CurFrame), true);
       return true;
-    case 52:
-      return type == 36 ? true : LoadLeap(*row, s);
-    case 44:
-      return SkillKindOf(type) == SKILL_EVADE && LoadEvade(map, *hero, type, *row);
-    case 16:
-      return LoadChannel(map, *hero, type, *row);
-    default:
-      return false;
+    case SkillLayout::kLeap:
+      return skill.Kind == SKILL_BLINK ? true : LoadLeap(*n, s);
+    case SkillLayout::kStatus:
+      return skill.Kind == SKILL_EVADE && LoadEvade(map, *hero, type, *n);
+    case SkillLayout::kChannel:
+      return LoadChannel(map, *hero, type, *n);
+    case SkillLayout::kNone:
+      break;
   }
+  return false;
 }
 
 void UseSkillButton(TMAP& map, int type, int level, int button) {
@@ -355,8 +257,8 @@ void UseSkillButton(TMAP& map, int type, int level, int button) {
   CombatStats& s = Stats(*hero);
   if (!CanUseSkill(type, level, s.MP) || platform::TickDiff(map.Now, hero->NextAttackTick) < 0)
     return;
-  const ChaSkillRec& row = *SkillRow(type, level);
-  const SkillKind kind = SkillKindOf(type);
+  const SkillNumbers numbers = *SkillNumbersAt(type, level);
+  const SkillKind kind = SkillInfoOf(type).Kind;
   switch (kind) {
     case SKILL_WHIRL:
       s.Target = nullptr;
@@ -380,12 +282,12 @@ void UseSkillButton(TMAP& map, int type, int level, int button) {
       if (LoadSkill(map, type, level)) TraceUse(type, level);
       return;
     case SKILL_BLINK:
-      if (Blink(map, level)) TraceUse(type, level);
+      if (Blink(map, type, level)) TraceUse(type, level);
       return;
     case SKILL_EVADE:
     case SKILL_POWER_UP:
     case SKILL_GUARD:
-      StartStatus(map, *hero, type, level, row);
+      StartStatus(map, *hero, type, level, numbers);
       TraceUse(type, level);
       return;
     case SKILL_NONE:
@@ -416,11 +318,10 @@ void UseSkill(TMAP& map, int type, int dir) {
   CombatStats& s = Stats(hero);
   const uint32_t now = map.Now;
   const bool ready = platform::TickDiff(now, hero.NextAttackTick) >= 0;
-  const int code = SkillAction(type);
+  const int code = SkillInfoOf(type).Action;
   HumanAnm* target = LiveTarget(map, hero);
-  switch (SkillKindOf(type)) {
+  switch (SkillInfoOf(type).Kind) {
     case SKILL_STRIKE:
-    case SKILL_POWER:
       if (!ready) return;
       PlayAttack(hero, dir < 0 ? target : nullptr, code, dir < 0 ? hero.Dir : dir);
       map.SubState = SUB_ATTACK;
@@ -476,9 +377,9 @@ void UseSkill(TMAP& map, int type, int dir) {
   TakeMP(hero, s.MPCost);
 }
 
-bool Blink(TMAP& map, int level) {
+bool Blink(TMAP& map, int type, int level) {
   HumanAnm* hero = ViewMan;
-  const ChaSkillRec* row = SkillRow(36, level);
+  const std::optional<SkillNumbers> row = SkillNumbersAt(type, level);
   if (!hero || !row) return false;
   const int cx = (map.CameraX + MouseX) / kCellSize, cy = (map.CameraY + MouseY) / kCellSize;
   if (map.CameraX + MouseX < 0 || map.CameraY + MouseY < 0 || cx < 1 || cy < 1 ||
@@ -499,8 +400,9 @@ bool Blink(TMAP& map, int level) {
       return false;
     }
   hero->PlaceAt(hero->PosX, hero->PosY);
-  PlayNumbered(RowField(*row, SF_LEAP_HIT_SOUND));
-  TakeMP(*hero, RowField(*row, SF_MP_COST));
+  // The blink's row has its sound where a leap's hit sound is.
+  PlayNumbered(row->HitSoundNo);
+  TakeMP(*hero, row->MPCost);
   map.HeroCell = cy * map.GridWidth + cx;
   map.FollowHero();
   map.Load2Texture();
@@ -514,29 +416,26 @@ void DestroySkillEffect(TMAP& map) {
 
 void ShowStatusGlow(TMAP& map, int type) {
   int n = 0;
-  switch (type) {
-    case 9:
-    case 19:
-    case 39:
-    case 12:
-    case 45:
-      if (const ChaSkillRec* row = SkillRow(type, 1)) n = RowField(*row, SF_STATUS_GLOW);
+  const SkillKind kind = SkillInfoOf(type).Kind;
+  switch (kind) {
+    case SKILL_EVADE:
+    case SKILL_POWER_UP:
+      if (const auto row = SkillNumbersAt(type, 1)) n = row->Glow;
       break;
-    case 40:
-      n = 40;
+    case SKILL_GUARD:
       break;
     default:
       return;
   }
   DestroySkillEffect(map);
   std::unique_ptr<EFFECT_ANM> glow;
-  if (type == 40) {
+  if (kind == SKILL_GUARD) {
     glow = std::make_unique<EFFECT_ANM>("Magic002");
     glow->SetCurAnm(ACT_MAGIC + 1, 0);
     glow->Kind = 2;
     if (ViewMan)
-      if (const ChaSkillRec* row = SkillRow(40, Stats(*ViewMan).StatusLevel))
-        PlayNumbered(RowField(*row, SF_STATUS_SOUND));
+      if (const auto row = SkillNumbersAt(type, Stats(*ViewMan).StatusLevel))
+        PlayNumbered(row->SoundNo);
   } else {
     glow = std::make_unique<EFFECT_ANM>("FloorEff");
     glow->SetCurAnm(ACT_EFFECT + n, 0);

@@ -211,7 +211,7 @@ void ApplyPoints(bool remove) {
 }
 
 int32_t ValueForLevel(int id, int32_t level) {
-  if (id < 0 || id >= 47 || Data.ChaSkills[id].empty()) return 0;
+  if (id < 0 || id >= kSkillIdCount || Data.ChaSkills[id].empty()) return 0;
   const auto& t = Data.ChaSkills[id];
   for (size_t i = 0; i < t.size(); ++i)
     if (level < t[i].FromLevel)
@@ -220,7 +220,7 @@ int32_t ValueForLevel(int id, int32_t level) {
 }
 
 int32_t LevelForValue(int id, int32_t value) {
-  if (id < 0 || id >= 47 || Data.ChaSkills[id].empty()) return 0;
+  if (id < 0 || id >= kSkillIdCount || Data.ChaSkills[id].empty()) return 0;
   const auto& t = Data.ChaSkills[id];
   for (size_t i = 0; i < t.size(); ++i)
     if (value < t[i].RowValue) return t[i == 0 ? 0 : i - 1].FromLevel;

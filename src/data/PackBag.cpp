@@ -8,7 +8,9 @@
 
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
+#include "data/SkillCatalogue.h"
 #include "data/Tables.h"
+#include "platform/KeyCodes.h"
 #include "platform/Log.h"
 
 PackBagRec Bag;
@@ -42,9 +44,6 @@ bool Fits(int kind, int t) {
   ItemShape(kind, &c, &r);
   return t >= 0 && (t % kBagRows) + r <= kBagRows && t + kBagRows * (c - 1) + (r - 1) < kBagCells;
 }
-bool FreeRoomOneCell(int32_t type) {
-  return type >= 1013 && type <= 1017;
-}
 }  // namespace
 
 void InitPackBag() {
@@ -63,8 +62,8 @@ void InitPackBag() {
     std::snprintf(Bag.SkillKeys[i].Label, sizeof Bag.SkillKeys[i].Label, "F%d", i + 1);
   }
   Bag.RightSkillKey = Bag.LeftSkillKey = -1;
-  Bag.SkillKeys[0].KeyCode = 59;
-  Bag.SkillKeys[0].Content = FindSkill(HeroIndex == 0 ? 1 : 30);
+  Bag.SkillKeys[0].KeyCode = DIK_F1;
+  Bag.SkillKeys[0].Content = FindSkill(BasicStrike(HeroIndex));
 }
 
 int PlaceItem(int32_t* cells, int kind, int t, int32_t item) {
@@ -92,7 +91,7 @@ int PlaceItem(int32_t* cells, int kind, int t, int32_t item) {
 int FindRoom(int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return -2;
-  if (FreeRoomOneCell(rec->TypeCode)) return 1;
+  if (AlwaysInCellOne(rec->TypeCode)) return 1;
   const int kind = rec->Kind();
   int c, r;
   ItemShape(kind, &c, &r);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/ItemCodes.h"
+
 struct SlotKey {
   int32_t Content = -1;  // an item index (quick slots) or a skill index (skill keys); −1 empty
   int32_t KeyCode = -1;  // DirectInput key code, −1 unset
@@ -59,8 +61,6 @@ enum class ItemUse {
   kNoEffect,     // nothing happens when it is used: keys, letters, things to sell
 };
 ItemUse UseVerdict(int32_t item);
-// The portal scroll: its use is the town portal, and it is never used up.
-constexpr int32_t kPortalScrollType = 2010;
 // 1 used (taken out of the grid, life and magic restored), 0 refused (see UseVerdict) or not
 // found. An item that does nothing when used is refused, so a quest item is never used up.
 int ConsumeItem(int32_t item, int cell);

@@ -8,6 +8,7 @@
 
 #include "data/CharPoints.h"
 #include "data/Messages.h"
+#include "data/SkillCatalogue.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
 #include "platform/Log.h"
@@ -211,56 +212,7 @@ const std::vector<FieldDef<ItemRec>>& ItemRec::Fields() {
 }
 
 uint32_t ChaSkillRecordSize(int id) {
-  switch (id) {
-    case 1:
-    case 2:
-    case 7:
-    case 15:
-    case 23:
-    case 30:
-    case 31:
-    case 41:
-    case 46:
-      return 84;
-    case 4:
-    case 5:
-    case 20:
-    case 33:
-      return 76;
-    case 3:
-    case 13:
-    case 32:
-      return 72;
-    case 6:
-    case 8:
-    case 14:
-    case 16:
-    case 17:
-    case 18:
-    case 21:
-    case 22:
-    case 34:
-    case 35:
-    case 36:
-    case 42:
-      return 52;
-    case 9:
-    case 12:
-    case 19:
-    case 39:
-    case 40:
-    case 45:
-      return 44;
-    case 10:
-    case 11:
-    case 37:
-    case 38:
-    case 43:
-    case 44:
-      return 16;
-    default:
-      return 0;
-  }
+  return LayoutRecordSize(SkillInfoOf(id).Layout);
 }
 
 template <class T>
@@ -417,7 +369,7 @@ void InitData() {
       ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat", FireSkillRec::kSize), 256);
   Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat", ItemRec::kSize), 200);
   OpenMessages();
-  for (int id = 0; id < 47; ++id) {
+  for (int id = 0; id < kSkillIdCount; ++id) {
     const uint32_t size = ChaSkillRecordSize(id);
     char name[40];
     std::snprintf(name, sizeof name, "Data\\ChaSkillID%02d.dat", id);

@@ -102,7 +102,12 @@ struct ChaSkillRec {
   std::vector<int32_t> Values;
 };
 
-// Record sizes of the hero skill tables by skill number (1–23, 30–46); 0 for other numbers.
+// Hero skill numbers run 1 to 46 (0 and 24 to 29 name none); what each is, is the skill
+// catalogue's (data/SkillCatalogue.h).
+constexpr int kSkillIdCount = 47;
+
+// Record sizes of the hero skill tables by skill number (1–23, 30–46; the skill catalogue's
+// layouts); 0 for other numbers.
 uint32_t ChaSkillRecordSize(int skill_id);
 
 // Reads records of T from bytes: the count is bytes / size (a remainder is ignored), at most
@@ -134,7 +139,7 @@ struct GameTables {
   std::vector<MonSkillRec> MonSkills;
   std::vector<FireSkillRec> FireSkills;
   std::vector<ItemRec> Items;
-  std::vector<ChaSkillRec> ChaSkills[47];  // by skill number
+  std::vector<ChaSkillRec> ChaSkills[kSkillIdCount];  // by skill number
   // The problem lines already given: the tables are read again at each new game and continue,
   // and a damaged file is told once a run.
   std::set<std::string> ProblemsSaid;

@@ -10,6 +10,7 @@
 #include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
+#include "data/SkillCatalogue.h"
 #include "data/Tables.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
@@ -95,7 +96,7 @@ void MapPanels::RefreshSkillSlots() {
     const int skill = Bag.SkillKeys[key].Content;
     return skill >= 0 && skill < kSkillCount ? skill : -1;
   };
-  const int basic = FindSkill(HeroIndex == 1 ? 30 : 1);
+  const int basic = FindSkill(BasicStrike(HeroIndex));
   const int left = key_skill(Bag.LeftSkillKey), right = key_skill(Bag.RightSkillKey);
   left_skill_ = left >= 0 ? left : basic;
   right_skill_ = right;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/ItemCodes.h"
 #include "platform/D3DTypes.h"
 #include "platform/Font.h"
 #include "platform/Keyboard.h"
@@ -49,7 +50,7 @@ constexpr uint32_t kStatusMs = 3500;
 constexpr uint32_t kLongPressMs = 200;
 constexpr uint32_t kTipRestMs = 299;
 
-// The status line's messages and the purse's type code.
+// The status line's messages.
 enum ItemPanelMessage : int {
   MSG_SHOP_WELCOME = 1,
   MSG_ITEM_HELP = 2,
@@ -60,7 +61,6 @@ enum ItemPanelMessage : int {
   MSG_NO_USE = 8,     // a right click on an item that does nothing when used
   MSG_LEVEL_LOW = 9,  // a right click on an item above the hero's level
 };
-constexpr int32_t kPurseType = 1001;
 
 // The item panel's control at a screen point with the window scrolled to `offset` cells.
 int ItemControlAt(int x, int y, int offset);

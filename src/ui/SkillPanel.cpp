@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
-#include "data/Tables.h"
+#include "data/SkillCatalogue.h"
 #include "gfx/Draw.h"
 #include "gfx/Texture.h"
 #include "platform/KeyCodes.h"
@@ -129,20 +130,7 @@ bool RaiseSkill(int target) {
 }
 
 bool LeftKeyRefuses(int id) {
-  switch (id) {
-    case 4:
-    case 5:
-    case 9:
-    case 10:
-    case 11:
-    case 19:
-    case 20:
-    case 33:
-    case 36:
-      return true;
-    default:
-      return false;
-  }
+  return SkillInfoOf(id).LeftKeyRefused;
 }
 
 int SkillHotKey(int skill) {
@@ -215,12 +203,10 @@ std::string SkillTipText(int skill) {
   char line[300];
   std::snprintf(line, sizeof line, "  %s%d", Message.Get(10000), s.Learned ? s.SkillLevel : 0);
   std::string text = std::string(SkillLvMsg.Get(s.SkillId)) + line;
-  const auto& rows = Data.ChaSkills[s.SkillId > 0 && s.SkillId < 47 ? s.SkillId : 0];
-  const int row = s.SkillValue;
-  if (s.Learned && row > 0 && row < static_cast<int>(rows.size()) &&
-      !rows[static_cast<size_t>(row)].Values.empty() && ChaSkillRecordSize(s.SkillId) != 16) {
-    std::snprintf(line, sizeof line, "\r%s %d", Message.Get(10003),
-                  rows[static_cast<size_t>(row)].Values[0]);
+  // A channel costs nothing: its row holds no MP cost to show.
+  const auto numbers = s.Learned ? SkillNumbersAt(s.SkillId, s.SkillValue) : std::nullopt;
+  if (numbers && SkillInfoOf(s.SkillId).Layout != SkillLayout::kChannel) {
+    std::snprintf(line, sizeof line, "\r%s %d", Message.Get(10003), numbers->MPCost);
     text += line;
   }
   const std::string more = SkillLvMsg.Get(1000 + s.SkillId);

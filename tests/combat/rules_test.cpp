@@ -8,6 +8,7 @@
 #include "anim/Behaviour.h"
 #include "anim/HumanAnm.h"
 #include "combat/Combat.h"
+#include "combat/HeroBlow.h"
 #include "data/CharPoints.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -39,6 +40,29 @@ TEST(CombatNumbers, BlockChanceByAccuracy) {
   for (const Case& c : cases)
     EXPECT_EQ(BlockChance(BlockIndex(c.attacker, c.victim)), c.chance)
         << c.attacker << " against " << c.victim;
+}
+
+// The hero's numbers: products truncated towards zero (a negative blow stays negative), the
+// power-up's share truncated on its own, and rates beyond any table held at a billion.
+TEST(CombatNumbers, TheHerosBlowAndGuard) {
+  struct Case {
+    HeroRates rates;
+    int32_t weapon, power, raise, guard, blow;
+  } cases[] = {
+      {{0, 0, 0}, 0, 0, 0, 1, 6},                         // 1 x 3 + 1 x 3
+      {{50, 20, 10}, 4, 10, 0, 2, 24},                    // 1.5 x 7 + 1.1 x 13 = 24.8
+      {{50, 20, 10}, 4, 10, 50, 2, 36},                   // + 24 x 50 / 100
+      {{50, 20, 10}, 4, 10, 10, 2, 26},                   // + 2.4, truncated
+      {{-250, -50, 0}, 0, -3, 0, 0, -4},                  // -1.5 x 3 + 0 = -4.5; 0.5 x 1
+      {{-300, -300, 0}, 2, -3, 0, -3, -10},               // -2 x 5; -2 x 1.5
+      {{2000000000, 0, 0}, 1000, 0, 0, 251, 1000000000},  // held
+      {{0, 0, 0}, 0, 1000000000, 1000, 1, 1000000000},    // the raise is held too
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeroGuard(c.rates, c.weapon), c.guard) << c.rates.DefRate << " " << c.weapon;
+    EXPECT_EQ(HeroBlow(c.rates, c.weapon, c.power, c.raise), c.blow)
+        << c.rates.AtkRate << " " << c.power << " " << c.raise;
+  }
 }
 
 TEST(CombatNumbers, DamageOfALandedHit) {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "combat/Skills.h"
 #include "data/CharPoints.h"
+#include "data/SkillCatalogue.h"
 #include "data/Tables.h"
 #include "gfx/ResourcePack.h"
 #include "map/Map.h"
@@ -328,29 +328,24 @@ void TableSounds(platform::GameFiles& files, const std::string& file,
     }
 }
 
-// The sound fields of the hero skill rows, by the layout the record size gives: strikes and
-// shots (as the hero's attack reads them), leaps, status skills and channels.
+// The sound fields of the hero skill rows, by their layouts: a blow's or a leap's sound and hit
+// sound, a status skill's or a channel's sound.
 void SkillSounds(platform::GameFiles& files, Numbers& numbers) {
-  const std::map<uint32_t, std::vector<int>> offsets = {
-      {84, {36, 80}},          {76, {40, 68}},
-      {72, {40, 68}},          {52, {SF_LEAP_SOUND, SF_LEAP_HIT_SOUND}},
-      {44, {SF_STATUS_SOUND}}, {16, {SF_CHANNEL_SOUND}}};
-  for (int id = 0; id < 100; ++id) {
-    const uint32_t size = ChaSkillRecordSize(id);
-    auto it = offsets.find(size);
-    if (!size || it == offsets.end()) continue;
+  for (int id = 0; id < kSkillIdCount; ++id) {
+    const SkillLayout layout = SkillInfoOf(id).Layout;
+    const uint32_t size = LayoutRecordSize(layout);
+    if (!size) continue;
     char file[40];
     std::snprintf(file, sizeof file, "Data\\ChaSkillID%02d.dat", id);
     auto bytes = files.ReadAll(file);
     if (!bytes) continue;
     const auto rows = ParseChaSkillTable(*bytes, size);
-    for (size_t r = 1; r < rows.size(); ++r)
-      for (int off : it->second) {
-        const size_t k = static_cast<size_t>(off - 8) / 4;
-        if (k < rows[r].Values.size() && rows[r].Values[k] > 0)
-          numbers.sounds.emplace(rows[r].Values[k], Slashes(file) + " row " + std::to_string(r) +
-                                                        " at " + std::to_string(off));
-      }
+    for (size_t r = 1; r < rows.size(); ++r) {
+      const SkillNumbers n = ReadSkillNumbers(rows[r], layout);
+      for (const auto& [sound, name] : {std::pair{n.SoundNo, "sound"}, {n.HitSoundNo, "hit sound"}})
+        if (sound > 0)
+          numbers.sounds.emplace(sound, Slashes(file) + " row " + std::to_string(r) + " " + name);
+    }
   }
 }
 
