@@ -66,8 +66,11 @@ class FrameCache {
 
 // A frame held in the cache is drawn, so it keeps only the ARGB8888 copy drawing reads.
 constexpr size_t kBytesPerShownPixel = 4;
-// The bound of the shared cache: as many frames as 48 MiB held when a frame kept both copies.
-constexpr size_t kDefaultFrameBytes = size_t{32} << 20;
+// The bound of the shared cache: about 250 frames of a 96 × 128 figure with its shadow, where a
+// figure loops through at most 16 and a busy map shows a dozen figures and a few effects. On the
+// soaks of scripts/soak.sh it decodes 3.3 % (town) and 1.8 % (mine) of the frames asked for,
+// against 1.1 % and 0.6 % (each frame once) with no bound, for 13 and 27 MiB less at the peak.
+constexpr size_t kDefaultFrameBytes = size_t{16} << 20;
 
 // The cache every figure and effect draws from; kDefaultFrameBytes unless set otherwise.
 FrameCache& AnmFrames();
