@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -18,12 +19,19 @@ struct FontFace::Impl {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   FT_Bitmap converted;
+  // The face reads its file through this stream rather than mapping it. The Ming faces are 20 MB
+  // files; in a mapping every page a glyph touches, and the pages the system maps in around it,
+  // stays resident, once for each face open. Read through, only the tables the face keeps are
+  // held.
+  std::FILE* file = nullptr;
+  FT_StreamRec stream{};
   ~Impl() {
     if (face) FT_Done_Face(face);
     if (library) {
       FT_Bitmap_Done(library, &converted);
       FT_Done_FreeType(library);
     }
+    if (file) std::fclose(file);
   }
 };
 
@@ -70,6 +78,16 @@ bool FindFont(const std::string& family, std::string* file, int* index, std::str
   return false;
 }
 
+// FreeType's read of a stream: `count` bytes at `offset`, or with a count of 0 a seek that
+// answers 0 when it succeeds.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  if (offset > stream->size || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    return count == 0 ? 1 : 0;
+  return count == 0 ? 0 : std::fread(buffer, 1, count, file);
+}
+
 }  // namespace
 
 std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string* error) {
@@ -83,9 +101,19 @@ std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string
   }
   std::unique_ptr<FontFace> f(new FontFace());
   f->impl_ = std::make_unique<Impl>();
-  FT_Bitmap_Init(&f->impl_->converted);
-  if (FT_Init_FreeType(&f->impl_->library) != 0 ||
-      FT_New_Face(f->impl_->library, file.c_str(), index, &f->impl_->face) != 0) {
+  Impl& impl = *f->impl_;
+  FT_Bitmap_Init(&impl.converted);
+  impl.file = std::fopen(file.c_str(), "rb");
+  long size = -1;
+  if (impl.file && std::fseek(impl.file, 0, SEEK_END) == 0) size = std::ftell(impl.file);
+  impl.stream.size = size > 0 ? static_cast<unsigned long>(size) : 0;
+  impl.stream.descriptor.pointer = impl.file;
+  impl.stream.read = ReadFontFile;  // no close: the file is closed after the face, by Impl
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &impl.stream;
+  if (size <= 0 || FT_Init_FreeType(&impl.library) != 0 ||
+      FT_Open_Face(impl.library, &args, index, &impl.face) != 0) {
     if (error) *error = "cannot open the font file " + file;
     return nullptr;
   }
