@@ -74,6 +74,25 @@ class FuzzRoot {
 
 }  // namespace
 
+// A script run touches tens of thousands of coverage features (map loading, floors, every
+// command), most of them seen rarely, and libFuzzer's entropic schedule searches its list of
+// rare features for each of them on every run: with the default threshold (255 sightings) that
+// search, not the script, took most of the time (about 190 runs a second against 520 with 8).
+// A feature seen this many times counts as common; a threshold given on the command line
+// still wins, as it comes later.
+constexpr char kRareFeatureThreshold[] = "-entropic_feature_frequency_threshold=8";
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static std::string threshold = kRareFeatureThreshold;
+  args.assign(*argv, *argv + *argc);
+  args.insert(args.begin() + 1, threshold.data());
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   if (data[0] & 1) {

@@ -32,6 +32,8 @@ const char kHelp[] =
     "can never find, words one or two letters away from a command name, if/elseif/else/endif\n"
     "out of balance in a section, sections without end, talk entries missing from the map's\n"
     "_Talk.SCP, and choose messages missing from Data\\Message. Exit 1 when anything is found.\n"
+    "It also warns (without changing the exit code) of a box section that adds an item outside\n"
+    "an 'if hasspace' of that item: with a full bag the box is opened and its item lost.\n"
     "eval prints the value of a formula as a script's formula condition computes it.\n";
 
 std::optional<std::vector<uint8_t>> Read(const std::string& path) {
@@ -115,11 +117,42 @@ bool Digits(const std::string& s, size_t at_least) {
 
 }  // namespace
 
+// The items a box section's open branches have checked room for: one entry an open if, holding
+// the item number of its branch's "hasspace" condition (−1 for another condition or an else).
+class RoomGuards {
+ public:
+  void If(const std::vector<std::string>& tokens) { open_.push_back(Guarded(tokens)); }
+  void ElseIf(const std::vector<std::string>& tokens) {
+    if (!open_.empty()) open_.back() = Guarded(tokens);
+  }
+  void Else() {
+    if (!open_.empty()) open_.back() = -1;
+  }
+  void EndIf() {
+    if (!open_.empty()) open_.pop_back();
+  }
+  bool Covers(int32_t item) const {
+    return std::find(open_.begin(), open_.end(), item) != open_.end();
+  }
+
+ private:
+  static int32_t Guarded(const std::vector<std::string>& tokens) {
+    return tokens.size() >= 3 && platform::FoldCase(tokens[1]) == "hasspace"
+               ? ParseNumber(tokens[2])
+               : -1;
+  }
+  std::vector<int32_t> open_;
+};
+
 int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
   int problems = 0;
   auto report = [&](const std::string& where, int line, const std::string& what) {
     std::printf("%s:%d: %s\n", where.c_str(), line, what.c_str());
     ++problems;
+  };
+  // What works but is likely a mistake: said, and the script still passes.
+  auto warn = [](const std::string& where, int line, const std::string& what) {
+    std::printf("%s:%d: warning: %s\n", where.c_str(), line, what.c_str());
   };
   platform::GameFiles game(root);
   std::vector<MessageIndexEntry> messages;
@@ -153,6 +186,8 @@ int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
       int depth = 0;
       bool has_end = false;
       bool open = false;
+      bool box = false;
+      RoomGuards guards;
     } sec;
     auto close = [&](int at) {
       if (!sec.open) return;
@@ -213,6 +248,7 @@ int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
         close(n);
         sec.open = true;
         sec.line = n;
+        sec.box = upper == "BOX";
         continue;
       }
       const int code = CommandCode(tokens[0]);
@@ -252,6 +288,15 @@ int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
                    (tokens.size() > 1 ? " \"" + tokens[1] + "\"" : std::string()) +
                    ": it is always false");
       if (cmd == Cmd::End) sec.has_end = true;
+      if (cmd == Cmd::If) sec.guards.If(tokens);
+      if (cmd == Cmd::ElseIf) sec.guards.ElseIf(tokens);
+      if (cmd == Cmd::Else) sec.guards.Else();
+      if (cmd == Cmd::EndIf) sec.guards.EndIf();
+      if (sec.box && cmd == Cmd::Add && tokens.size() >= 3 &&
+          platform::FoldCase(tokens[1]) == "item" && !sec.guards.Covers(ParseNumber(tokens[2])))
+        warn(file, n,
+             "this box section adds item " + tokens[2] + " outside an 'if hasspace " + tokens[2] +
+                 "': with a full bag the box is opened and the item lost");
       if ((cmd == Cmd::Talk || cmd == Cmd::ScrollTalk) && tokens.size() >= 3) {
         const int32_t entry = ParseNumber(tokens[2]);
         if (!have_talk || TalkText.empty()) {

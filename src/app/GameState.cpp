@@ -14,6 +14,7 @@
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "map/Map.h"
+#include "platform/Clock.h"
 #include "platform/JsonWrite.h"
 #include "platform/Trace.h"
 #include "script/Formula.h"
@@ -153,6 +154,12 @@ std::string GameStateJson() {
   } else {
     j << "  \"panel_status\": null,\n";
   }
+  // The item panel's (or the shop's) status line: the message it shows, null with neither open.
+  const TPanel* open_panel = map ? map->Panels.Open.get() : nullptr;
+  if (open_panel && open_panel->Items && open_panel->Type != PANEL_CLOSED)
+    j << "  \"item_status\": " << open_panel->Items->StatusMessage(GetTickCount()) << ",\n";
+  else
+    j << "  \"item_status\": null,\n";
   auto text = [&](const std::string& big5) { j << JsonString(big5); };
   j << "  \"notices\": {\"state\": " << Notices.State << ", \"shown\": ";
   text(Notices.State == NOTICE_IDLE ? std::string() : Notices.Text);

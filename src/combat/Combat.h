@@ -115,6 +115,11 @@ void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now);
 void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero);
 // The hero dies (of a blow, poison or fire): once, whatever kills it.
 void HeroDies(TMAP& map);
+// The script's kill of every live monster of a dungeon map (alldead): each one is killed by the
+// hero as a blow would kill it, with its experience, drop, counter, death section and respawn.
+void KillEveryMonster(TMAP& map);
+// Installs alldead, the script command that kills.
+void RegisterKillCommands();
 // The death screen, each frame while the sub-state is 30001 or above; its click.
 void DeathScreen(TMAP& map);
 bool DeathScreenClick(TMAP& map, int x, int y);

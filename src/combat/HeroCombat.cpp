@@ -333,4 +333,5 @@ void RegisterCombat() {
   SetHeroStateHandler(SUB_FREE, HeldAttack);
   SetHeroStateHandler(SUB_ATTACK, StrikeState);
   SetHeroStateHandler(SUB_STAGGER, StaggerState);
+  RegisterKillCommands();
 }

@@ -11,6 +11,7 @@
 #include "data/CharPoints.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
+#include "map/GroundItems.h"
 #include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -100,6 +101,32 @@ void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero
     TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level) +
                             ", \"from\": " + std::to_string(before));
   }
+}
+
+void KillEveryMonster(TMAP& map) {
+  if (!map.DungeonMap) return;
+  // By index: a kill adds sparks and ground items, never figures, but the list is the map's.
+  auto& actors = map.Content.Actors;
+  for (size_t i = 0; i < actors.size(); ++i) {
+    HumanAnm& monster = *actors[i];
+    CombatStats& s = *monster.DataPtr;
+    if (&monster == ViewMan || s.IsMonster != 1 || s.HP <= 0) continue;
+    s.HP = 0;
+    // A kill by the script counts as the hero's; with no hero the monster is its own killer.
+    GainKill(map, monster, ViewMan ? *ViewMan : monster, false);
+    if (DropItem > 0) CheckDropItem(map, DropItem, monster.PosX, monster.PosY);
+    DropItem = -1;
+  }
+}
+
+namespace {
+void AllDeadCommand(TMAP& map, TScript&) {
+  KillEveryMonster(map);
+}
+}  // namespace
+
+void RegisterKillCommands() {
+  SetCommandHandler(Cmd::AllDead, AllDeadCommand);
 }
 
 void ReviveHero(TMAP& map) {

@@ -132,7 +132,8 @@ int AddItem(int32_t item, int mode, int32_t amount, int shop) {
 }
 
 void AddGold(int64_t delta) {
-  Bag.Gold = static_cast<int32_t>(std::clamp<int64_t>(int64_t{Bag.Gold} + delta, 0, kValueLimit));
+  Bag.Gold = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{Bag.Gold} + delta, -kValueLimit, kValueLimit));
 }
 
 int BagItemCount(int32_t item) {
@@ -147,10 +148,31 @@ int RemoveItem(int32_t item) {
   return 0;
 }
 
-int ConsumeItem(int32_t item, int cell) {
+namespace {
+// What an item may do when used; one that has none of these does nothing. (The portal scroll's
+// use is its type code's.)
+constexpr int32_t ItemRec::*kUseEffects[] = {
+    &ItemRec::Life,     &ItemRec::Magic,      &ItemRec::AtkBonus, &ItemRec::DefBonus,
+    &ItemRec::HitBonus, &ItemRec::CurePoison, &ItemRec::GoldValue};
+}  // namespace
+
+ItemUse UseVerdict(int32_t item) {
   const ItemRec* rec = ItemAt(item);
-  if (!rec || CharInfo.HP <= 0 || CharInfo.Level < rec->Level) return 0;
-  if (rec->TypeCode == 2010) return 1;
+  if (!rec) return ItemUse::kNoItem;
+  if (CharInfo.HP <= 0) return ItemUse::kHeroDown;
+  const bool effect = rec->TypeCode == kPortalScrollType ||
+                      std::any_of(std::begin(kUseEffects), std::end(kUseEffects),
+                                  [rec](int32_t ItemRec::*field) { return rec->*field != 0; });
+  // Nothing to do says more than a level: a key is no use at any level.
+  if (!effect) return ItemUse::kNoEffect;
+  if (CharInfo.Level < rec->Level) return ItemUse::kLevelTooLow;
+  return ItemUse::kUsable;
+}
+
+int ConsumeItem(int32_t item, int cell) {
+  if (UseVerdict(item) != ItemUse::kUsable) return 0;
+  const ItemRec* rec = ItemAt(item);
+  if (rec->TypeCode == kPortalScrollType) return 1;
   int at = -1;
   if (cell == -1) {
     for (int t = 0; t < kBagCells && at < 0; ++t)
@@ -171,7 +193,14 @@ void UseItem(int32_t item) {
   if (rec->AtkBonus) CharInfo.AtkRate += rec->AtkBonus;
   if (rec->DefBonus) CharInfo.DefRate += rec->DefBonus;
   if (rec->HitBonus) CharInfo.HitRate += rec->HitBonus;
-  if (rec->TypeCode == 2010) {
+  // Money in the bag (a money item is turned into gold when taken, so only an old save holds
+  // one) is spent into the purse.
+  if (rec->GoldValue) {
+    const int32_t gold = Bag.Gold;
+    AddGold(rec->GoldValue);
+    TraceGold(Bag.Gold - gold);
+  }
+  if (rec->TypeCode == kPortalScrollType) {
     PortalRequest = 1;
     PlayWave(GetNumberedSound(rec->UseSound, 0), 0);
   } else {

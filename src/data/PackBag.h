@@ -39,8 +39,9 @@ int PlaceItem(int32_t* cells, int kind, int top_left, int32_t item);
 int FindRoom(int32_t item);
 int AddItem(int32_t item, int mode, int32_t amount, int shop);
 int RemoveItem(int32_t item);
-// Gold changes stay within 0 and the value limit: a purse never wraps, and a negative purse
-// would refuse every later purchase and pick-up.
+// Gold changes stay within the value limit either way, so a purse never wraps. A script may take
+// more than the purse holds (a debt): the purse goes below 0, later gold pays the debt first,
+// nothing can be bought until it is paid, and free items are still taken.
 void AddGold(int64_t delta);
 // How many items of that index the grid holds.
 int BagItemCount(int32_t item);
@@ -49,6 +50,19 @@ int BagItemCount(int32_t item);
 void TraceItem(int32_t item, int delta, const char* how);
 void TraceGold(int delta);
 void TraceQuest(int32_t number, int delta);
+// Whether the hero can use an item now, and if not why: the item panel tells the player.
+enum class ItemUse {
+  kUsable,
+  kNoItem,       // no such item in the table
+  kHeroDown,     // the hero has no HP left
+  kLevelTooLow,  // below the item's level
+  kNoEffect,     // nothing happens when it is used: keys, letters, things to sell
+};
+ItemUse UseVerdict(int32_t item);
+// The portal scroll: its use is the town portal, and it is never used up.
+constexpr int32_t kPortalScrollType = 2010;
+// 1 used (taken out of the grid, life and magic restored), 0 refused (see UseVerdict) or not
+// found. An item that does nothing when used is refused, so a quest item is never used up.
 int ConsumeItem(int32_t item, int cell);
 // The rest of a used item's effect on the hero's records (after ConsumeItem returned 1); the
 // figure's side (poison cure, points) is HeroUsesItem's.

@@ -89,8 +89,9 @@ std::vector<FieldCheck> SavedValueChecks() {
       {"the attack rate", &CharInfo.AtkRate, -kValueLimit, kValueLimit, true},
       {"the defence rate", &CharInfo.DefRate, -kValueLimit, kValueLimit, true},
       {"the hit rate", &CharInfo.HitRate, -kValueLimit, kValueLimit, true},
-      {"the gold", &Bag.Gold, 0, kValueLimit, true},
-      {"the skill points", &Bag.SkillPoints, 0, kValueLimit, true},
+      // A script may leave either below 0 (a debt), so a save may hold that.
+      {"the gold", &Bag.Gold, -kValueLimit, kValueLimit, true},
+      {"the skill points", &Bag.SkillPoints, -kPointLimit, kValueLimit, true},
   };
 }
 

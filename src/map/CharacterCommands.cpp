@@ -1,5 +1,6 @@
 // The commands that act on single characters: creating one, sending it walking, setting its
-// behaviour, its wander rectangle and its size, and the script's own sound slots.
+// behaviour, its wander rectangle and its size, and the script's own sound slots. (alldead is a
+// kill, so fighting registers it with the rest of the kill's rules.)
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -110,12 +111,6 @@ void RadChar(TMAP& map, TScript& s) {
   c->DataPtr->R2 = r * r;
 }
 
-void AllDead(TMAP& map, TScript&) {
-  if (!map.DungeonMap) return;
-  for (auto& a : map.Content.Actors)
-    if (a->DataPtr->IsMonster == 1 && a->DataPtr->HP > 0) a->DataPtr->HP = 0;
-}
-
 void PlayDirSound(TMAP&, TScript& s) {
   const int32_t slot = s.Args[0];
   const std::string name = Token(s, 2);
@@ -151,7 +146,6 @@ void RegisterCharacterCommands() {
   SetCommandHandler(Cmd::FreeRange, FreeRange);
   SetCommandHandler(Cmd::ActionChar, ActionChar);
   SetCommandHandler(Cmd::RadChar, RadChar);
-  SetCommandHandler(Cmd::AllDead, AllDead);
   SetCommandHandler(Cmd::PlayDirSound, PlayDirSound);
   SetCommandHandler(Cmd::StopSound, StopSound);
 }

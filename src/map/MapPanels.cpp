@@ -19,6 +19,7 @@
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/Mouse.h"
+#include "platform/RenderDevice.h"
 #include "platform/Trace.h"
 #include "ui/NoticeBar.h"
 #include "ui/ShopPanel.h"
@@ -141,6 +142,14 @@ const char* TargetName(const HumanAnm& f) {
 }
 }  // namespace
 
+NameBoxPlace PersonNameBox(float screen_foot_x, float screen_foot_y) {
+  constexpr float kLeftOfFoot = 64, kAboveFoot = 170;
+  constexpr float kRight = platform::RenderDevice::kWidth - kNameBoxWidth;
+  constexpr float kBottom = platform::RenderDevice::kHeight - kNameBoxHeight;
+  return {std::clamp(screen_foot_x - kLeftOfFoot, 0.0f, kRight),
+          std::clamp(screen_foot_y - kAboveFoot, 0.0f, kBottom)};
+}
+
 void MapPanels::DrawTargetName(TMAP& map) {
   if (map.HoverNpc < 0) return;
   const HumanAnm* f = map.FindActor(map.HoverNpc);
@@ -152,12 +161,14 @@ void MapPanels::DrawTargetName(TMAP& map) {
   const CombatStats& s = *f->DataPtr;
   float x = 280, y = 20, width = 240;
   if (!s.IsMonster) {
-    x = f->PosX - static_cast<float>(map.CameraX) - 64;
-    y = f->PosY - static_cast<float>(map.CameraY) - 170;
-    width = 128;
+    const NameBoxPlace at = PersonNameBox(f->PosX - static_cast<float>(map.CameraX),
+                                          f->PosY - static_cast<float>(map.CameraY));
+    x = at.X;
+    y = at.Y;
+    width = kNameBoxWidth;
   }
   const platform::RECT cell{0, 96, 48, 144};
-  DrawSpriteScaled(x, y, width, 24, CursorTexture, &cell, 0xA0000000);
+  DrawSpriteScaled(x, y, width, kNameBoxHeight, CursorTexture, &cell, 0xA0000000);
   if (s.IsMonster && s.MaxHP > 0) {
     // 64-bit and clamped: a figure healed past its maximum must not draw past the bar.
     const int64_t share = std::clamp<int64_t>(int64_t{s.HP} * 240 / s.MaxHP, 0, 240);

@@ -75,6 +75,14 @@ class MapPanels {
   int left_skill_ = -1, right_skill_ = -1;
 };
 
+// A person's name box: 128 pixels wide, centred 64 pixels left of the foot and 170 above it,
+// moved only as far as it takes to stay whole on the screen (a person near an edge).
+struct NameBoxPlace {
+  float X = 0, Y = 0;
+};
+constexpr float kNameBoxWidth = 128, kNameBoxHeight = 24;
+NameBoxPlace PersonNameBox(float screen_foot_x, float screen_foot_y);
+
 // The fighting uses a skill through this (installed by it): the slot's skill number, its table
 // row and the button (0 left, 1 right). Null: the skill buttons do nothing.
 extern void (*UseSkillHook)(TMAP& map, int type, int level, int button);

@@ -95,7 +95,10 @@ void AddOrSub(TMAP&, TScript& s, int sign) {
     const int i = FindSkill(n);
     if (i >= 0) SkillList[i].UseCount = Within(int64_t{SkillList[i].UseCount} + 1, 0, kValueLimit);
   } else if (word == "skillpoint") {
-    Bag.SkillPoints = Within(int64_t{Bag.SkillPoints} + int64_t{sign} * n, 0, kPointLimit);
+    // Like gold, points may go below 0: the points gained next pay the debt before any can
+    // be spent.
+    Bag.SkillPoints =
+        Within(int64_t{Bag.SkillPoints} + int64_t{sign} * n, -kPointLimit, kPointLimit);
   } else if (const int group = PointGroupOf(word)) {
     GivePoints(group, sign * n);
     SyncHeroFromRecords();

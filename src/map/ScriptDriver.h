@@ -21,8 +21,8 @@ CommandHandler GetCommandHandler(Cmd code);
 // variables (RunCommands), the world, doors and map changes (WorldCommands).
 void RegisterRunCommands();
 void RegisterWorldCommands();
-// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar, alldead) and
-// the script's sound slots (CharacterCommands).
+// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar) and the
+// script's sound slots (CharacterCommands). alldead is fighting's: RegisterKillCommands.
 void RegisterCharacterCommands();
 // playeff: effects on the map and on figures (EffectCommands).
 void RegisterEffectCommands();

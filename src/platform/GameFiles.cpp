@@ -248,26 +248,23 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const fs::path& path, std::str
     return fail(refused);
   }
   // The size is a hint only: the loop reads to the end, so a file that grows or shrinks meanwhile
-  // is read as it is.
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  constexpr size_t kChunk = size_t{1} << 16;
+  // is read as it is. The first read asks one byte more than the size, so a file that kept its
+  // size ends after one read and one empty read, with nothing zeroed that is not read into.
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size) + 1);
+  size_t have = 0;
   for (;;) {
-    const size_t at = bytes.size();
-    bytes.resize(at + kChunk);
-    const ssize_t n = ::read(fd, bytes.data() + at, kChunk);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(at);
-      continue;
-    }
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int saved = errno;
       ::close(fd);
       return fail(std::string("read failed: ") + std::strerror(saved));
     }
-    bytes.resize(at + static_cast<size_t>(n));
     if (n == 0) break;
+    have += static_cast<size_t>(n);
   }
+  bytes.resize(have);
   ::close(fd);
   return bytes;
 }

@@ -14,6 +14,7 @@
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
 #include "platform/KeyCodes.h"
+#include "ui/MainPanel.h"
 #include "ui/ShopPanel.h"
 
 using platform::RECT;
@@ -127,6 +128,17 @@ std::vector<std::string> TooltipLines(const std::string& text) {
   return lines;
 }
 
+bool OnPanels(int x, int y, bool shop) {
+  // The item panel and its two ornaments; the shop's two pieces above it.
+  static constexpr RECT kItemArt[] = {
+      {146, 218, 655, 579}, {128, 414, 178, 458}, {620, 414, 670, 458}};
+  static constexpr RECT kShopArt[] = {{170, 9, 529, 238}, {529, 9, 710, 238}};
+  auto in = [x, y](const RECT& r) { return Inside(x, y, r.left, r.top, r.right, r.bottom); };
+  if (std::any_of(std::begin(kItemArt), std::end(kItemArt), in)) return true;
+  if (shop && std::any_of(std::begin(kShopArt), std::end(kShopArt), in)) return true;
+  return HitMainPanel(x, y) != ZONE_NONE || MainPanelTipZone(x, y) != TIP_NONE;
+}
+
 bool LandItem(int32_t* cells, int32_t item, int from, int cell) {
   const int kind = KindOfItem(item);
   if (cell < 0 || cell >= kBagCells || !ItemAt(item)) return false;
@@ -191,6 +203,19 @@ int ItemPanel::ItemAtVisible(int v) const {
   return TopLeftOf(Bag.Cells, Offset + v);
 }
 
+int ItemPanel::ItemUnder(int x, int y) const {
+  for (int v = 0; v < kVisibleCells; ++v) {
+    const int top = ItemAtVisible(v);
+    if (top < 0) continue;
+    const int col = std::max(top / kBagRows - Offset / kBagRows, 0), row = top % kBagRows;
+    int w, h;
+    ItemArea(KindOfItem(Bag.Cells[top]), &w, &h);
+    const int x0 = kGridX + kCellStep * col, y0 = kGridY + kCellStep * row;
+    if (Inside(x, y, x0, y0, x0 + w - 1, y0 + h - 1)) return top;
+  }
+  return -1;
+}
+
 void ItemPanel::DrawItem(int32_t item, int col, int row, bool framed, bool hovered) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return;
@@ -221,6 +246,7 @@ void ItemPanel::DrawItem(int32_t item, int col, int row, bool framed, bool hover
 void ItemPanel::DrawGrid(int mouse_x, int mouse_y) {
   bool drawn[kBagCells] = {};
   tip_item_ = -1;
+  const int under = ItemUnder(mouse_x, mouse_y);
   for (int v = 0; v < kVisibleCells; ++v) {
     const int top = ItemAtVisible(v);
     if (top < 0 || drawn[top]) continue;
@@ -228,10 +254,7 @@ void ItemPanel::DrawGrid(int mouse_x, int mouse_y) {
     // An item whose left column has scrolled out is drawn from the first visible column.
     const int col = std::max(top / kBagRows - Offset / kBagRows, 0), row = top % kBagRows;
     const int32_t item = Bag.Cells[top];
-    int w, h;
-    ItemArea(KindOfItem(item), &w, &h);
-    const int x0 = kGridX + kCellStep * col, y0 = kGridY + kCellStep * row;
-    const bool hovered = Inside(mouse_x, mouse_y, x0, y0, x0 + w - 1, y0 + h - 1);
+    const bool hovered = top == under;
     DrawItem(item, col, row, true, hovered);
     if (hovered) {
       tip_item_ = item;
@@ -391,19 +414,20 @@ void ItemPanel::Release(int control, int x, int y, uint32_t now) {
   ReturnHeldItem();
 }
 
-void ItemPanel::RButtonUp(int x, int y) {
+void ItemPanel::RButtonUp(int x, int y, uint32_t now) {
   LastUsedItem = -1;
-  if (Shop) return;
-  const int over = ItemControlAt(x, y, Offset);
-  const int top = over >= ITEM_CELL ? ItemAtVisible(over - ITEM_CELL) : -1;
+  // The item whose picture is under the mouse: a click between two of its cells is on it too.
+  const int top = ItemUnder(x, y);
   if (top < 0) {
-    if (Pressed == ITEM_NONE && BagHeld.Item < 0) Closing = true;
+    if (Pressed == ITEM_NONE && BagHeld.Item < 0 && !OnPanels(x, y, Shop != nullptr))
+      Closing = true;
     return;
   }
   const int32_t item = Bag.Cells[top];
   const ItemRec* rec = ItemAt(item);
   if (!rec || rec->TypeCode == kPurseType) return;
   const int before = BagItemCount(item);
+  const ItemUse verdict = UseVerdict(item);
   if (ConsumeItem(item, top) == 1) {
     UseItem(item);
     LastUsedItem = item;
@@ -411,12 +435,12 @@ void ItemPanel::RButtonUp(int x, int y) {
     PlayItemSound(rec->UseSound);
   } else {
     PlayItemSound(rec->RefuseSound);
+    SetStatus(verdict == ItemUse::kLevelTooLow ? MSG_LEVEL_LOW : MSG_NO_USE, now);
   }
 }
 
 bool ItemPanel::Keys(const platform::KeyEvent* events, size_t count, int mouse_x, int mouse_y,
                      uint32_t now) {
-  if (Shop) return false;
   for (size_t i = 0; i < count; ++i) {
     if (!(events[i].data & 0x80)) continue;
     const uint8_t code = events[i].code;
@@ -424,7 +448,8 @@ bool ItemPanel::Keys(const platform::KeyEvent* events, size_t count, int mouse_x
       Closing = true;
       return true;
     }
-    if (code < DIK_1 || code > DIK_4) continue;
+    // The shop closes on Escape like every panel; its other keys are the map's.
+    if (Shop || code < DIK_1 || code > DIK_4) continue;
     const int over = ItemControlAt(mouse_x, mouse_y, Offset);
     const int top = over >= ITEM_CELL ? ItemAtVisible(over - ITEM_CELL) : -1;
     if (top < 0) return true;

@@ -57,6 +57,8 @@ enum ItemPanelMessage : int {
   MSG_NOT_BOUGHT = 4,
   MSG_NO_ROOM = 5,
   MSG_NO_QUICK = 6,
+  MSG_NO_USE = 8,     // a right click on an item that does nothing when used
+  MSG_LEVEL_LOW = 9,  // a right click on an item above the hero's level
 };
 constexpr int32_t kPurseType = 1001;
 
@@ -74,6 +76,9 @@ ItemIcon PanelIcon(int32_t type_code);
 // A description cut into tooltip lines: at carriage returns, each at most 24 bytes (a longer
 // one is cut), at most 16 lines.
 std::vector<std::string> TooltipLines(const std::string& text);
+// Whether a screen point lies on the item panel's art, on the shop's (`shop`) or on the main
+// panel: a right click there is meant for a panel, never an order to close it.
+bool OnPanels(int x, int y, bool shop);
 // Lands a lifted item (`item`, lifted from `from`) at `cell` of `cells`: onto an empty cell it
 // goes with its top-left there; onto another item the two swap top-lefts when both fit once
 // the other is lifted. False, the cells untouched, when it cannot land there.
@@ -91,8 +96,10 @@ class ItemPanel {
   void Show(int mouse_x, int mouse_y, uint32_t now);
   void LButtonDown(int x, int y, uint32_t now);
   void LButtonUp(int x, int y, uint32_t now);
-  void RButtonUp(int x, int y);
-  // Escape and 1-4 (item panel only); true when the map must not see the keys.
+  // Over an item: uses it, or says in the status line why not. Off every panel: closes.
+  void RButtonUp(int x, int y, uint32_t now);
+  // Escape closes the item panel and the shop; 1-4 (item panel only) set quick slots. True when
+  // the map must not see the keys.
   bool Keys(const platform::KeyEvent* events, size_t count, int mouse_x, int mouse_y, uint32_t now);
   // Drawn last, above the main panel.
   void DrawTooltip(uint32_t now);
@@ -116,6 +123,9 @@ class ItemPanel {
   void PlayItemSound(int number);
   // The top-left cell of the item at a visible cell, −1 for none.
   int ItemAtVisible(int v) const;
+  // The top-left cell of the item drawn under a screen point (the whole of its picture, the
+  // gaps between its cells included), −1 for none.
+  int ItemUnder(int x, int y) const;
 
   PanelKit kit_;
   platform::Texture* art_ = nullptr;

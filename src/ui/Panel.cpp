@@ -128,7 +128,8 @@ void TPanel::RButtonUp(int x, int y) {
       Skill->RButtonUp(x, y);
       break;
     case PANEL_ITEM:
-      Items->RButtonUp(x, y);
+    case PANEL_SHOP:
+      Items->RButtonUp(x, y, GetTickCount());
       LastUsedItem = Items->LastUsedItem;
       break;
     default:
@@ -138,14 +139,15 @@ void TPanel::RButtonUp(int x, int y) {
 }
 
 bool TPanel::Keys(const platform::KeyEvent* events, size_t count) {
-  // The skill panel takes every key while it is open; the shop lets every key through.
+  // The skill panel takes every key while it is open; the shop only Escape.
   if (Type == PANEL_SKILL) {
     Skill->Keys(events, count, MouseX, MouseY);
     SyncType();
     return true;
   }
-  if (Type != PANEL_ITEM && Type != PANEL_QUEST && Type != PANEL_OPTION) return false;
-  if (Type == PANEL_ITEM) {
+  if (Type != PANEL_ITEM && Type != PANEL_SHOP && Type != PANEL_QUEST && Type != PANEL_OPTION)
+    return false;
+  if (Type == PANEL_ITEM || Type == PANEL_SHOP) {
     const bool taken = Items->Keys(events, count, MouseX, MouseY, GetTickCount());
     SyncType();
     return taken;

@@ -49,8 +49,13 @@ Reaction TitleMenu::LButtonDown(int x, int y, uint32_t now) {
   } else {
     for (int hero = 1; hero <= 2; ++hero) {
       if (!kHeroBox[hero - 1].Contains(x, y)) continue;
-      // A hero without a save cannot be chosen to continue.
-      if (Screen == kContinueWindow && !CanContinue[hero - 1]) continue;
+      // A hero without a save cannot be chosen to continue; the press says why instead of
+      // doing nothing.
+      if (Screen == kContinueWindow && !CanContinue[hero - 1]) {
+        Dialog = kNoSaveNotice;
+        r.click = true;
+        continue;
+      }
       Selected = hero;
       r.attack = hero;
     }

@@ -325,6 +325,51 @@ TEST_F(Tool, ScriptsEncodeDecodeAndLint) {
   EXPECT_EQ(out.find(":2:"), std::string::npos) << out;  // the first section is clean
 }
 
+// A box section that gives an item must make sure the bag has room first, or a full bag opens
+// the box and loses its item: lint warns, and the script still passes.
+TEST_F(Tool, LintWarnsOfABoxThatGivesAnItemWithoutCheckingForRoom) {
+  struct Case {
+    const char* name;
+    const char* section;
+    bool warns;
+  } cases[] = {
+      {"no check", "[BOX 0001]\r\nopenbox 1\r\nadd item 2002\r\nend\r\n", true},
+      {"checked", "[BOX 0001]\r\nif hasspace 2002\r\nadd item 2002\r\nendif\r\nend\r\n", false},
+      {"checked in a nested if",
+       "[BOX 0001]\r\nif HasSpace 2002\r\nif mapci 1\r\nadd Item 2002\r\nendif\r\nendif\r\n"
+       "end\r\n",
+       false},
+      {"room checked for another item",
+       "[BOX 0001]\r\nif hasspace 2001\r\nadd item 2002\r\nendif\r\nend\r\n", true},
+      {"in the else of the check",
+       "[BOX 0001]\r\nif hasspace 2002\r\nelse\r\nadd item 2002\r\nendif\r\nend\r\n", true},
+      {"after the check's endif",
+       "[BOX 0001]\r\nif hasspace 2002\r\nendif\r\nadd item 2002\r\nend\r\n", true},
+      {"checked by an elseif",
+       "[BOX 0001]\r\nif mapci 1\r\nelseif hasspace 2002\r\nadd item 2002\r\nendif\r\nend\r\n",
+       false},
+      {"gold needs no room", "[BOX 0001]\r\nadd gold 50\r\nend\r\n", false},
+      {"a person's section is no box", "[MAN 101 000]\r\nadd item 2002\r\nend\r\n", false},
+      {"a box section after a checked one",
+       "[BOX 0001]\r\nif hasspace 2002\r\nadd item 2002\r\nendif\r\nend\r\n[BOX 0002]\r\n"
+       "add item 2002\r\nend\r\n",
+       true},
+  };
+  const fs::path src = dir_ / "box.txt", dst = dir_ / "root" / "D01_MAN.SCP";
+  for (const Case& c : cases) {
+    std::ofstream(src, std::ios::binary) << c.section;
+    ASSERT_EQ(Run({"scp", "encode", src.string(), dst.string()}), Exited(0));
+    std::string out;
+    EXPECT_EQ(Run({"scp", "lint", dst.string(), "--root", (dir_ / "root").string()}, &out),
+              Exited(0))
+        << c.name << "\n"
+        << out;
+    EXPECT_EQ(out.find("warning: this box section adds item 2002") != std::string::npos, c.warns)
+        << c.name << "\n"
+        << out;
+  }
+}
+
 TEST_F(Tool, EvalAgreesWithTheFormulaTable) {
   struct Case {
     std::vector<std::string> args;

@@ -2,9 +2,12 @@
 // fixed seed, checked through the state and the trace.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "anim/Behaviour.h"
 #include "support/DemoCopy.h"
 #include "support/GameRun.h"
 
@@ -93,6 +96,93 @@ TEST_F(FightRun, KilledByTheOgreTheFirstChoiceRevivesInTown) {
   EXPECT_EQ(back.state.String("map"), "T01R01");
   EXPECT_EQ(back.state.Number("hero.hp"), back.state.Number("hero.max_hp"));
   EXPECT_EQ(back.state.Number("hero.exp"), 0);
+}
+
+// A new game whose start script ends in `alldead`: the script's kill is the hero's kill.
+class ScriptKill : public ::testing::Test {
+ protected:
+  void SetUp() override { demo_.OwnScripts(); }
+
+  RunResult Play(const std::vector<std::string>& lines, int frames) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    for (char& c : text) c = static_cast<char>(~c);  // stored as scripts are, every byte turned
+    const std::filesystem::path start = demo_.Root() / "Script" / "Start.SCP";
+    std::filesystem::remove(start);
+    std::ofstream(start, std::ios::binary) << text;
+    RunResult r = test_support::GameRun(MERIDIAN_BIN, demo_.Dir())
+                      .Headless()
+                      .Seed(1)
+                      .Root(demo_.Root())
+                      .Start("new:0")
+                      .Frames(frames)
+                      .State()
+                      .Trace()
+                      .Run();
+    EXPECT_EQ(r.exit, Exited(0)) << r.err;
+    return r;
+  }
+  // The save written as the run ended, as `save info` prints it.
+  std::string SaveInfo() const {
+    const RunResult info =
+        test_support::GameRun(MERIDIAN_TOOL, demo_.Dir())
+            .Args({"save", "info", (demo_.Root() / "Save" / "Panda.SAV").string()})
+            .KeepStdout()
+            .Run();
+    EXPECT_EQ(info.exit, Exited(0)) << info.err;
+    return info.out;
+  }
+
+  test_support::DemoCopy demo_{"script-kill", MERIDIAN_DEMO_ROOT};
+};
+
+TEST_F(ScriptKill, AllDeadKillsEveryMonsterAsTheHeroWould) {
+  struct Case {
+    const char* what;
+    const char* map;
+    // Pieces of the trace, the state and the save's text that the kills of this map leave.
+    std::vector<std::string> trace, state, save;
+  } cases[] = {
+      {"the mine's slimes and skeletons: experience, the sure drop of slime 201, the slime "
+       "counter",
+       "map D01R01 368 688 0",
+       {"\"event\": \"kill\", \"id\": 201, \"anm\": \"Mon001\", \"by\": 1}",
+        "\"event\": \"kill\", \"id\": 211,", "\"event\": \"kill\", \"id\": 212,"},
+       {"\"type\": 1007, \"slot\": -1"},
+       {"\"10\": "}},
+      {"the ogre: his death section ends the story, and he never comes back",
+       "map D01R02 224 224 0",
+       {"\"event\": \"kill\", \"id\": 301,", "\"header\": \"[DEAD 301]\""},
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Play({"add item 1001", c.map, "alldead", "end"}, 300);
+    for (const std::string& t : c.trace) EXPECT_TRUE(r.trace.Has(t)) << c.what << ": " << t;
+    for (const std::string& t : c.state) EXPECT_TRUE(r.state.Has(t)) << c.what << ": " << t;
+    const std::string save = SaveInfo();
+    for (const std::string& t : c.save) EXPECT_NE(save.find(t), std::string::npos) << c.what;
+    // Every monster lies dead, each live one killed once (one that never shows is gone
+    // already), none of them struck the hero, and the kills paid.
+    size_t corpses = 0;
+    const platform::JsonValue* actors = r.state.At("actors");
+    ASSERT_TRUE(actors) << r.state.Text();
+    for (const platform::JsonValue& a : actors->items) {
+      if (!a.Member("monster") || !a.Member("monster")->boolean) continue;
+      EXPECT_EQ(a.Member("hp")->number, 0) << c.what << ": " << a.Member("id")->number;
+      if (a.Member("free_type")->number == double{BEHAVE_DYING}) ++corpses;
+    }
+    EXPECT_GT(corpses, 0u) << c.what;
+    EXPECT_EQ(r.trace.Count("\"event\": \"kill\""), corpses) << c.what;
+    for (const auto& e : r.trace.Events())
+      if (e.Name() == "hit") ADD_FAILURE() << c.what << ": " << e.line;
+    EXPECT_GT(r.state.Number("hero.exp"), 0) << c.what;
+  }
+}
+
+TEST_F(ScriptKill, AllDeadInTownKillsNoOne) {
+  const RunResult r = Play({"map T01R01 1504 740 0", "alldead", "end"}, 60);
+  EXPECT_FALSE(r.trace.Has("\"event\": \"kill\"")) << r.trace.Text();
 }
 
 }  // namespace

@@ -398,6 +398,50 @@ TEST_F(DataTest, QuestLogAndConsumingItems) {
   EXPECT_EQ(ConsumeItem(0, -1), 0);
 }
 
+// A right click on an item uses it only when it does something: a key, a letter or a thing to
+// sell is refused and stays, so a quest can never be lost by a click.
+TEST_F(DataTest, OnlyAnItemThatDoesSomethingIsUsedUp) {
+  struct Case {
+    const char* what;
+    int32_t type_code;
+    int32_t ItemRec::*field;  // the one effect the item has, null for none
+    int32_t level;            // the level it asks for; the hero is at level 2
+    ItemUse verdict;
+    bool stays;  // still in the bag after the attempt
+  } cases[] = {
+      {"an iron key", 4002, nullptr, 0, ItemUse::kNoEffect, true},
+      {"a letter", 1020, nullptr, 0, ItemUse::kNoEffect, true},
+      {"a key asking for a level it has no use at", 4002, nullptr, 9, ItemUse::kNoEffect, true},
+      {"a potion", 1007, &ItemRec::Life, 0, ItemUse::kUsable, false},
+      {"a mana potion", 1003, &ItemRec::Magic, 0, ItemUse::kUsable, false},
+      {"an antidote", 1004, &ItemRec::CurePoison, 0, ItemUse::kUsable, false},
+      {"a sword", 2001, &ItemRec::AtkBonus, 2, ItemUse::kUsable, false},
+      {"armour", 2002, &ItemRec::DefBonus, 0, ItemUse::kUsable, false},
+      {"an amulet above the hero's level", 2003, &ItemRec::HitBonus, 3, ItemUse::kLevelTooLow,
+       true},
+      {"money an old save kept in the bag", 1006, &ItemRec::GoldValue, 0, ItemUse::kUsable, false},
+      {"the portal scroll, read and kept", kPortalScrollType, nullptr, 0, ItemUse::kUsable, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<ItemRec> items(1);
+    items[0].TypeCode = c.type_code;
+    items[0].Level = c.level;
+    if (c.field) items[0].*c.field = 5;
+    Data.Items = items;
+    InitPackBag();
+    CharInfo = {};
+    CharInfo.Level = 2;
+    CharInfo.MaxHP = CharInfo.HP = 100;
+    ASSERT_EQ(PlaceItem(Bag.Cells, items[0].Kind(), 0, 0), 1);
+    EXPECT_EQ(UseVerdict(0), c.verdict) << c.what;
+    EXPECT_EQ(ConsumeItem(0, 0), c.verdict == ItemUse::kUsable ? 1 : 0) << c.what;
+    EXPECT_EQ(BagItemCount(0), c.stays ? 1 : 0) << c.what;
+  }
+  CharInfo.HP = 0;
+  EXPECT_EQ(UseVerdict(0), ItemUse::kHeroDown);
+  EXPECT_EQ(UseVerdict(5), ItemUse::kNoItem);
+}
+
 TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   Items();
   Data.MonsterBytes.assign(512 * 164, 0);
@@ -449,6 +493,20 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   BoxCI[1999] = 0;
 }
 
+// A debt a script left (gold or points below 0) is kept by the save, not read as damage.
+TEST_F(DataTest, ADebtSurvivesTheSave) {
+  Items();
+  CharInfo = {};
+  CharInfo.Level = 1;
+  Bag.Gold = -50;
+  Bag.SkillPoints = -3;
+  ASSERT_TRUE(SaveGame());
+  Bag.Gold = Bag.SkillPoints = 0;
+  ASSERT_TRUE(LoadGame(0));
+  EXPECT_EQ(Bag.Gold, -50);
+  EXPECT_EQ(Bag.SkillPoints, -3);
+}
+
 TEST_F(DataTest, GroundItemFiles) {
   Items();
   Data.Items[0].FallSound = 1003;
@@ -483,7 +541,7 @@ TEST_F(DataTest, ThePurseNeverWrapsAndAHeldItemGoesBackBeforeASave) {
   EXPECT_EQ(AddItem(4, 1, 0, 0), 1);
   EXPECT_EQ(Bag.Gold, kValueLimit);
   AddGold(-int64_t{kValueLimit} * 4);
-  EXPECT_EQ(Bag.Gold, 0);
+  EXPECT_EQ(Bag.Gold, -kValueLimit);
   Bag.Gold = -50;  // as an old save may hold it: a free item is still taken
   EXPECT_EQ(AddItem(0, 1, 0, 0), 1);
   EXPECT_EQ(AddItem(0, 1, 1, 0), -1);

@@ -53,6 +53,19 @@ class LootRun : public ::testing::Test {
     return at == std::string::npos ? "" : state.substr(at, state.find('\n', at) - at);
   }
 
+  // How often a notice was shown (trace) or still waits its turn (state): the notice bar shows
+  // one at a time, so a notice may wait behind others when the run ends.
+  size_t NoticeCount(int number, const std::string& text) const {
+    const std::string notices = Key("notices");
+    const size_t queued = notices.find("\"queued\": ");
+    size_t waiting = 0;
+    for (size_t at = notices.find(text, queued);
+         queued != std::string::npos && at != std::string::npos; at = notices.find(text, at + 1))
+      ++waiting;
+    return run_.trace.Count("\"event\": \"notice\", \"number\": " + std::to_string(number)) +
+           waiting;
+  }
+
   test_support::DemoCopy demo_{"loot-run", MERIDIAN_DEMO_ROOT};
   const fs::path root_ = demo_.Root();
   RunResult run_;
@@ -131,15 +144,51 @@ TEST_F(LootRun, AFullBagLeavesTheChestShutAndSaysSo) {
   EXPECT_NE(Key("notices").find("背包已經滿了"), std::string::npos) << Key("notices");
 }
 
+// The mine's two box sections that give an item check for room first: with a bag too full for a
+// 2 x 2 item, the chest of [BOX 0001] stays shut and the amulet of [BOX 0002] stays on the
+// floor, both still to be taken later, and the hero is told why.
+TEST_F(LootRun, AFullBagLeavesTheMinesScriptedRewardsWhereTheyAre) {
+  struct Case {
+    const char* what;
+    const char* start;  // where the hero stands
+    int x, y;           // the click on the box or the item
+    int slot;
+    const char* section;
+    const char* reward;  // the item's type code as the trace writes it
+  } cases[] = {
+      {"the pillar hall's chest", "map D01R01 736 160 0", 496, 150, 2, "[BOX 0001]", "2002"},
+      {"the hunter's amulet", "map D01R01 320 160 0", 292, 160, 3, "[BOX 0002]", "2003"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> start(24, "add item 2001");  // every 2 x 2 place taken
+    start.insert(start.end(), {c.start, "end"});
+    StartScript(start);
+    Play("new:0", Click(40, c.x, c.y), 200);
+    const std::string slot = std::to_string(c.slot);
+    EXPECT_FALSE(run_.trace.Has("\"event\": \"box\", \"slot\": " + slot + "}")) << c.what;
+    EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],") << c.what;
+    EXPECT_TRUE(run_.trace.Has("\"header\": \"" + std::string(c.section) + "\""))
+        << c.what << ": the click reached the box section\n"
+        << run_.trace.Text();
+    EXPECT_FALSE(run_.trace.Has("\"type\": " + std::string(c.reward))) << c.what;
+    EXPECT_TRUE(run_.trace.Has("\"event\": \"notice\", \"number\": 10051")) << c.what;
+    if (c.slot == 3) {
+      EXPECT_TRUE(run_.state.Has("\"type\": 2003, \"slot\": 3")) << Key("ground_items");
+    }
+  }
+}
+
 // The iron gate over the mine's stairs down (door 2 of D01R03, its figure in slot 231): the hero
 // walks into it from the room in front. Without the key it only says it is locked; with it the
 // key is used up, the gate rises, and from then on the stairs lead to the throne hall, also after
 // going down and coming back up.
 TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
   const auto gate = [](int frame) { return Click(frame, 612, 420); };
+  const std::string locked = "鐵門鎖著", opened = "鐵鑰匙轉動了";
+  // The kills of alldead raise the hero's level: their notices come first.
   StartScript({"map D01R03 1232 1168 0", "alldead", "end"});
   Play("new:0", Join({gate(60), gate(200)}), 300);
-  EXPECT_EQ(run_.trace.Count("\"event\": \"notice\", \"number\": 30050"), 2u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30050, locked), 2u) << run_.trace.Text() << Key("notices");
   EXPECT_FALSE(run_.trace.Has("\"D01R02\"")) << run_.trace.Text();
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [],");
 
@@ -156,11 +205,75 @@ TEST_F(LootRun, TheMinesIronGateOpensOnlyWithItsKeyAndStaysOpen) {
       << run_.trace.Text();
   EXPECT_TRUE(run_.trace.Has("\"event\": \"box\", \"slot\": 231}")) << run_.trace.Text();
   EXPECT_EQ(run_.trace.Count("\"event\": \"map\", \"name\": \"D01R02\""), 2u) << run_.trace.Text();
-  EXPECT_EQ(run_.trace.Count("\"number\": 30050"), 0u) << run_.trace.Text();
-  EXPECT_EQ(run_.trace.Count("\"number\": 30051"), 1u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30050, locked), 0u) << run_.trace.Text();
+  EXPECT_EQ(NoticeCount(30051, opened), 1u) << run_.trace.Text() << Key("notices");
   EXPECT_EQ(run_.state.String("map"), "D01R02");
   EXPECT_EQ(Key("boxes_taken"), "\"boxes_taken\": [231],");
   EXPECT_FALSE(run_.state.Has("\"type\": 4002")) << "the key is gone";
+}
+
+// A right click in the open bag: over an item (anywhere on its picture) the item is used, or the
+// status line says why not and the item stays; over the panels nothing closes; off every panel
+// the bag closes.
+TEST_F(LootRun, ARightClickInTheBagUsesTheItemOrSaysWhyNot) {
+  constexpr int kNoUse = 8, kLevelLow = 9, kItemHelp = 2;
+  struct Case {
+    const char* what;
+    const char* item;  // what the start script gives, into the bag's first cell
+    int x, y;          // the right click
+    bool used;
+    int status;  // the status line's message after the click
+    int panel;   // the open panel after it: 1 the bag, -1 none
+  } cases[] = {
+      {"a potion is drunk", "add item 1007", 262, 302, true, kItemHelp, 1},
+      {"the amulet, clicked between its cells: above the hero's level", "add item 2003", 288, 328,
+       false, kLevelLow, 1},
+      {"the iron key does nothing and stays", "add item 4002", 262, 330, false, kNoUse, 1},
+      {"the elder's letter does nothing and stays", "add item 1020", 262, 302, false, kNoUse, 1},
+      {"an empty cell", "add item 1007", 430, 302, false, kItemHelp, 1},
+      {"the panel's frame", "add item 1007", 400, 240, false, kItemHelp, 1},
+      {"the main panel", "add item 1007", 770, 520, false, kItemHelp, 1},
+      {"off every panel the bag closes", "add item 1007", 400, 120, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    StartScript({c.item, "map T01R01 1504 740 0", "end"});
+    Play("new:0", Join({Press(30, kKeyE), Click(40, c.x, c.y, "r")}), 60);
+    EXPECT_EQ(run_.trace.Has("\"how\": \"use\""), c.used) << c.what << "\n" << run_.trace.Text();
+    EXPECT_EQ(run_.state.Number("panel"), c.panel) << c.what;
+    if (c.panel == 1) {
+      EXPECT_EQ(run_.state.Number("item_status"), c.status) << c.what;
+    }
+    // The first cell holds the item's type code while the item is in the bag.
+    const std::string first_cell = std::string("\"cells\": [") + (c.item + 9) + ",";
+    EXPECT_EQ(run_.state.Has(first_cell), !c.used) << c.what << Key("bag");
+  }
+}
+
+// The shop closes like every other panel: on Escape and on a right click off every panel; a
+// right click on the shop itself keeps it open.
+TEST_F(LootRun, EscapeAndARightClickCloseTheShop) {
+  const std::vector<std::string> to_shop = Join({
+      Click(5, 415, 220),
+      Click(40, 400, 300),
+      Click(80, 400, 300),
+      Click(180, 215, 165),
+  });
+  struct Case {
+    const char* what;
+    std::vector<std::string> input;
+    int panel;
+  } cases[] = {
+      {"open", {}, 2},
+      {"Escape", Press(200, kKeyEsc), -1},
+      {"a right click off every panel", Click(200, 60, 300, "r"), -1},
+      {"a right click on the shop's counter", Click(200, 300, 120, "r"), 2},
+      {"a right click on the bag below it", Click(200, 400, 240, "r"), 2},
+  };
+  for (const Case& c : cases) {
+    Play("map:T01R01:1504:740", Join({to_shop, c.input}), 230);
+    EXPECT_TRUE(run_.trace.Has("\"event\": \"panel\", \"type\": 2}")) << c.what;
+    EXPECT_EQ(run_.state.Number("panel"), c.panel) << c.what;
+  }
 }
 
 // The grocer (person 101) opens his shop after a short scene; the purse starts with 100 gold.

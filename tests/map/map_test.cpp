@@ -532,3 +532,26 @@ TEST(MapParts, HeldKeysAndTheCamera) {
 }
 
 }  // namespace
+
+// A person's name box sits above the head, and near an edge of the screen it moves just enough
+// to stay whole.
+TEST(PersonNameBox, StaysWholeOnTheScreen) {
+  struct Case {
+    const char* where;
+    float foot_x, foot_y;
+    float x, y;
+  } cases[] = {
+      {"mid-screen: above the head", 400, 300, 336, 130},
+      {"near the top edge", 400, 100, 336, 0},
+      {"at the very top", 400, -20, 336, 0},
+      {"near the left edge", 20, 300, 0, 130},
+      {"near the right edge", 790, 300, 800 - kNameBoxWidth, 130},
+      {"in the top right corner", 900, 40, 800 - kNameBoxWidth, 0},
+      {"below the bottom", 400, 900, 336, 600 - kNameBoxHeight},
+  };
+  for (const Case& c : cases) {
+    const NameBoxPlace at = PersonNameBox(c.foot_x, c.foot_y);
+    EXPECT_EQ(at.X, c.x) << c.where;
+    EXPECT_EQ(at.Y, c.y) << c.where;
+  }
+}

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "anim/AnmFile.h"
+#include "data/CharPoints.h"
+#include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "map/Map.h"
@@ -297,6 +299,32 @@ TEST_F(ScriptRun, CharacterCommandsKeepTheirNumbersSound) {
   // Sound slots outside 0-3 and names that leave the game root are refused.
   Script("Start.SCP", "playdirsound 7 Talk\r\nplaydirsound 0 ..\\x\r\nstopsound 9\r\nend\r\n");
   RunScriptFile(*map_, "Script\\Start.SCP");
+}
+
+// A script may take more gold or points than the hero has: the value goes below 0 (a debt that
+// later gains pay first), never stopping at 0 and never wrapping.
+TEST_F(ScriptRun, SubTakesGoldAndPointsBelowZero) {
+  struct Case {
+    const char* lines;
+    int32_t gold, points;  // before
+    int32_t gold_after, points_after;
+  } cases[] = {
+      {"add gold 100\r\nsub gold 150\r\n", 0, 0, -50, 0},
+      {"sub gold 30\r\nadd gold 50\r\n", 10, 0, 30, 0},
+      {"sub gold 2147483647\r\n", -9'000'000, 0, -kValueLimit, 0},
+      {"sub skillpoint 5\r\n", 0, 3, 0, -2},
+      {"sub skillpoint 5\r\nadd skillpoint 4\r\n", 0, 0, 0, -1},
+      {"sub skillpoint 2147483647\r\n", 0, 0, 0, -kPointLimit},
+  };
+  for (const Case& c : cases) {
+    Bag.Gold = c.gold;
+    Bag.SkillPoints = c.points;
+    Script("Start.SCP", std::string(c.lines) + "end\r\n");
+    RunScriptFile(*map_, "Script\\Start.SCP");
+    EXPECT_EQ(Bag.Gold, c.gold_after) << c.lines;
+    EXPECT_EQ(Bag.SkillPoints, c.points_after) << c.lines;
+  }
+  Bag.Gold = Bag.SkillPoints = 0;
 }
 
 TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {

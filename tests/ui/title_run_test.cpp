@@ -88,12 +88,20 @@ TEST_F(TitleRun, QuitExitsAtOnceAndWritesNothing) {
   EXPECT_TRUE(TraceHas("\"event\": \"title\", \"result\": 3")) << run_.trace.Text();
 }
 
-TEST_F(TitleRun, ContinueWithNoSaveLetsNoHeroBePicked) {
+TEST_F(TitleRun, ContinueWithNoSaveSaysSoAndLetsNoHeroBePicked) {
+  // The press on a hero with no save shows the notice; the clicks after it wait for its OK.
   ASSERT_EQ(Play(ClickAt(2, 156, 546) + ClickAt(30, 286, 350) + ClickAt(34, 283, 478) +
                      ClickAt(38, 517, 350) + ClickAt(42, 516, 478),
                  60),
             Exited(0));
   EXPECT_EQ(run_.state.Number("game_mode"), 1000) << run_.state.Text();
+  EXPECT_TRUE(StateHas("\"title\": {\"screen\": 200, \"selected\": 0, \"dialog\": 1"))
+      << run_.state.Text();
+  // OK closes it, and still no hero is picked.
+  ASSERT_EQ(Play(ClickAt(2, 156, 546) + ClickAt(30, 517, 350) + ClickAt(34, 397, 350) +
+                     ClickAt(38, 516, 478),
+                 60),
+            Exited(0));
   EXPECT_TRUE(StateHas("\"title\": {\"screen\": 200, \"selected\": 0, \"dialog\": 0"))
       << run_.state.Text();
   EXPECT_TRUE(SaveFiles().empty());

@@ -23,7 +23,7 @@ struct Point {
 };
 constexpr Point kContinueButton{156, 546}, kNewGameButton{400, 546}, kQuitButton{640, 546};
 constexpr Point kHero1{286, 350}, kHero2{517, 350}, kConfirm1At{283, 478}, kConfirm2At{516, 478};
-constexpr Point kYesAt{361, 350}, kNoAt{442, 350}, kBelowConfirm1{283, 520};
+constexpr Point kYesAt{361, 350}, kNoAt{442, 350}, kOkAt{397, 350}, kBelowConfirm1{283, 520};
 
 // One input: a click (press and release at one point), a press, a release, a right release,
 // or a wait of some milliseconds during which frames are shown.
@@ -69,11 +69,29 @@ TEST(TitleMenu, ClicksLeadToTheirScreensAndResults) {
        0,
        0,
        0},
-      {"continue with no save lets no hero be picked",
+      {"continue with no save: a hero is not picked, the notice says there is no save",
+       {},
+       {},
+       {Click(kContinueButton), kSettle, Click(kHero1)},
+       kContinueWindow,
+       kContinue,
+       0,
+       kNoSaveNotice,
+       0},
+      {"the notice holds every other click until its OK closes it",
        {},
        {},
        {Click(kContinueButton), kSettle, Click(kHero1), Click(kConfirm1At), Click(kHero2),
-        Click(kConfirm2At)},
+        Click(kConfirm2At), Click(kOkAt)},
+       kContinueWindow,
+       kContinue,
+       0,
+       0,
+       0},
+      {"a right click closes the notice too",
+       {},
+       {},
+       {Click(kContinueButton), kSettle, Click(kHero2), Right()},
        kContinueWindow,
        kContinue,
        0,
@@ -86,7 +104,7 @@ TEST(TitleMenu, ClicksLeadToTheirScreensAndResults) {
        kContinueWindow,
        kContinue,
        0,
-       0,
+       kNoSaveNotice,
        0},
       {"continue with a save",
        {true, false},
@@ -104,7 +122,7 @@ TEST(TitleMenu, ClicksLeadToTheirScreensAndResults) {
        kContinueWindow,
        kContinue,
        0,
-       0,
+       kNoSaveNotice,
        0},
       {"a new game for a hero without files starts at once",
        {},
