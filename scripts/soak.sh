@@ -1,17 +1,49 @@
 #!/usr/bin/env bash
 # A long headless run of seeded random input (mouse moves, left and right clicks held for a
 # while, the keys the game reads) in the town and in the mine, reporting the peak resident memory
-# of each. Too long for the test run; run it by hand after a release build:
-#   scripts/soak.sh [FRAMES] [SEED]        (default 100000 frames, seed 1)
-# Environment: MERIDIAN (the program, default build/release/meridian), SOAK_ROOT (the game root,
-# default build/release/game), SOAK_PLACES (default "town mine"), SOAK_KEEP (a folder to keep the
-# input, state and time files in).
+# of each against the budget. Too long for the test run; run it by hand after a release build
+# (cmake --preset release && cmake --build build/release); see usage below.
 # The same frame count and seed always give the same input file, with any awk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() {
+  cat <<'USAGE'
+usage: scripts/soak.sh [FRAMES [SEED]]
+  Plays FRAMES frames (default 100000) of random input made from SEED (default 1) in each place
+  and prints each run's peak resident memory (RSS) against the budget. Exit status: 0 when every
+  run finished under the budget, 1 when a run failed or went over it, 2 on bad usage.
+environment:
+  MERIDIAN     the program (default build/release/meridian)
+  SOAK_ROOT    the game root (default build/release/game)
+  SOAK_PLACES  the places to soak, of "town" and "mine" (default "town mine")
+  SOAK_BUDGET  the budget in MiB (default 150)
+  SOAK_KEEP    a folder to keep the input, state, trace and time files in (default: removed)
+USAGE
+}
+
+case "${1:-}" in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+esac
+[ $# -le 2 ] || {
+  usage >&2
+  exit 2
+}
 frames=${1:-100000}
 seed=${2:-1}
+budget=${SOAK_BUDGET:-150}
+bad_number() {
+  echo "soak: \"$1\" is not a $2 whole number" >&2
+  usage >&2
+  exit 2
+}
+[[ "$seed" =~ ^[0-9]+$ ]] || bad_number "$seed" "non-negative"
+for number in "$frames" "$budget"; do
+  [[ "$number" =~ ^[1-9][0-9]*$ ]] || bad_number "$number" positive
+done
 game=${MERIDIAN:-build/release/meridian}
 root=${SOAK_ROOT:-build/release/game}
 places=${SOAK_PLACES:-town mine}
@@ -20,16 +52,23 @@ places=${SOAK_PLACES:-town mine}
 # from the doors (from its entrance random walking leaves for the meadows within seconds). A new
 # hero falls to the mine's monsters within a minute and wakes in the town, so the mine soak also
 # refills the hero's health (Ctrl+H, the game's own refill key) every half second: random input
-# then keeps the hero fighting in the mine for the whole run.
+# then keeps the hero fighting in the mine for most of the run (the "maps" line says where it
+# went; with seed 1 it leaves the mine after about 56,000 frames).
 declare -A start=([town]="new:0" [mine]="map:D01R01:560:1200")
 declare -A refill_every=([town]=0 [mine]=30)
 
-for tool in "$game" /usr/bin/time; do
-  [ -x "$tool" ] || {
-    echo "soak: $tool is missing (build the release preset first)" >&2
-    exit 2
-  }
-done
+[ -x "$game" ] || {
+  echo "soak: $game is missing (build the release preset first, or set MERIDIAN)" >&2
+  exit 2
+}
+[ -x /usr/bin/time ] || {
+  echo "soak: /usr/bin/time is missing (install the time package)" >&2
+  exit 2
+}
+[ -d "$root" ] || {
+  echo "soak: no game root at $root (build the release preset first, or set SOAK_ROOT)" >&2
+  exit 2
+}
 
 work=${SOAK_KEEP:-$(mktemp -d)}
 mkdir -p "$work"
@@ -61,12 +100,16 @@ awk -v frames="$frames" -v seed="$seed" '
     }
   }' >"$input"
 
-status=0
 for place in $places; do
   [ -n "${start[$place]:-}" ] || {
     echo "soak: no place \"$place\" (town or mine)" >&2
     exit 2
   }
+done
+echo "soak: $frames frames of seed $seed in each of: $places (budget $budget MiB; $game, root $root)"
+
+status=0
+for place in $places; do
   place_input=$input
   if [ "${refill_every[$place]}" -gt 0 ]; then
     place_input=$work/input-$seed-$frames-$place.txt
@@ -95,8 +138,11 @@ for place in $places; do
   maps=$(sed -n 's/.*"event": *"map", *"name": *"\([^"]*\)".*/\1/p' "$trace" | awk '!seen[$0]++' |
     paste -sd' ')
   deaths=$(grep -c '"event": *"death"' "$trace" || true)
-  awk -v p="$place" -v kb="$kb" -v f="$frames" -v s="$seed" -v t="$secs" 'BEGIN {
-    printf "%-5s peak RSS %7.1f MiB (%d KiB)  %d frames, seed %d, %s\n", p, kb / 1024, kb, f, s, t }'
+  verdict=$(awk -v kb="$kb" -v b="$budget" 'BEGIN { print (kb < b * 1024 ? "under" : "OVER") }')
+  [ "$verdict" = under ] || status=1
+  awk -v p="$place" -v kb="$kb" -v v="$verdict" -v b="$budget" -v t="$secs" 'BEGIN {
+    printf "%-5s peak RSS %7.1f MiB (%d KiB), %s the %d MiB budget; took %s\n", p, kb / 1024, kb, v,
+      b, t }'
   echo "      maps: $maps; deaths: $deaths"
 done
 exit $status
