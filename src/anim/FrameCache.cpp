@@ -25,8 +25,8 @@ FrameCache::Frame FrameCache::Get(const AnmData& anm, const AnmBlock& block, int
   ++misses_;
   Frame tex(Texture::Create(width, height, D3DFMT_A4R4G4B4, nullptr));
   if (tex && !anm.DecodeFrame(tex.get(), block, frame)) tex.reset();
-  // 2 bytes a pixel as decoded, 4 for the copy drawing reads.
-  const size_t bytes = tex ? static_cast<size_t>(width) * height * 6 : 0;
+  // The copy drawing reads; the 16-bit pixels as decoded go once it is built.
+  const size_t bytes = tex ? static_cast<size_t>(width) * height * kBytesPerShownPixel : 0;
   ages_.push_front(key);
   entries_.emplace(key, Entry{tex, bytes, ages_.begin()});
   bytes_ += bytes;
@@ -71,6 +71,6 @@ void FrameCache::SetLimit(size_t bytes) {
 FrameCache& AnmFrames() {
   // Never destroyed: animation files let go of their frames from destructors that may run
   // after those of this file's statics.
-  static auto* cache = new FrameCache(48u << 20);
+  static auto* cache = new FrameCache(kDefaultFrameBytes);
   return *cache;
 }

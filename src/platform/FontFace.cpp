@@ -5,25 +5,50 @@
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace platform {
 
-struct FontFace::Impl {
+namespace {
+
+// One font file open in FreeType, shared by every face made from it. The Ming faces are 20 MB
+// files; a face keeps tables of them (the glyph locations and metrics, some 400 KB), and the game
+// opens about a dozen faces of the one file at once (each font of the map and of every open
+// panel). Each face sets its own size on the shared file instead of opening the file again.
+// The file is read through a stream rather than mapped: in a mapping every page a glyph touches,
+// and the pages the system maps in around it, would stay resident.
+struct OpenFontFile {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
+  std::FILE* file = nullptr;
+  FT_StreamRec stream{};
+  OpenFontFile() = default;
+  OpenFontFile(const OpenFontFile&) = delete;
+  OpenFontFile& operator=(const OpenFontFile&) = delete;
+  ~OpenFontFile() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+    if (file) std::fclose(file);
+  }
+};
+
+}  // namespace
+
+struct FontFace::Impl {
+  std::shared_ptr<OpenFontFile> open;
+  FT_Size size = nullptr;  // this face's size on the shared file, made active before each use
   FT_Bitmap converted;
   ~Impl() {
-    if (face) FT_Done_Face(face);
-    if (library) {
-      FT_Bitmap_Done(library, &converted);
-      FT_Done_FreeType(library);
-    }
+    if (size) FT_Done_Size(size);
+    if (open) FT_Bitmap_Done(open->library, &converted);
   }
 };
 
@@ -70,6 +95,41 @@ bool FindFont(const std::string& family, std::string* file, int* index, std::str
   return false;
 }
 
+// FreeType's read of a stream: `count` bytes at `offset`, or with a count of 0 a seek that
+// answers 0 when it succeeds.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                           unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  if (offset > stream->size || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    return count == 0 ? 1 : 0;
+  return count == 0 ? 0 : std::fread(buffer, 1, count, file);
+}
+
+// The file open, shared with the faces already made from it; null when it cannot be opened.
+// Faces are made and drawn on the game's thread; the lock keeps the list itself sound.
+std::shared_ptr<OpenFontFile> OpenShared(const std::string& path, int index) {
+  static std::mutex lock;
+  static std::map<std::pair<std::string, int>, std::weak_ptr<OpenFontFile>> files;
+  std::lock_guard<std::mutex> hold(lock);
+  std::weak_ptr<OpenFontFile>& slot = files[{path, index}];
+  if (auto open = slot.lock()) return open;
+  auto open = std::make_shared<OpenFontFile>();
+  open->file = std::fopen(path.c_str(), "rb");
+  long size = -1;
+  if (open->file && std::fseek(open->file, 0, SEEK_END) == 0) size = std::ftell(open->file);
+  open->stream.size = size > 0 ? static_cast<unsigned long>(size) : 0;
+  open->stream.descriptor.pointer = open->file;
+  open->stream.read = ReadFontFile;  // no close: the file is closed after the face
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &open->stream;
+  if (size <= 0 || FT_Init_FreeType(&open->library) != 0 ||
+      FT_Open_Face(open->library, &args, index, &open->face) != 0)
+    return nullptr;
+  slot = open;
+  return open;
+}
+
 }  // namespace
 
 std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string* error) {
@@ -83,13 +143,15 @@ std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string
   }
   std::unique_ptr<FontFace> f(new FontFace());
   f->impl_ = std::make_unique<Impl>();
-  FT_Bitmap_Init(&f->impl_->converted);
-  if (FT_Init_FreeType(&f->impl_->library) != 0 ||
-      FT_New_Face(f->impl_->library, file.c_str(), index, &f->impl_->face) != 0) {
+  Impl& impl = *f->impl_;
+  FT_Bitmap_Init(&impl.converted);
+  impl.open = OpenShared(file, index);
+  if (!impl.open || FT_New_Size(impl.open->face, &impl.size) != 0 ||
+      FT_Activate_Size(impl.size) != 0) {
     if (error) *error = "cannot open the font file " + file;
     return nullptr;
   }
-  FT_Face face = f->impl_->face;
+  FT_Face face = impl.open->face;
   const int h = std::clamp(request.pixel_height, 1, 512);
   const int w = request.pixel_width > 0 ? std::clamp(request.pixel_width, 1, 512) : 0;
   if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(w), static_cast<FT_UInt>(h)) != 0) {
@@ -124,7 +186,8 @@ const Glyph& FontFace::GlyphFor(uint32_t codepoint) {
 }
 
 const Glyph& FontFace::Render(uint32_t codepoint) {
-  FT_Face face = impl_->face;
+  FT_Face face = impl_->open->face;
+  FT_Activate_Size(impl_->size);
   Glyph g;
   FT_UInt index = FT_Get_Char_Index(face, codepoint);
   if (index == 0 && codepoint != 0xFFFD)
@@ -138,7 +201,7 @@ const Glyph& FontFace::Render(uint32_t codepoint) {
     if (slot->format != FT_GLYPH_FORMAT_BITMAP) FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap* bm = &slot->bitmap;
     if (bm->pixel_mode != FT_PIXEL_MODE_GRAY) {
-      FT_Bitmap_Convert(impl_->library, bm, &impl_->converted, 1);
+      FT_Bitmap_Convert(impl_->open->library, bm, &impl_->converted, 1);
       // Converted one-bit and other bitmaps hold levels 0..num_grays − 1; stretch to 0..255.
       FT_Bitmap& c = impl_->converted;
       const int levels = c.num_grays > 1 ? c.num_grays - 1 : 1;

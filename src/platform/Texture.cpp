@@ -115,6 +115,29 @@ uint32_t ExpandPixel16(uint32_t format, uint16_t p) {
   return Expand(format, p);
 }
 
+bool ArgbHoldsEveryBit(uint32_t format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_R5G6B5 || format == D3DFMT_A1R5G5B5 ||
+         format == D3DFMT_A4R4G4B4;
+}
+
+namespace {
+// The inverse of Expand for the formats ArgbHoldsEveryBit names: each expanded channel keeps the
+// stored bits at its top.
+uint16_t Pack(uint32_t format, uint32_t argb) {
+  const uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+  switch (format) {
+    case D3DFMT_R5G6B5:
+      return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+    case D3DFMT_A1R5G5B5:
+      return static_cast<uint16_t>((a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+    case D3DFMT_A4R4G4B4:
+      return static_cast<uint16_t>((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
 Texture::Texture(uint32_t w, uint32_t h, uint32_t format)
     : width_(w), height_(h), format_(format), pitch_(w * BytesPerPixel(format)) {
   bits_.assign(static_cast<size_t>(pitch_) * h, 0);
@@ -145,6 +168,7 @@ HRESULT Texture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* re
     x = static_cast<uint32_t>(rect->left);
     y = static_cast<uint32_t>(rect->top);
   }
+  if (bits_.empty()) RestoreBits();
   locked_ = true;
   dirty_ = true;
   locked->Pitch = static_cast<int32_t>(pitch_);
@@ -155,6 +179,8 @@ HRESULT Texture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const RECT* re
 HRESULT Texture::UnlockRect(uint32_t level) {
   if (level != 0 || !locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
+  // A draw between lock and unlock decoded pixels the locker may have changed since.
+  dirty_ = true;
   return D3D_OK;
 }
 
@@ -187,6 +213,25 @@ void Texture::Decode() const {
     }
   }
   dirty_ = false;
+  // The copy now says all the stored pixels say; they come back from it at the next lock. Not
+  // while locked: the locker still writes through its pointer.
+  if (ArgbHoldsEveryBit(format_) && !locked_) std::vector<uint8_t>().swap(bits_);
+}
+
+void Texture::RestoreBits() {
+  bits_.resize(static_cast<size_t>(pitch_) * height_);
+  if (format_ == D3DFMT_A8R8G8B8) {
+    std::memcpy(bits_.data(), argb_.data(), bits_.size());
+    return;
+  }
+  for (uint32_t y = 0; y < height_; ++y) {
+    const uint32_t* in = argb_.data() + static_cast<size_t>(y) * width_;
+    uint8_t* row = bits_.data() + static_cast<size_t>(y) * pitch_;
+    for (uint32_t x = 0; x < width_; ++x) {
+      const uint16_t p = Pack(format_, in[x]);
+      std::memcpy(row + x * 2, &p, 2);
+    }
+  }
 }
 
 const uint32_t* Texture::Argb() const {

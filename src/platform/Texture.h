@@ -1,7 +1,10 @@
 #pragma once
 // A texture of the managed pool: its pixels live in system memory in the format it was created
 // with and survive every device reset. Drawing reads a decoded ARGB8888 copy, rebuilt after each
-// unlock, so that every format samples at the same speed.
+// unlock, so that every format samples at the same speed. Where that copy holds every bit of the
+// stored pixels (formats without unused bits), the stored pixels are let go once it is built and
+// rebuilt from it exactly at the next lock: a texture that is drawn holds one copy, not two.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +17,8 @@ namespace platform {
 uint32_t ExpandPixel16(uint32_t format, uint16_t p);
 // The table ExpandPixel16 reads, 65536 entries, for loops.
 const uint32_t* ExpandTable16(uint32_t format);
+// True for the formats whose pixels their ARGB8888 expansion gives back exactly: no unused bits.
+bool ArgbHoldsEveryBit(uint32_t format);
 
 class Texture {
  public:
@@ -35,14 +40,18 @@ class Texture {
 
   // The pixels as ARGB8888, width × height, row after row. Valid until the next lock.
   const uint32_t* Argb() const;
+  // The bytes of pixels held now, both copies counted.
+  size_t HeldBytes() const { return bits_.capacity() + argb_.capacity() * sizeof(uint32_t); }
 
  private:
   Texture(uint32_t w, uint32_t h, uint32_t format);
   void Decode() const;
+  void RestoreBits();
 
   uint32_t width_, height_, format_;
   uint32_t pitch_;  // bytes
-  std::vector<uint8_t> bits_;
+  // The stored pixels; empty while the ARGB8888 copy stands in for them.
+  mutable std::vector<uint8_t> bits_;
   bool locked_ = false;
   mutable std::vector<uint32_t> argb_;
   mutable bool dirty_ = true;

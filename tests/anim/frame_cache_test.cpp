@@ -49,7 +49,7 @@ AnmFileSpec Figure(bool rle) {
   return desc;
 }
 
-constexpr size_t kBodyBytes = 24 * 32 * 6;
+constexpr size_t kBodyBytes = 24 * 32 * kBytesPerShownPixel;
 
 class FrameCacheTest : public ::testing::Test {
  protected:

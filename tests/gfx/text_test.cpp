@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "gfx/Device.h"
 #include "gfx/Font.h"
 #include "platform/Big5.h"
+#include "platform/FontFace.h"
 #include "platform/HeadlessHost.h"
 
 using namespace platform;
@@ -57,6 +59,36 @@ TEST(Big5, LeadAndTrailBytes) {
   for (const auto& c : cases) EXPECT_EQ(Big5ToUtf32(c.bytes), c.chars) << c.bytes;
   EXPECT_EQ(Utf8ToBig5("細明體"), kMingFace);
   EXPECT_EQ(Big5ToUtf8(kMingFace), "細明體");
+}
+
+// Faces of one file share it, each with its own size: glyphs asked for in turn from two faces
+// open together are those each face draws when it is the only one open.
+TEST(FontFace, FacesOfOneFileKeepTheirOwnSizes) {
+  struct Shape {
+    int left, top, advance, width, height;
+    std::vector<uint8_t> alpha;
+    bool operator==(const Shape&) const = default;
+  };
+  auto shape = [](const Glyph& g) {
+    std::vector<uint8_t> alpha(g.alpha, g.alpha + size_t{g.width} * g.height);
+    return Shape{g.left, g.top, g.advance, g.width, g.height, std::move(alpha)};
+  };
+  const FontRequest requests[] = {{"", 12, 0, 400, false}, {"", 24, 0, 700, false}};
+  const char32_t chars[] = {U'\u4E00', U'\u6E2C', U'A', U'g', U'\u7D30'};
+  std::vector<Shape> alone[2];
+  for (int i = 0; i < 2; ++i) {
+    auto face = FontFace::Open(requests[i], nullptr);
+    if (!face) GTEST_SKIP() << "no Traditional Chinese font installed";
+    for (char32_t c : chars) alone[i].push_back(shape(face->GlyphFor(c)));
+  }
+  ASSERT_NE(alone[0][0].advance, alone[1][0].advance);
+  std::unique_ptr<FontFace> both[] = {FontFace::Open(requests[0], nullptr),
+                                      FontFace::Open(requests[1], nullptr)};
+  ASSERT_TRUE(both[0] && both[1]);
+  EXPECT_LT(both[0]->LineHeight(), both[1]->LineHeight());
+  for (size_t k = 0; k < std::size(chars); ++k)
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(shape(both[i]->GlyphFor(chars[k])), alone[i][k]) << "face " << i << ", " << k;
 }
 
 class TextTest : public ::testing::Test {
