@@ -11,8 +11,6 @@
 #include "data/Tables.h"
 #include "platform/Log.h"
 
-PackBagRec Bag;
-HeldItem BagHeld;
 int PortalRequest = 0;
 
 void ItemShape(int kind, int* cols, int* rows) {

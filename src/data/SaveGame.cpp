@@ -6,6 +6,7 @@
 
 #include "data/BoxState.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "platform/Endian.h"
@@ -15,16 +16,9 @@
 
 using namespace platform;
 
-LocationRec TownRec, DungeonRec, ReturnRec;
-int32_t mapci = 0;
-int32_t manci[kManciCount] = {};
-
 std::function<bool(const std::string& step)> SaveStepHook;
 
 namespace {
-constexpr size_t kManciAt = 1424, kBoxAt = 17424, kMonstersAt = 25424;
-static_assert(kMonstersAt + kMonsterRows * 164 == kSaveSize);
-
 constexpr char kJournal[] = "Save\\SaveSet.jnl";
 constexpr char kJournalHead[] = "meridian save set";
 // A file's new content waits beside it under this suffix until the set is replaced.
@@ -104,45 +98,11 @@ std::string GroundItemFileName(int hero_index, const std::string& map_name) {
 }
 
 std::vector<uint8_t> BuildSave() {
-  std::vector<uint8_t> out(kSaveSize, 0);
-  std::memcpy(out.data(), &TownRec, 28);
-  std::memcpy(out.data() + 28, &ReturnRec, 28);
-  std::memcpy(out.data() + 56, &CharInfo, 100);
-  std::memcpy(out.data() + 156, &Bag, sizeof Bag);
-  std::memcpy(out.data() + kManciAt, manci, sizeof manci);
-  std::memcpy(out.data() + kBoxAt, BoxCI, sizeof(int32_t) * kBoxSlots);
-  if (Data.MonsterBytes.size() == kMonsterRows * 164)
-    std::memcpy(out.data() + kMonstersAt, Data.MonsterBytes.data(), Data.MonsterBytes.size());
-  return out;
+  return CurrentGame.BuildSave(Data);
 }
 
 bool ParseSave(std::span<const uint8_t> bytes, std::string* error) {
-  if (bytes.size() != kSaveSize) {
-    if (error)
-      *error = "holds " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(kSaveSize);
-    return false;
-  }
-  std::memcpy(&TownRec, bytes.data(), 28);
-  std::memcpy(&ReturnRec, bytes.data() + 28, 28);
-  TownRec.MapName[15] = ReturnRec.MapName[15] = 0;
-  std::memcpy(&CharInfo, bytes.data() + 56, 100);
-  std::memcpy(&Bag, bytes.data() + 156, sizeof Bag);
-  std::memcpy(manci, bytes.data() + kManciAt, sizeof manci);
-  std::memcpy(BoxCI, bytes.data() + kBoxAt, sizeof(int32_t) * kBoxSlots);
-  Data.MonsterBytes.assign(bytes.begin() + kMonstersAt, bytes.end());
-  RefreshMonsters();
-  // Counts and item indexes from the file are kept inside what the game can use.
-  if (Bag.QuestCount < 0 || Bag.QuestCount > 128) Bag.QuestCount = 0;
-  // An unknown item is dropped with every cell it covered; a covered cell whose top-left no
-  // longer holds an item would stay taken for ever.
-  for (int32_t& c : Bag.Cells)
-    if (c >= 0 && !ItemAt(c)) c = -1;
-  for (int32_t& c : Bag.Cells)
-    if (c <= -100) {
-      const int32_t top = -c - 100;
-      if (top >= kBagCells || Bag.Cells[top] < 0) c = -1;
-    }
-  return true;
+  return CurrentGame.ParseSave(bytes, Data, error);
 }
 
 bool SaveGame() {

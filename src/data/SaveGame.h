@@ -18,12 +18,12 @@ struct LocationRec {
   int32_t X = 0, Y = 0;
 };
 static_assert(sizeof(LocationRec) == 28);
-extern LocationRec TownRec, DungeonRec, ReturnRec;
+extern LocationRec &TownRec, &DungeonRec, &ReturnRec;
 
 // The story's counters: one per map visit (not saved) and 4000 saved ones.
 constexpr int kManciCount = 4000;
-extern int32_t mapci;
-extern int32_t manci[kManciCount];
+extern int32_t& mapci;
+extern int32_t (&manci)[kManciCount];
 
 // The sound of picking up an item that names none of its own.
 constexpr int32_t kDefaultPickSound = 1010;
