@@ -14,6 +14,7 @@
 #include "support/DemoCopy.h"
 #include "support/GameRun.h"
 #include "support/ScopedGlobal.h"
+#include "support/TempGameRoot.h"
 
 namespace fs = std::filesystem;
 using test_support::Exited;
@@ -96,6 +97,36 @@ TEST(SessionSave, TheDemoGamesSavesRoundTrip) {
     EXPECT_GE(session.Hero.Level, 1) << save;
     EXPECT_EQ(session.BuildSave(Data), bytes) << save;
   }
+}
+
+// A save that fails keeps the floors it was to write and the old game's floors it was to
+// remove; the next save that can be written carries both.
+TEST(SessionSave, AFailedSaveKeepsEverythingForTheNextOne) {
+  test_support::TempGameRoot root("session-retry");
+  Data = {};
+  Data.Items.resize(4);
+  GameSession game;
+  game.Hero.Level = 1;
+  game.Floors["D01R02"] = {{64, 96, 2}};
+  game.ForgetOldFloors = true;
+  const std::vector<uint8_t> old_floor = {0, 0, 0, 0};
+  ASSERT_TRUE(root.Write("Save/Panda/D01R01.ITM", old_floor));
+  ASSERT_TRUE(root.Write("Save/Panda.SAV.new~/in-the-way", old_floor));
+  EXPECT_FALSE(SaveGame(game));
+  root.Files().Invalidate();
+  EXPECT_TRUE(root.Files().Exists("Save\\Panda\\D01R01.ITM"));
+  EXPECT_FALSE(root.Files().Exists("Save\\Panda\\D01R02.ITM"));
+  EXPECT_EQ(game.Floors.size(), 1u);
+
+  fs::remove_all(root / "Save" / "Panda.SAV.new~");
+  root.Files().Invalidate();
+  ASSERT_TRUE(SaveGame(game));
+  root.Files().Invalidate();
+  EXPECT_FALSE(root.Files().Exists("Save\\Panda\\D01R01.ITM"));
+  EXPECT_EQ(root.Files().ReadAll("Save\\Panda\\D01R02.ITM"),
+            BuildGroundItems(std::vector<GroundItem>{{64, 96, 2}}));
+  EXPECT_TRUE(game.Floors.empty());
+  EXPECT_FALSE(game.ForgetOldFloors);
 }
 
 }  // namespace
