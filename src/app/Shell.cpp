@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "data/GameSession.h"
 
 #include <chrono>
 
@@ -261,11 +262,11 @@ void StartGame(int result) {
     TMapPtr->SaveOnExit = true;
     if (LoadGame(HeroIndex)) SyncHeroFromRecords();
     RefreshWeaponSkill();
-    const LocationRec town = TownRec;
+    const LocationRec town = CurrentGame.Town;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
     TMapPtr->Panels.StartSlots();
     Notices.Clear();
-    DungeonRec = {};
+    CurrentGame.Dungeon = {};
     return;
   }
   // A new game: fresh points, no items left on any floor, and a save from the first moment. The
@@ -289,8 +290,8 @@ void StartGame(int result) {
   Notices.Clear();
   if (!saved) PushNotice(kSaveFailedMessage, kSaveFailedMs);
   InitStartScript(*TMapPtr);
-  DungeonRec = {};
-  ReturnRec = {};
+  CurrentGame.Dungeon = {};
+  CurrentGame.Return = {};
 }
 
 void TakeTitleResult() {

@@ -17,9 +17,6 @@ PackBagRec& Bag = CurrentGame.Bag;
 HeldItem& BagHeld = CurrentGame.Held;
 int32_t& mapci = CurrentGame.Mapci;
 int32_t (&manci)[kManciCount] = CurrentGame.Manci;
-LocationRec& TownRec = CurrentGame.Town;
-LocationRec& DungeonRec = CurrentGame.Dungeon;
-LocationRec& ReturnRec = CurrentGame.Return;
 int32_t (&BoxCI)[kBoxSlots] = CurrentGame.Boxes;
 
 namespace {

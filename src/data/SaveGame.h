@@ -18,7 +18,6 @@ struct LocationRec {
   int32_t X = 0, Y = 0;
 };
 static_assert(sizeof(LocationRec) == 28);
-extern LocationRec &TownRec, &DungeonRec, &ReturnRec;
 
 // The story's counters: one per map visit (not saved) and 4000 saved ones.
 constexpr int kManciCount = 4000;

@@ -96,8 +96,8 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   SubState = SUB_FREE;
   SyncHeroFromRecords();
   ClearNumberedSounds();
-  LocationRec& rec = DungeonMap ? DungeonRec : TownRec;
-  rec.HeroIndex = HeroIndex;
+  LocationRec& rec = DungeonMap ? Session.Dungeon : Session.Town;
+  rec.HeroIndex = Session.HeroIndex;
   std::memcpy(rec.MapName, Header.MapName, sizeof rec.MapName);
   rec.X = x;
   rec.Y = y;
