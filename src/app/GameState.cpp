@@ -1,4 +1,5 @@
 #include "app/GameState.h"
+#include "data/GameSession.h"
 
 #include <algorithm>
 #include <sstream>
@@ -254,8 +255,9 @@ std::string GameStateJson() {
     j << "  \"item_panel\": {\"offset\": " << items->Offset
       << ", \"status\": " << items->StatusMessage(map->Now) << "},\n";
   j << "  \"portal\": {\"request\": " << PortalRequest
-    << ", \"return_map\": " << JsonString(FieldText(ReturnRec.MapName))
-    << ", \"return_x\": " << ReturnRec.X << ", \"return_y\": " << ReturnRec.Y << "},\n";
+    << ", \"return_map\": " << JsonString(FieldText(CurrentGame.Return.MapName))
+    << ", \"return_x\": " << CurrentGame.Return.X << ", \"return_y\": " << CurrentGame.Return.Y
+    << "},\n";
   j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
   if (map) {
     const TalkWindow& t = map->Talk;

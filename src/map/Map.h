@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameSession.h"
 #include "map/DrawList.h"
 #include "map/FloorStream.h"
 #include "map/Footsteps.h"
@@ -97,8 +98,9 @@ constexpr int32_t kArriveBox = 1000;
 // and the doors; the per-frame game step and the world draw tie them together.
 class TMAP {
  public:
-  // A null name makes the editor's empty map on the "Blank" floor.
-  explicit TMAP(const char* map_name);
+  // A null name makes the editor's empty map on the "Blank" floor. The map plays `game`, which
+  // outlives it.
+  explicit TMAP(const char* map_name, GameSession& game = CurrentGame);
   ~TMAP();
   TMAP(const TMAP&) = delete;
   TMAP& operator=(const TMAP&) = delete;
@@ -204,8 +206,12 @@ class TMAP {
   // The door change of sub-state 4001.
   void DoorChange();
 
-  // Written when the map mode ends (not by tests or development starts).
+  // The game this map is part of.
+  GameSession& Session;
+  // Saved by the shell whenever the map mode ends (not by tests or development starts).
   bool SaveOnExit = false;
+  // The floor as the game keeps it when the hero leaves this map (a dungeon's items stay).
+  void LeaveFloor();
   // A game started from the editor's "play this map": F12 ends it, back to the editor.
   bool PlayTest = false;
 

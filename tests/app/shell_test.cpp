@@ -9,6 +9,7 @@
 #include "app/GameState.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
+#include "data/GameSession.h"
 #include "data/SaveGame.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
@@ -326,9 +327,9 @@ TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
 // The state dump stays JSON whatever a save holds: a return map read from a damaged save
 // (backslashes, a quote, a Big5 byte cut in half) is written as a string like any other.
 TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
-  const LocationRec saved = ReturnRec;
+  const LocationRec saved = CurrentGame.Return;
   for (const char* name : {"C:\\x\\sv", "a\"b", "T01\xa4"}) {
-    std::snprintf(ReturnRec.MapName, sizeof ReturnRec.MapName, "%s", name);
+    std::snprintf(CurrentGame.Return.MapName, sizeof CurrentGame.Return.MapName, "%s", name);
     std::string error;
     const auto state = ParseJson(GameStateJson(), &error);
     ASSERT_TRUE(state) << name << ": " << error;
@@ -339,7 +340,7 @@ TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
       EXPECT_EQ(map->text, name);
     }
   }
-  ReturnRec = saved;
+  CurrentGame.Return = saved;
 }
 
 }  // namespace
