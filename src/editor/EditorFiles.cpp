@@ -16,16 +16,20 @@
 
 namespace editor {
 
-bool Editor::Save() {
+bool Editor::Save(bool overwrite_damaged) {
+  return WriteFiles(overwrite_damaged, Pending::kSaveDamaged);
+}
+
+bool Editor::WriteFiles(bool overwrite_damaged, Pending ask) {
   PutBack();
   const std::string name = map_.MapName();
   const std::string problem = MapNameProblem(name);
   std::string error;
   bool ok = false;
   if (!problem.empty()) {
-    error = "map name \"" + platform::PrintableName(name) + "\": " + problem;
+    error = "空間名稱「" + platform::PrintableName(name) + "」" + problem;
   } else if (!GameRoot) {
-    error = "no game root to save into";
+    error = "沒有可以儲存的遊戲目錄";
   } else {
     const std::string base = std::string(kMapFolder) + "\\" + name;
     const std::vector<FileToSave> files = {
@@ -33,12 +37,24 @@ bool Editor::Save() {
         {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
         {base + ".Mif", BuildMif(map_.Grid)},
     };
-    ok = SaveFiles(*GameRoot, files, &error);
+    if (!overwrite_damaged)
+      for (const FileToSave& f : files)
+        if (damaged_.count(platform::FoldCase(f.Name))) {
+          // What did not load is still on the disk, whole or in part: the modder says whether
+          // the editor's empty version replaces it.
+          Report(false, "未儲存︰" + f.Name + " 讀入時已損壞，覆蓋前請確認");
+          pending_ = ask;
+          OpenMenu(MENU_CONFIRM);
+          return false;
+        }
+    ok = SaveFiles(*GameRoot, files, &error, &kept_originals_);
+    if (ok)
+      for (const FileToSave& f : files) damaged_.erase(platform::FoldCase(f.Name));
   }
   if (ok) Dirty = false;
   TraceEvent("editor", ", \"operation\": \"save\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "saved " + name + ".Map, .NPC and .Mif" : "save failed: " + error);
+  Report(ok, ok ? "已儲存 " + name + ".Map、.NPC 與 .Mif" : "儲存失敗︰" + error);
   return ok;
 }
 
@@ -88,6 +104,7 @@ void Editor::MakeBlank(const std::string& name) {
 
 void Editor::NewSpace(const std::string& name) {
   MakeBlank(name);
+  damaged_.clear();
   ResetHistory();
   Dirty = false;
   TraceEvent("editor", ", \"operation\": \"new\", \"map\": \"" + JsonText(name) + "\"");
@@ -97,17 +114,37 @@ void Editor::NewSpace(const std::string& name) {
 bool Editor::LoadSpace(const std::string& file) {
   const int old_x = map_.CameraX, old_y = map_.CameraY;
   map_.CameraX = map_.CameraY = 0;
-  const bool ok = map_.LoadProject(file);
+  // The file's own name is the map's, as written: a copy of another map's files is edited and
+  // saved as itself, and the name inside is made to agree at the next save.
+  const size_t dot = file.rfind('.');
+  const std::string own = dot == std::string::npos ? file : file.substr(0, dot);
+  const bool ok = MapNameProblem(own).empty() && map_.LoadProject(file, own);
+  std::string damage;
   if (!ok) {
     map_.CameraX = old_x;
     map_.CameraY = old_y;
   } else {
     ResetHistory();
     Dirty = false;
+    damaged_.clear();
+    const std::string base = std::string(kMapFolder) + "\\" + own;
+    const std::pair<const std::string*, const char*> parts[] = {{&map_.LoadProblems.People, ".NPC"},
+                                                                {&map_.LoadProblems.Cells, ".Mif"}};
+    for (const auto& [why, ext] : parts)
+      if (!why->empty()) {
+        damaged_.insert(platform::FoldCase(base + ext));
+        damage += (damage.empty() ? "" : "；") + own + ext + " 損壞（" + *why + "）";
+      }
   }
   TraceEvent("editor", ", \"operation\": \"load\", \"map\": \"" + JsonText(file) +
-                           "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "loaded " + file : "cannot load Data\\Map\\" + file + " (see the log)");
+                           "\", \"ok\": " + (ok ? "true" : "false") +
+                           ", \"damaged\": " + std::to_string(damaged_.size()));
+  if (!ok)
+    Report(false, "無法讀入 Data\\Map\\" + file + "（詳見記錄檔）");
+  else if (!damage.empty())
+    Report(false, "已讀入 " + file + "，但 " + damage + "︰儲存前會先詢問");
+  else
+    Report(true, "已讀入 " + file);
   return ok;
 }
 
@@ -160,11 +197,16 @@ void Editor::Rename(const std::string& name) {
   Report(true, "the map is now " + name + " (written at the next save)");
 }
 
-void Editor::Leave() {
+void Editor::Leave(bool overwrite_damaged) {
   PutBack();
-  ClearScreen();
+  const std::string name = map_.MapName();
   SetField(map_.Header.MapName, "Temp");
-  Save();
+  if (!WriteFiles(overwrite_damaged, Pending::kLeaveDamaged)) {
+    // The edits were not saved anywhere: the editor stays, the reason on its status line.
+    SetField(map_.Header.MapName, name);
+    return;
+  }
+  ClearScreen();
   map_.SubState = SUB_TO_TITLE;
 }
 

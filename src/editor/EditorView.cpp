@@ -237,6 +237,7 @@ void Editor::DrawObjectLines() {
 }
 
 const char* Editor::Hint() const {
+  if (const char* question = Question()) return question;
   switch (map_.SubState) {
     case SUB_EDIT_OBJ_Z:
       return "z: click an object";
@@ -284,7 +285,7 @@ void Editor::DrawStatusLine() {
   // What the editor waits for comes first; a result is shown while it is fresh.
   if (const char* hint = Hint()) {
     DrawColourBox(220, 552, 580, 24, kStatusBack);
-    Text(map_.FontB, hint, {224, 552, 800, 576}, kLeftLine, kHintColour);
+    Text(map_.FontA, Big5(hint), {224, 552, 800, 576}, kLeftLine, kHintColour);
   } else if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
     DrawColourBox(220, 552, 580, 24, kStatusBack);
     Text(map_.FontA, platform::Utf8ToBig5(Status), {224, 552, 800, 576}, kLeftLine,

@@ -10,6 +10,7 @@
 #include "app/Shell.h"
 #include "audio/DXShow.h"
 #include "data/SaveGame.h"
+#include "editor/Editor.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Texture.h"
@@ -281,6 +282,36 @@ TEST_F(ShellTest, DestroyEndsTheLoopWithCodeZero) {
   SetupTitleMode();
   host_.PostMessage({WM_DESTROY, 0, 0});
   EXPECT_EQ(MessageLoop(&host_), 0);
+}
+
+TEST_F(ShellTest, ClosingTheWindowAsksFirstWhenEditsAreUnsaved) {
+  // Whether the close was granted: the window is then destroyed.
+  auto quits = [&] {
+    Msg m;
+    bool granted = false;
+    while (host_.PeekMessage(m)) granted = granted || m.message == WM_DESTROY;
+    return granted;
+  };
+  SetupTitleMode();
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(quits());
+
+  SetupMapMode(nullptr, 0, 0);
+  auto* ed = static_cast<editor::Editor*>(TMapPtr->Editor.get());
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(quits()) << "nothing to lose";
+  ed->Dirty = true;  // as after an edit (this root has no floor to paint on)
+  // The question is the one Q asks: going back keeps the edits and the window.
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_FALSE(quits());
+  EXPECT_EQ(TMapPtr->SubState, SUB_EDIT_MENU);
+  Send(WM_LBUTTONUP, 100, 70);
+  EXPECT_EQ(TMapPtr->SubState, SUB_FREE);
+  EXPECT_TRUE(ed->Dirty);
+  // Agreeing ends the program.
+  Send(WM_CLOSE, 0, 0);
+  Send(WM_LBUTTONUP, 100, 30);
+  EXPECT_TRUE(quits());
 }
 
 // A window whose adapter lists the given modes.

@@ -1,0 +1,161 @@
+// The editor's files where a modder's work used to be lost: a new map or a new name that is
+// another map's, a .bak that a second save spent, a people or cell file that did not load and
+// the next save replaced, a leave whose save failed, and a map whose files are a copy of
+// another's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/EditorFixture.h"
+#include "platform/Big5.h"
+
+using namespace platform;
+using namespace editor;
+using editor_test::EditorTest;
+
+namespace {
+
+// The question's two items, at (40, 20): agree, then go back.
+constexpr int kAgreeX = 100, kAgreeY = 30, kBackX = 100, kBackY = 70;
+
+TEST_F(EditorTest, ANameAnotherMapHasIsTakenOnlyWhenAgreedAndItsOriginalIsKept) {
+  // The map that is there before the editor touched it.
+  ed_->NewSpace("town");
+  PaintLayer(LAYER_BLOCK, 1, {2, 2, 3, 3});
+  ASSERT_TRUE(ed_->Save());
+  const auto original = Bytes("town.Map");
+  const auto original_cells = Bytes("town.Mif");
+
+  struct Case {
+    const char* what;
+    int item;  // of the file menu
+    const char* name;
+  };
+  for (const Case& c : {Case{"new map", 0, "TOWN"}, Case{"rename", 6, "town"}}) {
+    SCOPED_TRACE(c.what);
+    ed_->NewSpace("other");
+    PaintLayer(LAYER_DOOR, 4, {1, 1, 1, 1});
+    ed_->Save();
+    const auto grid = map_->Grid;
+    ed_->RunMenuItem(MENU_FILES, c.item);
+    ASSERT_EQ(map_->SubState, SUB_EDIT_INPUT);
+    if (c.item == 6)
+      for (size_t i = 0; i < 5; ++i) map_->CharInput(kCharBackspace);
+    Type(c.name);
+    map_->CharInput(kCharEnter);
+    // The question is about the other map, not about unsaved edits (there are none).
+    ASSERT_EQ(map_->SubState, SUB_EDIT_MENU);
+    ASSERT_NE(ed_->Question(), nullptr);
+    EXPECT_NE(std::string(ed_->Question()).find("同名"), std::string::npos) << ed_->Question();
+    map_->LButtonUp(kBackX, kBackY);
+    EXPECT_EQ(map_->MapName(), "other");
+    EXPECT_EQ(map_->Grid, grid);
+    EXPECT_EQ(Bytes("town.Map"), original);
+  }
+
+  // Agreed: two saves of a blank map under the name leave the original in the .bak.
+  ed_->RunMenuItem(MENU_FILES, 0);
+  Type("town");
+  map_->CharInput(kCharEnter);
+  map_->LButtonUp(kAgreeX, kAgreeY);
+  ASSERT_EQ(map_->SubState, SUB_FREE);
+  EXPECT_EQ(map_->MapName(), "town");
+  ASSERT_TRUE(ed_->Save());
+  PaintLayer(LAYER_BLOCK, 1, {0, 0, 0, 0});
+  ASSERT_TRUE(ed_->Save());
+  EXPECT_EQ(Bytes("town.Map.bak"), original);
+  EXPECT_EQ(Bytes("town.Mif.bak"), original_cells);
+}
+
+TEST_F(EditorTest, APartThatDidNotLoadIsNotReplacedUnasked) {
+  // Six people and a grid with blocks: then one of the files is damaged on the disk.
+  ed_->NewSpace("dmg");
+  PaintLayer(LAYER_BLOCK, 1, {0, 0, 7, 0});
+  ASSERT_TRUE(ed_->Save());
+  std::vector<NpcRec> six(6);
+  for (int i = 0; i < 6; ++i) {
+    six[i].Id = i + 1;
+    SetField(six[i].Name, "Man");
+  }
+  auto npc = BuildNpcFile(six);
+  npc.resize(700);
+  const std::vector<uint8_t> mif(10, 1);
+  struct Case {
+    const char* file;
+    std::vector<uint8_t> damaged;
+  };
+  for (const Case& c : {Case{"dmg.NPC", npc}, Case{"dmg.Mif", mif}}) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(ed_->Save());
+    ASSERT_TRUE(root_.Write(std::string("Data/Map/") + c.file, c.damaged));
+    ASSERT_TRUE(ed_->LoadSpace("dmg.Map"));
+    // Loaded, but not as a clean load: the status line names the file.
+    EXPECT_TRUE(ed_->StatusFailed);
+    EXPECT_NE(ed_->Status.find(c.file), std::string::npos) << ed_->Status;
+    EXPECT_FALSE(ed_->Dirty);
+    // Ctrl+S asks; going back writes nothing.
+    EXPECT_FALSE(ed_->Save());
+    ASSERT_EQ(map_->SubState, SUB_EDIT_MENU);
+    map_->LButtonUp(kBackX, kBackY);
+    EXPECT_EQ(Bytes(c.file), c.damaged);
+    // Agreed, the editor's version is written, and the next save asks no more.
+    EXPECT_FALSE(ed_->Save());
+    map_->LButtonUp(kAgreeX, kAgreeY);
+    EXPECT_NE(Bytes(c.file), c.damaged);
+    EXPECT_FALSE(ed_->StatusFailed);
+    EXPECT_TRUE(ed_->Save());
+  }
+}
+
+TEST_F(EditorTest, LeavingStaysWhenItsSaveFails) {
+  ed_->NewSpace("work");
+  PaintLayer(LAYER_BLOCK, 1, {1, 1, 1, 1});
+  // A folder where the save's new file would go makes the save fail.
+  std::filesystem::create_directories(root_.Dir() / "Data" / "Map" / "Temp.Map.new");
+  root_.Files().Invalidate();
+  ed_->RunMenuItem(MENU_MAIN, 4);
+  EXPECT_NE(map_->SubState, SUB_TO_TITLE);
+  EXPECT_TRUE(ed_->StatusFailed);
+  EXPECT_TRUE(ed_->Dirty);
+  EXPECT_EQ(map_->MapName(), "work");
+  // Once the save can be made, leaving leaves.
+  std::filesystem::remove(root_.Dir() / "Data" / "Map" / "Temp.Map.new");
+  root_.Files().Invalidate();
+  ed_->RunMenuItem(MENU_MAIN, 4);
+  EXPECT_EQ(map_->SubState, SUB_TO_TITLE);
+}
+
+TEST_F(EditorTest, AMapIsItsFileNotTheNameInside) {
+  // MYTOWN's files are a copy of town's: editing MYTOWN changes MYTOWN only; a lower-case name
+  // stays as written.
+  ed_->NewSpace("town");
+  PaintLayer(LAYER_BLOCK, 1, {2, 2, 2, 2});
+  ASSERT_TRUE(ed_->Save());
+  for (const char* ext : {".Map", ".NPC", ".Mif"})
+    ASSERT_TRUE(
+        root_.Write(std::string("Data/Map/MYTOWN") + ext, Bytes(std::string("town") + ext)));
+  ASSERT_TRUE(root_.Write("Data/Map/room1.Map", Bytes("town.Map")));
+  const auto town_map = Bytes("town.Map"), town_cells = Bytes("town.Mif");
+
+  ASSERT_TRUE(ed_->LoadSpace("MYTOWN.Map"));
+  EXPECT_EQ(map_->MapName(), "MYTOWN");
+  EXPECT_TRUE(CellBlocked(map_->CellAt(2, 2)));  // its own cells, read under its own name
+  PaintLayer(LAYER_BLOCK, 1, {5, 5, 5, 5});
+  ASSERT_TRUE(ed_->Save());
+  EXPECT_EQ(Bytes("town.Map"), town_map);
+  EXPECT_EQ(Bytes("town.Mif"), town_cells);
+  TMAP game("MYTOWN");
+  ASSERT_TRUE(game.LoadProject("MYTOWN.Map"));
+  EXPECT_EQ(game.MapName(), "MYTOWN");  // the name inside now agrees
+  EXPECT_TRUE(CellBlocked(game.CellAt(5, 5)));
+
+  ASSERT_TRUE(ed_->LoadSpace("room1.Map"));
+  EXPECT_EQ(map_->MapName(), "room1");
+  ASSERT_TRUE(ed_->Save());
+  EXPECT_TRUE(std::filesystem::exists(root_.Dir() / "Data" / "Map" / "room1.Map.bak"));
+  EXPECT_FALSE(std::filesystem::exists(root_.Dir() / "Data" / "Map" / "ROOM1.Map.bak"));
+}
+
+}  // namespace
