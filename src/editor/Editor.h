@@ -248,6 +248,10 @@ class Editor final : public MapEditor {
   void Restore(const Snapshot& s);
   void RestoreTextures(const std::vector<TexRec>& recs);
   void ResetHistory();
+  // The map as its three files would hold it, and the one that was last saved or loaded: a step
+  // back to it leaves nothing unsaved.
+  std::vector<uint8_t> FilesImage() const;
+  void MarkSaved();
 
   // The frame's pictures (EditorView.cpp).
   void DrawGrid();
@@ -315,6 +319,7 @@ class Editor final : public MapEditor {
   // save would replace them with what the editor holds, so it asks first.
   std::set<std::string> damaged_;
   std::vector<Snapshot> undo_, redo_;
+  std::vector<uint8_t> saved_image_;
   HeldKeys keys_;
   bool held_[256] = {};
   std::optional<PlayRequest> play_;

@@ -51,7 +51,7 @@ bool Editor::WriteFiles(bool overwrite_damaged, Pending ask) {
     if (ok)
       for (const FileToSave& f : files) damaged_.erase(platform::FoldCase(f.Name));
   }
-  if (ok) Dirty = false;
+  if (ok) MarkSaved();
   TraceEvent("editor", ", \"operation\": \"save\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
   Report(ok, ok ? "已儲存 " + name + ".Map、.NPC 與 .Mif" : "儲存失敗︰" + error);
@@ -106,7 +106,7 @@ void Editor::NewSpace(const std::string& name) {
   MakeBlank(name);
   damaged_.clear();
   ResetHistory();
-  Dirty = false;
+  MarkSaved();
   TraceEvent("editor", ", \"operation\": \"new\", \"map\": \"" + JsonText(name) + "\"");
   Report(true, "new map " + name);
 }
@@ -125,7 +125,7 @@ bool Editor::LoadSpace(const std::string& file) {
     map_.CameraY = old_y;
   } else {
     ResetHistory();
-    Dirty = false;
+    MarkSaved();
     damaged_.clear();
     const std::string base = std::string(kMapFolder) + "\\" + own;
     const std::pair<const std::string*, const char*> parts[] = {{&map_.LoadProblems.People, ".NPC"},

@@ -158,4 +158,26 @@ TEST_F(EditorTest, AMapIsItsFileNotTheNameInside) {
   EXPECT_FALSE(std::filesystem::exists(root_.Dir() / "Data" / "Map" / "ROOM1.Map.bak"));
 }
 
+TEST_F(EditorTest, UndoingBackToTheSavedMapLeavesNothingUnsaved) {
+  ed_->NewSpace("steps");
+  PaintLayer(LAYER_BLOCK, 1, {0, 0, 0, 0});
+  ASSERT_TRUE(ed_->Save());
+  PaintLayer(LAYER_DOOR, 2, {1, 1, 1, 1});
+  PaintLayer(LAYER_DOOR, 3, {2, 2, 2, 2});
+  // Each step: what it does, and whether the map then differs from its saved files.
+  struct Step {
+    const char* what;
+    void (Editor::*act)();
+    bool dirty;
+  };
+  for (const Step& s : {Step{"undo to one edit", &Editor::Undo, true},
+                        Step{"undo to the save", &Editor::Undo, false},
+                        Step{"undo past the save", &Editor::Undo, true},
+                        Step{"redo to the save", &Editor::Redo, false},
+                        Step{"redo past the save", &Editor::Redo, true}}) {
+    (ed_->*s.act)();
+    EXPECT_EQ(ed_->Dirty, s.dirty) << s.what;
+  }
+}
+
 }  // namespace
