@@ -131,7 +131,8 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
           SaveMapInfo();
           break;
         case FILES_RENAME:
-          OpenInput(INPUT_RENAME, "輸入更新空間名稱︰", map_.MapName(), kMaxMapName, false, 0, 0);
+          OpenInput(INPUT_RENAME, "輸入更新空間名稱︰", map_.MapName(), kNameBoxLength, false, 0,
+                    0);
           break;
         case FILES_EXPORT:
           ExportPicture();
@@ -366,7 +367,7 @@ void Editor::RunPending() {
   pending_ = Pending::kNone;
   switch (what) {
     case Pending::kNew:
-      OpenInput(INPUT_NEW_NAME, "輸入新空間名稱︰", "", kMaxMapName, false, 0, 0);
+      OpenInput(INPUT_NEW_NAME, "輸入新空間名稱︰", "", kNameBoxLength, false, 0, 0);
       break;
     case Pending::kLoad:
       OpenFiles(FILE_SPACE, "*.MAP", kMapFolder);

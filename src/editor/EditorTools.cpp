@@ -13,6 +13,11 @@
 
 namespace editor {
 
+namespace {
+// The direction box's top value.
+constexpr int kMaxPersonDir = 15;
+}  // namespace
+
 void Editor::Paint(CellRect cells, bool clear_block) {
   if (Layer == LAYER_NONE) return;
   const int value = Layer == LAYER_BLOCK ? (clear_block ? 0 : 1) : LayerValues[Layer];
@@ -247,9 +252,9 @@ bool Editor::ClickFigure(int x, int y) {
       break;
     }
     case ClickMode::kPersonDir:
-      // Figures face eight ways.
-      OpenInput(INPUT_PERSON_DIR, "輸入人物方向︰", std::to_string(map_.Content.Actors[t]->Dir), 1,
-                true, 0, 7);
+      // An animation holds up to sixteen directions; one its figure lacks is shown as 0.
+      OpenInput(INPUT_PERSON_DIR, "輸入人物方向︰", std::to_string(map_.Content.Actors[t]->Dir), 2,
+                true, 0, kMaxPersonDir);
       break;
     case ClickMode::kEffectSpeed:
       OpenInput(INPUT_EFFECT_SPEED, "輸入特效速率︰",

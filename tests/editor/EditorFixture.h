@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "anim/ActionCode.h"
+#include "anim/AnmFile.h"
 #include "editor/Editor.h"
 #include "gfx/Device.h"
 #include "gfx/Rle16.h"
@@ -75,6 +77,20 @@ class EditorTest : public ::testing::Test {
     ed_->BeginPlacing(tex, src, false);
     ed_->Corner = 0;
     ed_->PlaceObject(x, y, false);
+  }
+  // A figure's animation of 32 x 32 red pictures, standing in `dirs` directions.
+  void WriteFigure(const std::string& name, int dirs) {
+    AnmFileSpec desc;
+    desc.BodyWidth = desc.BodyHeight = 32;
+    AnmAction stand;
+    stand.Code = ActionCodeOf("BSTAND");
+    stand.Name = "BSTAND";
+    AnmImage img;
+    img.Width = img.Height = 32;
+    img.Argb.assign(32 * 32, 0xFFFF0000u);
+    stand.Dirs.assign(static_cast<size_t>(dirs), {img});
+    desc.Actions = {stand};
+    ASSERT_TRUE(root_.Write("Data/Anm/" + name + ".Anm", *BuildAnm(desc, nullptr)));
   }
   std::vector<uint8_t> MapBytes() const { return BuildMapFile(map_->ToFileData()); }
   ObjRec Rec(size_t i) const { return ObjRecord(*map_->Content.Objects.at(i)); }

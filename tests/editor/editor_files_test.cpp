@@ -180,4 +180,41 @@ TEST_F(EditorTest, UndoingBackToTheSavedMapLeavesNothingUnsaved) {
   }
 }
 
+TEST_F(EditorTest, TypedValuesAreTakenWholeOrRefusedWithAReason) {
+  // A name longer than a map's 15 letters is refused with the reason, the box kept open for a
+  // correction, not cut short.
+  for (const int item : {0, 6}) {
+    SCOPED_TRACE(item);
+    ed_->NewSpace("short");
+    ed_->RunMenuItem(MENU_FILES, item);
+    for (int i = 0; i < 5; ++i) map_->CharInput(kCharBackspace);
+    Type("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    map_->CharInput(kCharEnter);
+    EXPECT_EQ(map_->SubState, SUB_EDIT_INPUT);
+    EXPECT_TRUE(ed_->StatusFailed);
+    EXPECT_EQ(map_->MapName(), "short");
+    map_->CharInput(kCharEscape);
+  }
+  // A figure's direction takes 0 to 15, two digits.
+  WriteFigure("Guard", 16);
+  ed_->NewSpace("dirs");
+  ASSERT_TRUE(ed_->BeginPerson("Guard"));
+  ed_->PutDown(160, 160);
+  ::MouseX = ::MouseY = 300;
+  ed_->Show();  // the figure learns where it is drawn
+  const TObj& body = map_->Content.Actors[0]->Body;
+  const int x = static_cast<int>(body.ScreenX + body.Width / 2);
+  const int y = static_cast<int>(body.ScreenY + body.High / 2);
+  for (const auto& [typed, dir] : {std::pair{"12", 12}, {"15", 15}, {"16", 15}, {"7", 7}}) {
+    ed_->Click = ClickMode::kPersonDir;
+    ASSERT_TRUE(ed_->ClickFigure(x, y));
+    ASSERT_EQ(map_->SubState, SUB_EDIT_INPUT);
+    for (int i = 0; i < 2; ++i) map_->CharInput(kCharBackspace);
+    Type(typed);
+    map_->CharInput(kCharEnter);
+    if (map_->SubState == SUB_EDIT_INPUT) map_->CharInput(kCharEscape);  // out of range
+    EXPECT_EQ(map_->Content.Actors[0]->Dir, dir) << typed;
+  }
+}
+
 }  // namespace

@@ -262,12 +262,6 @@ TEST_F(EditorTest, TypedNamesNeverLeaveTheMapFolder) {
   EXPECT_EQ(map_->SubState, SUB_FREE);
   EXPECT_EQ(map_->MapName(), "NEW");
 
-  // A 20-letter name is cut to 15.
-  ed_->RunMenuItem(MENU_FILES, 0);
-  for (char c : std::string("ABCDEFGHIJKLMNOPQRST")) map_->CharInput(static_cast<uint8_t>(c));
-  map_->CharInput(kCharEnter);
-  EXPECT_EQ(map_->MapName(), "ABCDEFGHIJKLMNO");
-
   // A name that did not come from the keyboard is refused by the save, which writes nothing.
   SetField(map_->Header.MapName, "..\\x");
   EXPECT_FALSE(ed_->Save());
