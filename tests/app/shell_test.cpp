@@ -1,6 +1,7 @@
 // The shell's frame, modes, movie sequence and device-loss handling, driven headless.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -312,6 +313,23 @@ TEST_F(ShellTest, ClosingTheWindowAsksFirstWhenEditsAreUnsaved) {
   Send(WM_CLOSE, 0, 0);
   Send(WM_LBUTTONUP, 100, 30);
   EXPECT_TRUE(quits());
+}
+
+TEST_F(ShellTest, StateWritesPositionsThatAreNoNumberAsNull) {
+  SetupMapMode(nullptr, 0, 0);
+  for (auto* list : {&TMapPtr->Content.Actors, &TMapPtr->Content.Boxes}) {
+    list->push_back(std::make_unique<HumanAnm>("Nobody"));
+    list->back()->PosX = 1e30f * 1e30f;  // infinite
+    list->back()->PosY = std::nanf("");
+  }
+  std::string error;
+  const auto state = ParseJson(GameStateJson(), &error);
+  ASSERT_TRUE(state) << error;
+  for (const char* path : {"actors[0].x", "actors[0].y", "boxes[0].x", "boxes[0].y"}) {
+    const JsonValue* v = JsonPath(*state, path);
+    ASSERT_NE(v, nullptr) << path;
+    EXPECT_EQ(v->kind, JsonValue::Kind::kNull) << path;
+  }
 }
 
 // A window whose adapter lists the given modes.
