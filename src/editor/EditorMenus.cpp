@@ -221,7 +221,7 @@ void Editor::FinishFiles() {
   files_.reset();
   map_.SubState = SUB_FREE;
   if (file.empty()) {
-    Report(false, folder ? "a folder cannot be opened as a file" : "no file was chosen");
+    Report(false, folder ? "資料夾不能當作檔案開啟" : "沒有選取檔案");
     return;
   }
   switch (action) {
@@ -260,7 +260,7 @@ void Editor::FinishInput() {
     if (!problem.empty()) {
       // The box stays open for the user to correct the name.
       input_->Result = INPUT_OPEN;
-      Report(false, "map name \"" + platform::PrintableName(text) + "\": " + problem);
+      Report(false, "空間名稱「" + platform::PrintableName(text) + "」" + problem);
       return;
     }
   }
@@ -297,7 +297,7 @@ void Editor::FinishInput() {
         } else if (kind == INPUT_PERSON_ACTION) {
           const int code = ActionCodeOf(text.c_str());
           if (code < 0) {
-            Report(false, "no action is called \"" + platform::PrintableName(text) + "\"");
+            Report(false, "沒有叫做「" + platform::PrintableName(text) + "」的動作");
             break;
           }
           a.SetAction(code, a.Dir, 0);

@@ -6,7 +6,7 @@ bool SaveFiles(platform::GameFiles& root, const std::vector<FileToSave>& files, 
                KeptOriginals* kept) {
   std::string why;
   auto fail = [&](const std::string& name) {
-    if (error) *error = why.empty() ? name + ": cannot be written" : why;
+    if (error) *error = why.empty() ? name + " 無法寫入" : why;
     return false;
   };
   size_t written = 0;

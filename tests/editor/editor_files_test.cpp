@@ -10,6 +10,7 @@
 
 #include "editor/EditorFixture.h"
 #include "platform/Big5.h"
+#include "platform/Clock.h"
 
 using namespace platform;
 using namespace editor;
@@ -215,6 +216,44 @@ TEST_F(EditorTest, TypedValuesAreTakenWholeOrRefusedWithAReason) {
     if (map_->SubState == SUB_EDIT_INPUT) map_->CharInput(kCharEscape);  // out of range
     EXPECT_EQ(map_->Content.Actors[0]->Dir, dir) << typed;
   }
+}
+
+TEST_F(EditorTest, MessagesAreChineseAndALongOneIsReadWhole) {
+  // Every result the editor reports is Traditional Chinese that Big5 holds: what a failed save
+  // says, among others.
+  ed_->NewSpace("long");
+  std::filesystem::create_directories(root_.Dir() / "Data" / "Map" / "long.Map.new");
+  root_.Files().Invalidate();
+  EXPECT_FALSE(ed_->Save());
+  EXPECT_EQ(Big5ToUtf8(Utf8ToBig5(ed_->Status)), ed_->Status);
+  EXPECT_NE(ed_->Status.find("儲存失敗"), std::string::npos) << ed_->Status;
+
+  // The status line: a message wider than the screen's 580 pixels wraps upwards onto lines of
+  // its own; a short one keeps to its row. Failures are drawn in red.
+  auto red_rows_above = [&](const std::string& status) {
+    ed_->Status = status;
+    ed_->StatusFailed = true;
+    ed_->StatusTime = map_->Now = ::GetTickCount();
+    pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1, 0);
+    pd3dDevice->BeginScene();
+    ed_->Show();
+    pd3dDevice->EndScene();
+    int rows = 0;
+    for (int y = 400; y < 552; ++y)
+      for (int x = 220; x < 800; ++x) {
+        const uint32_t px = pd3dDevice->Framebuffer()[y * 800 + x];
+        if (((px >> 16) & 0xFF) > 200 && ((px >> 8) & 0xFF) < 150) {
+          ++rows;
+          break;
+        }
+      }
+    return rows;
+  };
+  ASSERT_NE(map_->FontA, nullptr) << "no font face on this machine";
+  EXPECT_EQ(red_rows_above("儲存失敗"), 0);
+  std::string reason = "儲存失敗︰";
+  for (int i = 0; i < 6; ++i) reason += "Data\\Map\\long.Map 無法寫入，因為那裡是一個資料夾；";
+  EXPECT_GT(red_rows_above(reason), 20);
 }
 
 }  // namespace
