@@ -226,8 +226,8 @@ std::string GameStateJson() {
     for (size_t i = 0; i < map->Content.Boxes.size(); ++i) {
       const HumanAnm& b = *map->Content.Boxes[i];
       const bool open = b.ID < 0 || b.ID >= kBoxSlots || BoxCI[b.ID] == -1;
-      j << (i ? ", " : "") << "{\"slot\": " << b.ID << ", \"x\": " << b.PosX
-        << ", \"y\": " << b.PosY << ", \"open\": " << (open ? "true" : "false")
+      j << (i ? ", " : "") << "{\"slot\": " << b.ID << ", \"x\": " << JsonNumber(b.PosX)
+        << ", \"y\": " << JsonNumber(b.PosY) << ", \"open\": " << (open ? "true" : "false")
         << ", \"action\": " << b.ActionCode << "}";
     }
   j << "],\n  \"boxes_taken\": [";

@@ -83,6 +83,18 @@ void BackToEditor() {
   TMapPtr->Editor->Resume(true);
 }
 
+}  // namespace
+
+bool WindowMayClose() {
+  // Edits behind a game started from the editor are what closing would lose: the editor comes
+  // back to ask.
+  if (WaitingEditor && WaitingEditor->Editor && WaitingEditor->Editor->Unsaved()) BackToEditor();
+  if (GameMode == MODE_MAP && TMapPtr && TMapPtr->Editor) return TMapPtr->Editor->MayClose();
+  return true;
+}
+
+namespace {
+
 class DeviceScreen final : public MovieScreen {
  public:
   void ShowMovieFrame(const uint32_t* argb, const MoviePlacement& place) override {

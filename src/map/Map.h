@@ -68,6 +68,10 @@ class MapEditor {
   // waits, its map object kept aside, until the game ends and Resume brings it back.
   virtual std::optional<PlayRequest> TakePlayRequest() { return std::nullopt; }
   virtual void Resume(bool /*played*/) {}
+  // The window is asked to close: true when no unsaved edit would be lost. Otherwise the editor
+  // asks its user, as for leaving, and ends the program itself if the edits are to go.
+  virtual bool MayClose() { return true; }
+  virtual bool Unsaved() const { return false; }
 };
 // The rules of figures live with fighting, above the map: they install the set-up of each figure
 // the map loads and the figures' step of the frame (step 4). Null: figures stand as loaded.
@@ -121,8 +125,15 @@ class TMAP {
   void OnResetDevice();
 
   // Loads Data\Map\<name> (name ends in .Map). A map file or floor that is missing or damaged
-  // is reported once and the current map stays as it was: false.
-  bool LoadProject(const std::string& name);
+  // is reported once and the current map stays as it was: false. With `own_name` (the editor's
+  // load) the map is called that, as written, whatever name its header holds, and its people
+  // and cells are read from the files of that name.
+  bool LoadProject(const std::string& name, const std::string& own_name = {});
+  // Why the people or the cells of the last load were not read from files that exist (empty
+  // when they loaded or have no file): the map then stands without them.
+  struct PartProblems {
+    std::string People, Cells;
+  } LoadProblems;
   // Releases the loaded map's content (figures, objects, effects, items, the animation cache).
   void ClearMap();
   bool LoadM16Floor(const std::string& path);
