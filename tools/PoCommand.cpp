@@ -38,7 +38,7 @@ struct LanguageFont {
   const char* package;
 };
 constexpr LanguageFont kFonts[] = {
-    {"en", "English", "DejaVu Serif", "fonts-dejavu-core"},
+    {"en", "English", "Liberation Serif", "fonts-liberation2"},
     {"zh_CN", "简体中文", "AR PL UMing CN", "fonts-arphic-uming"},
     {"zh_TW", "繁體中文", "AR PL UMing TW", "fonts-arphic-uming"},
 };

@@ -146,7 +146,7 @@ TEST_F(Languages, ImportWritesAPackOfUtf8TextsWithTheOriginalForWhatIsNotTransla
   const std::string manifest = Slurp(pack / "Pack.ini");
   EXPECT_NE(manifest.find("Language=en\n"), std::string::npos) << manifest;
   EXPECT_NE(manifest.find("Encoding=UTF-8\n"), std::string::npos) << manifest;
-  EXPECT_NE(manifest.find("Font=DejaVu Serif\n"), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("Font=Liberation Serif\n"), std::string::npos) << manifest;
   std::string talk = Slurp(pack / "Script" / "T01_Talk.SCP");
   std::vector<uint8_t> bytes(talk.begin(), talk.end());
   Scramble(bytes);
@@ -157,6 +157,52 @@ TEST_F(Languages, ImportWritesAPackOfUtf8TextsWithTheOriginalForWhatIsNotTransla
   // Files without texts are not copied into the pack.
   EXPECT_FALSE(fs::exists(pack / "Script" / "T01_MAN.SCP"));
   EXPECT_FALSE(fs::exists(pack / "Data" / "Cha001.Dat"));
+}
+
+// --lang reads the pack over the root: the talk window shows the translation, cut at spaces into
+// lines of the window's width, and the state gives it as written.
+TEST_F(Languages, TheGameSpeaksThePackChosenWithLang) {
+  const fs::path po = WritePo(
+      "msgctxt \"Script/T01_Talk.SCP:10\"\nmsgid "
+      "\"陳伯：年輕人，舊礦坑裡的怪物越來越多了，連東邊草原的牧人都不"
+      "敢靠近了。你願意替我們村子去看看嗎？\"\n"
+      "msgstr \"Elder Chen: Young one, monsters keep crawling out of the old mine. Will you "
+      "go?\"\n");
+  ASSERT_EQ(Tool()
+                .Args({"po", "import", demo_.Root().string(), po.string(),
+                       (demo_.Root() / "Lang" / "en").string()})
+                .Run()
+                .exit,
+            Exited(0));
+  const RunResult r =
+      GameRun(MERIDIAN_BIN, dir_)
+          .Headless()
+          .Root(demo_.Root())
+          .Args({"--lang", "en"})
+          .Seed(1)
+          .Start("new:0")
+          .Replay(fs::path(MERIDIAN_SOURCE_DIR) / "demo" / "replay" / "Elder.replay")
+          .Frames(392)
+          .State()
+          .Run();
+  // Stopped at the elder's first words, before the replay's end (which exits 3).
+  ASSERT_EQ(r.exit, Exited(3)) << r.err;
+  EXPECT_EQ(r.state.Strings("talk_window.lines"),
+            (std::vector<std::string>{"Elder Chen: Young one,", "monsters keep crawling",
+                                      "out of the old mine.", "Will you go?"}))
+      << r.state.Text();
+  // Untranslated texts keep the original, now UTF-8 from the pack.
+  EXPECT_EQ(r.state.String("talk_window.speaker"), "村長 陳伯");
+
+  const RunResult missing = GameRun(MERIDIAN_BIN, dir_)
+                                .Headless()
+                                .Root(demo_.Root())
+                                .Args({"--lang", "xx"})
+                                .Start("new:0")
+                                .Frames(2)
+                                .Run();
+  EXPECT_EQ(missing.exit, Exited(1));
+  EXPECT_NE(missing.err.find("no language pack \"xx\""), std::string::npos) << missing.err;
 }
 
 }  // namespace
