@@ -119,10 +119,10 @@ Box MessageBox(int number, const ScriptUses& uses, std::string* what) {
     *what = "an option of a choice in the talk window";
     b.columns = kChoiceColumns;
   } else if (uses.quests.count(number)) {
+    // The quest log cuts its entries into lines itself.
     *what = "a quest log entry";
-    b.kind = Box::kTooltip;
+    b.kind = Box::kTalk;
     b.columns = kQuestColumns;
-    b.lines = kQuestLines;
   } else if (number >= 9999900) {
     *what = "a tooltip";
     b.kind = Box::kTooltip;
@@ -144,9 +144,9 @@ Box MessageBox(int number, const ScriptUses& uses, std::string* what) {
 std::string BoxWords(const Box& b) {
   switch (b.kind) {
     case Box::kTalk:
-      return "Talk window: " + std::to_string(b.columns) +
-             " columns a line (a Chinese character takes two, a Latin letter one); the window "
-             "shows four lines and a click shows the rest. One line of text, no line breaks.";
+      return "The game cuts it into lines of " + std::to_string(b.columns) +
+             " columns (a Chinese character takes two, a Latin letter one; 22 is the talk "
+             "window's line, four lines a window, a click shows the rest). No line breaks.";
     case Box::kScroll:
       return "Scroll window: " + std::to_string(b.columns) + " columns a line, at most " +
              std::to_string(b.lines) + " lines. No line breaks.";
@@ -271,9 +271,11 @@ std::vector<GameText> GatherTexts(const std::filesystem::path& root,
     MessageTexts m;
     if (!ReadMessages(files, base, &m, problems)) continue;
     const bool skills = std::strstr(base, "SkillLv") != nullptr;
+    std::set<int32_t> seen;
     for (const auto& e : m.index) {
       const std::string big5 = MessageAt(m, e.Record);
-      if (big5.empty()) continue;
+      // A number given twice is one place (PO keeps one entry per context): its first text.
+      if (big5.empty() || !seen.insert(e.Number).second) continue;
       GameText t;
       t.file = std::string(base) + ".dat";
       t.key = std::to_string(e.Number);
@@ -513,7 +515,20 @@ std::string FitProblem(const GameText& t, const std::string& tr) {
     return "the placeholders differ from the original's (" +
            std::to_string(Placeholders(t.source).size()) +
            " in the original): the game fills them in order";
-  const Box& b = t.box;
+  // The game's own texts fit where they are shown: a box is never narrower than its original.
+  Box b = t.box;
+  if (b.kind == Box::kLine || b.kind == Box::kField || b.kind == Box::kTooltip) {
+    size_t at = 0;
+    while (at <= t.source.size()) {
+      size_t end = t.source.find('\n', at);
+      if (end == std::string::npos) end = t.source.size();
+      b.columns = std::max(b.columns,
+                           platform::TextColumns(TextEncoding::kUtf8,
+                                                 std::string_view(t.source).substr(at, end - at)));
+      if (end == t.source.size()) break;
+      at = end + 1;
+    }
+  }
   auto longest_word = [&]() {
     int best = 0, cur = 0;
     for (size_t i = 0; i < tr.size();) {
