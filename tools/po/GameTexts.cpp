@@ -24,7 +24,6 @@ constexpr int kChoiceColumns = 22;  // a choice is one line of the talk window
 constexpr int kTipColumns = 24;     // the item tooltip's line
 constexpr int kTipLines = 16;
 constexpr int kQuestColumns = 30;  // the quest log's line
-constexpr int kQuestLines = 14;
 constexpr int kNameColumns = 14;  // the name above the talk window
 constexpr int kPanelColumns = 36;
 constexpr int kLabelColumns = 12;
