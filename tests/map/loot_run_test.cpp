@@ -34,7 +34,10 @@ class LootRun : public ::testing::Test {
   }
 
   void Play(const std::string& start, const std::vector<std::string>& lines, int frames) {
+    // LeakSanitizer's own tracer crashes at the end of the shop's run under ASan (signal 11
+    // inside its stop-the-world), failing a run that is otherwise clean; address checks stay on.
     run_ = GameRun(MERIDIAN_BIN, demo_.Dir())
+               .Env("ASAN_OPTIONS", "detect_leaks=0")
                .Headless()
                .Seed(1)
                .Root(root_)

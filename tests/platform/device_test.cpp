@@ -322,7 +322,15 @@ TEST_F(DeviceTest, QuadsDrawnAsRectanglesMatchTheirTriangles) {
          dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(QuadVertex));
        },
        1},
-      {"three triangles of a strip", [&] { strip(rect(300, 100, 364, 132), tex.get(), 3); }, 1},
+      {"three triangles of a strip",
+       [&] {
+         // A third triangle needs a fifth corner; it repeats the last, so the triangle is empty.
+         const Corners v = rect(300, 100, 364, 132);
+         const QuadVertex five[5] = {v[0], v[1], v[2], v[3], v[3]};
+         dev->SetTexture(0, tex.get());
+         dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 3, five, sizeof(QuadVertex));
+       },
+       1},
       {"sprite quad at scale one", [&] { sprite(tex.get(), 1, 0, 0, 1, 100, 50); }, 1},
       // Not exactly a rectangle of one texel a pixel, or not one the triangles would draw so.
       {"two texels a pixel", [&] { strip(rect(100, 50, 132, 66), tex.get()); }, 0},
