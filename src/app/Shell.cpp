@@ -6,9 +6,7 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
-#include "combat/Combat.h"
-#include "combat/People.h"
-#include "combat/Skills.h"
+#include "combat/CombatRules.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -85,9 +83,6 @@ MovieScreen& DeviceMovieScreen() {
 void SetupAll() {
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
-  RegisterPeople();
-  RegisterCombat();
-  RegisterSkills();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());
@@ -143,7 +138,7 @@ void SetupMapMode(const char* map_name, int x, int y) {
   delete TitlePtr;
   TitlePtr = nullptr;
   delete TMapPtr;
-  TMapPtr = new TMAP(map_name);
+  TMapPtr = new TMAP(map_name, MakeCombatRules());
   GameMode = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.

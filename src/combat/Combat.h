@@ -1,7 +1,8 @@
 #pragma once
 // Fighting: the rules of attacks, hits, deaths, kills and spells, as functions over the map's
 // figures and the tables. Every figure carries its CombatStats; the map calls in at the steps
-// of its frame through the hooks RegisterCombat installs, so the map knows nothing of the rules.
+// of its frame through the WorldRules the shell gives it (CombatRules.h), so the map knows
+// nothing of the rules.
 #include <cstdint>
 
 class TMAP;
@@ -74,24 +75,8 @@ bool LoadStrikeNumbers(int type, int level);
 bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level);
 // The pending click action on arrival: talk, open a box, or use the skill on the target.
 bool ArrivalCheck(TMAP& map);
-// Sub-states of the hero's moves: each registered handler runs every frame while the map is
-// in that sub-state. The skills register theirs; 3001 (strike) and 2801 (stagger) are here.
-using HeroStateHandler = void (*)(TMAP& map, HumanAnm& hero);
-void SetHeroStateHandler(int sub_state, HeroStateHandler handler);
-HeroStateHandler GetHeroStateHandler(int sub_state);
-
-// What the hero's skills (built beside the rules) plug in; all may stay null.
-struct HeroSkillHooks {
-  // A skill button used: on a monster (the hovered one, left button) or the ground (right).
-  void (*UseSkillButton)(TMAP& map, int type, int level, int button) = nullptr;
-  // A skill used on the target on arrival (dir −1: towards Target).
-  void (*UseSkill)(TMAP& map, int type, int dir) = nullptr;
-  // The evade's fire-back: loads the status skill again.
-  void (*LoadSkill)(TMAP& map, int type, int level) = nullptr;
-  // The status skill has ended: its glow goes.
-  void (*StatusEnded)(TMAP& map) = nullptr;
-};
-extern HeroSkillHooks SkillHooks;
+// A left click on a monster: the left slot's strike, or its skill of another kind.
+void HeroAttackClick(TMAP& map, HumanAnm& monster);
 
 // ---- Monsters ------------------------------------------------------------------------------
 
@@ -118,8 +103,6 @@ void HeroDies(TMAP& map);
 // The script's kill of every live monster of a dungeon map (alldead): each one is killed by the
 // hero as a blow would kill it, with its experience, drop, counter, death section and respawn.
 void KillEveryMonster(TMAP& map);
-// Installs alldead, the script command that kills.
-void RegisterKillCommands();
 // The death screen, each frame while the sub-state is 30001 or above; its click.
 void DeathScreen(TMAP& map);
 bool DeathScreenClick(TMAP& map, int x, int y);
@@ -135,7 +118,3 @@ void CastFireWall(TMAP& map, HumanAnm& caster);
 // The per-frame rules of the projectile and fire wall lists.
 void UpdateProjectiles(TMAP& map);
 void UpdateFireWalls(TMAP& map);
-
-// Installs the fighting in the map (hooks and state handlers); the shell and tests call it
-// once, after RegisterPeople.
-void RegisterCombat();

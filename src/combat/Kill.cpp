@@ -8,6 +8,7 @@
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
 #include "combat/Combat.h"
+#include "combat/Skills.h"
 #include "data/CharPoints.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -119,16 +120,6 @@ void KillEveryMonster(TMAP& map) {
   }
 }
 
-namespace {
-void AllDeadCommand(TMAP& map, TScript&) {
-  KillEveryMonster(map);
-}
-}  // namespace
-
-void RegisterKillCommands() {
-  SetCommandHandler(Cmd::AllDead, AllDeadCommand);
-}
-
 void ReviveHero(TMAP& map) {
   CharInfo.HP = CharInfo.MaxHP;
   CharInfo.MP = CharInfo.MaxMP;
@@ -140,7 +131,7 @@ void ReviveHero(TMAP& map) {
   CombatStats& s = *hero.DataPtr;
   SyncHeroFromRecords();
   hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = hero.PoisonTaken = 0;
-  if (s.StatusSkill && SkillHooks.StatusEnded) SkillHooks.StatusEnded(map);
+  if (s.StatusSkill) DestroySkillEffect(map);
   s.StatusSkill = s.StatusKind = s.StatusEnd = s.StatusLevel = 0;
   s.AtkBonus = s.AtkBonusEnd = s.DefBonus = s.DefBonusEnd = 0;
   s.Target = nullptr;

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "anim/Behaviour.h"
 #include "anim/HumanAnm.h"
 #include "combat/Combat.h"
 #include "combat/HeroBlow.h"
+#include "combat/HeroStates.h"
 #include "data/CharPoints.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -84,6 +86,19 @@ TEST(CombatNumbers, DamageOfALandedHit) {
     EXPECT_EQ(HitDamage(c.attack, c.atk_bonus, c.def_bonus, c.defence, c.blocked, c.guard_pct),
               c.damage)
         << c.what;
+}
+
+// A sub-state has one row: a second would never run. The states the map steps itself (a walk,
+// a turn, a door) and the dead hero have none: it would never run either.
+TEST(HeroStates, OneRowASubStateAndNoneForTheMapsOwn) {
+  std::set<int> seen;
+  for (const HeroStateRow& row : HeroStates()) {
+    EXPECT_TRUE(seen.insert(row.State).second) << row.State << " has two rows";
+    EXPECT_NE(row.Step, nullptr) << row.State;
+    EXPECT_EQ(HeroStateOf(row.State), &row) << row.State;
+  }
+  for (const int own : {SUB_WALK, SUB_TURN, SUB_DOOR, SUB_DEAD})
+    EXPECT_EQ(HeroStateOf(own), nullptr) << own;
 }
 
 TEST(CombatNumbers, HitWindowsLetOneHitLandEach) {
