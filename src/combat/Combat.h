@@ -41,14 +41,22 @@ void ReleaseAttackSound(CombatStats& s);
 
 // ---- Hits ----------------------------------------------------------------------------------
 
-// Block roll and damage: 0 when the victim was already dead, else 1.
-int TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
+// What a blow did: whether it landed (the victim was alive and shown), whether the victim
+// blocked it, the HP it took, and the item the kill drops (-1 none).
+struct HitResult {
+  bool Landed = false;
+  bool Blocked = false;
+  int32_t Damage = 0;
+  int Drop = -1;
+};
+// Block roll and damage; not landed when the victim was already dead.
+HitResult TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
 // The whole hit: guard counter, damage, kill, poison, block, knock-back, stagger.
-void OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
-           bool victim_is_hero);
+HitResult OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
+                bool victim_is_hero);
 // OnHit with the attacker's numbers given apart (a spell's copy of its caster's).
-void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& numbers,
-               bool no_counter, int mode, bool victim_is_hero);
+HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& numbers,
+                    bool no_counter, int mode, bool victim_is_hero);
 // Slides the victim PushDist pixels away from the attacker.
 void KnockBack(HumanAnm& victim, HumanAnm& attacker);
 // Shows "Dead" and holds its last frame.
@@ -58,9 +66,6 @@ void Regenerate(HumanAnm& actor, uint32_t now);
 // The hit spark of `kind` at the victim's foot, drawn in front of it. The spark is created on
 // first use and kept in the map's content.
 void ShowSpark(TMAP& map, bool on_hero, int kind, HumanAnm& victim);
-// The last roll of TakeDamage, and the item the last kill drops (−1 none).
-extern int BlockFlag;
-extern int DropItem;
 
 // ---- The hero ------------------------------------------------------------------------------
 
@@ -96,8 +101,10 @@ void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now);
 // ---- Kills, levels, death ------------------------------------------------------------------
 
 // What a kill means: the hero's death starts the death screen; a monster's gives experience,
-// maybe a drop, a counter and its death section.
-void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero);
+// maybe a drop (returned: its item code, -1 none), a counter and its death section.
+int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero);
+// A kill's drop (an item code; -1 none) falls on the ground at the victim's foot.
+void DropLoot(TMAP& map, int drop, const HumanAnm& victim);
 // The hero dies (of a blow, poison or fire): once, whatever kills it.
 void HeroDies(TMAP& map);
 // The script's kill of every live monster of a dungeon map (alldead): each one is killed by the

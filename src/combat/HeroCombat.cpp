@@ -15,7 +15,6 @@
 #include "combat/Skills.h"
 #include "data/CharPoints.h"
 #include "data/SkillCatalogue.h"
-#include "map/GroundItems.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -45,11 +44,6 @@ int SkillRowOf(int type) {
 void EndStrike(TMAP& map, HumanAnm& hero) {
   hero.NextAttackTick = GetTickCount() + static_cast<uint32_t>(std::max(hero.DataPtr->Cooldown, 0));
   map.SubState = SUB_FREE;
-}
-
-void DropFrom(TMAP& map, const HumanAnm& victim) {
-  if (DropItem > 0) CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
-  DropItem = -1;
 }
 
 bool UseStrike(TMAP& map, int type, int dir) {
@@ -93,8 +87,7 @@ void hero_step::Strike(TMAP& map, HumanAnm& hero) {
   }
   if (!victim) return;
   if (s.HitFlag == 0) ShowSpark(map, false, s.SparkKind, *victim);
-  OnHit(map, *victim, hero, false, 0, false);
-  DropFrom(map, *victim);
+  DropLoot(map, OnHit(map, *victim, hero, false, 0, false).Drop, *victim);
 }
 
 // Sub-state 2801: the hero reels from a blow until it stands again.

@@ -15,7 +15,6 @@
 #include "combat/HeroStates.h"
 #include "combat/Skills.h"
 #include "data/CharPoints.h"
-#include "map/GroundItems.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Mouse.h"
@@ -52,9 +51,7 @@ HumanAnm* LiveTarget(TMAP& map, HumanAnm& hero) {
 // A blow of the hero's move lands: the spark on the first hit, the hit, and the drop of a kill.
 void Land(TMAP& map, HumanAnm& hero, HumanAnm& victim, int mode) {
   if (Stats(hero).HitFlag == 0) ShowSpark(map, false, Stats(hero).SparkKind, victim);
-  OnHit(map, victim, hero, false, mode, false);
-  if (DropItem > 0) CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
-  DropItem = -1;
+  DropLoot(map, OnHit(map, victim, hero, false, mode, false).Drop, victim);
 }
 
 // The area blows of the whirl and the tornado: one monster a blow interval, never one that is
