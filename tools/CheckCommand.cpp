@@ -46,6 +46,16 @@ using Reader = std::function<std::optional<std::string>(const fs::path& file, co
 std::optional<std::string> ReadMap(const fs::path&, const Bytes& b, std::string* error) {
   auto map = ParseMapFile(b, error);
   if (!map) return std::nullopt;
+  // The format lets an object name any texture; the game draws nothing for one past the list.
+  for (size_t i = 0; i < map->Objects.size(); ++i) {
+    const int32_t index = map->Objects[i].TexIndex;
+    if (index < 0 || static_cast<size_t>(index) >= map->Textures.size()) {
+      *error = "object " + std::to_string(i) + " (id " + std::to_string(map->Objects[i].Id) +
+               ") names texture " + std::to_string(index) + " of a list of " +
+               std::to_string(map->Textures.size()) + ": it would never be drawn";
+      return std::nullopt;
+    }
+  }
   return "map " + FieldText(map->Header.MapName) + " on floor " + FieldText(map->Header.FloorName) +
          ", " + std::to_string(map->Textures.size()) + " textures, " +
          std::to_string(map->Objects.size()) + " objects, " + std::to_string(map->Effects.size()) +

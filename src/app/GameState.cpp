@@ -1,4 +1,5 @@
 #include "app/GameState.h"
+#include "data/GameSession.h"
 
 #include <algorithm>
 #include <sstream>
@@ -225,8 +226,8 @@ std::string GameStateJson() {
     for (size_t i = 0; i < map->Content.Boxes.size(); ++i) {
       const HumanAnm& b = *map->Content.Boxes[i];
       const bool open = b.ID < 0 || b.ID >= kBoxSlots || BoxCI[b.ID] == -1;
-      j << (i ? ", " : "") << "{\"slot\": " << b.ID << ", \"x\": " << b.PosX
-        << ", \"y\": " << b.PosY << ", \"open\": " << (open ? "true" : "false")
+      j << (i ? ", " : "") << "{\"slot\": " << b.ID << ", \"x\": " << JsonNumber(b.PosX)
+        << ", \"y\": " << JsonNumber(b.PosY) << ", \"open\": " << (open ? "true" : "false")
         << ", \"action\": " << b.ActionCode << "}";
     }
   j << "],\n  \"boxes_taken\": [";
@@ -254,8 +255,9 @@ std::string GameStateJson() {
     j << "  \"item_panel\": {\"offset\": " << items->Offset
       << ", \"status\": " << items->StatusMessage(map->Now) << "},\n";
   j << "  \"portal\": {\"request\": " << PortalRequest
-    << ", \"return_map\": " << JsonString(FieldText(ReturnRec.MapName))
-    << ", \"return_x\": " << ReturnRec.X << ", \"return_y\": " << ReturnRec.Y << "},\n";
+    << ", \"return_map\": " << JsonString(FieldText(CurrentGame.Return.MapName))
+    << ", \"return_x\": " << CurrentGame.Return.X << ", \"return_y\": " << CurrentGame.Return.Y
+    << "},\n";
   j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
   if (map) {
     const TalkWindow& t = map->Talk;

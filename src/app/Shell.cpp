@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "data/GameSession.h"
 
 #include <chrono>
 
@@ -40,6 +41,18 @@ const std::chrono::steady_clock::time_point kProgramLoaded = std::chrono::steady
 // The editor's map object while a game started from it ("play this map") runs.
 TMAP* WaitingEditor = nullptr;
 
+// The save step of the map mode, taken on every way out of it that keeps the game (the title,
+// the death screen's title choice, quitting, another map mode): the floor the hero stands on
+// goes with the save. A save that fails tells the player, and the game keeps everything for
+// another try; false then.
+bool SaveLeavingMap(TMAP& map) {
+  if (!map.SaveOnExit || map.Mode == MAPMODE_EDITOR || map.SubState == SUB_ENDING) return true;
+  map.LeaveFloor();
+  if (SaveGame(map.Session)) return true;
+  PushNotice(kSaveFailedMessage, kSaveFailedMs);
+  return false;
+}
+
 // The game on the map the editor saved, with a new game's records and no save of its own; the
 // editor waits aside until it ends.
 void StartPlayTest(const PlayRequest& play) {
@@ -47,6 +60,7 @@ void StartPlayTest(const PlayRequest& play) {
   TMapPtr = nullptr;
   LoadPoints(HeroIndex + 1, false);
   InitPackBag();
+  CurrentGame.Floors.clear();
   SetupMapMode(play.Map.c_str(), play.X, play.Y);
   if (TMapPtr->Floor.Loaded()) {
     TMapPtr->PlayTest = true;
@@ -66,6 +80,18 @@ void BackToEditor() {
   GameMode = MODE_MAP;
   TMapPtr->Editor->Resume(true);
 }
+
+}  // namespace
+
+bool WindowMayClose() {
+  // Edits behind a game started from the editor are what closing would lose: the editor comes
+  // back to ask.
+  if (WaitingEditor && WaitingEditor->Editor && WaitingEditor->Editor->Unsaved()) BackToEditor();
+  if (GameMode == MODE_MAP && TMapPtr && TMapPtr->Editor) return TMapPtr->Editor->MayClose();
+  return true;
+}
+
+namespace {
 
 class DeviceScreen final : public MovieScreen {
  public:
@@ -104,6 +130,8 @@ void SetupAll() {
 }
 
 void ShutdownAll() {
+  // Quitting: nothing is left to show a failed save on, so its line is all there is.
+  if (TMapPtr) SaveLeavingMap(*TMapPtr);
   delete TitlePtr;
   TitlePtr = nullptr;
   delete TMapPtr;
@@ -137,8 +165,9 @@ void SetupMapMode(const char* map_name, int x, int y) {
   // empties, so it goes first.
   delete TitlePtr;
   TitlePtr = nullptr;
+  if (TMapPtr) SaveLeavingMap(*TMapPtr);
   delete TMapPtr;
-  TMapPtr = new TMAP(map_name, MakeCombatRules());
+  TMapPtr = new TMAP(map_name, CurrentGame, MakeCombatRules());
   GameMode = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.
@@ -234,21 +263,25 @@ void StartGame(int result) {
     // Continue: the points from the hero's save files, then the save game names the place.
     LoadPoints(HeroIndex + 1, true);
     InitPackBag();
+    CurrentGame.Floors.clear();
+    CurrentGame.ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
     TMapPtr->SaveOnExit = true;
     if (LoadGame(HeroIndex)) SyncHeroFromRecords();
     RefreshWeaponSkill();
-    const LocationRec town = TownRec;
+    const LocationRec town = CurrentGame.Town;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
     TMapPtr->Panels.StartSlots();
     Notices.Clear();
-    DungeonRec = {};
+    CurrentGame.Dungeon = {};
     return;
   }
-  // A new game: fresh points, no items left on any floor, and a save from the first moment.
+  // A new game: fresh points, no items left on any floor, and a save from the first moment. The
+  // old game's floors go with that save, so a save that fails leaves the old game whole.
   LoadPoints(HeroIndex + 1, false);
   InitPackBag();
-  DeleteGroundItems(HeroIndex);
+  CurrentGame.Floors.clear();
+  CurrentGame.ForgetOldFloors = true;
   InitData();
   std::string map = "T01R01";
   int x = 1280, y = 1504;
@@ -259,12 +292,13 @@ void StartGame(int result) {
   }
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
-  SaveGame();
+  const bool saved = SaveGame(CurrentGame);
   TMapPtr->Panels.StartSlots();
   Notices.Clear();
+  if (!saved) PushNotice(kSaveFailedMessage, kSaveFailedMs);
   InitStartScript(*TMapPtr);
-  DungeonRec = {};
-  ReturnRec = {};
+  CurrentGame.Dungeon = {};
+  CurrentGame.Return = {};
 }
 
 void TakeTitleResult() {
@@ -307,9 +341,14 @@ void RenderFrame() {
       return;
     }
     if (TMapPtr->SubState == SUB_TO_TITLE || TMapPtr->SubState == SUB_TO_TITLE2) {
-      delete TMapPtr;
-      TMapPtr = nullptr;
-      SetupTitleMode();
+      if (SaveLeavingMap(*TMapPtr)) {
+        delete TMapPtr;
+        TMapPtr = nullptr;
+        SetupTitleMode();
+      } else {
+        // The game goes on where it was; the player may try again.
+        TMapPtr->SubState = SUB_FREE;
+      }
     }
   }
 

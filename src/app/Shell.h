@@ -43,6 +43,10 @@ void StartGame(int result);
 // result, if any, starts the game or ends the program.
 void TakeTitleResult();
 
+// The window is asked to close: true when nothing would be lost. Otherwise the editor (also one
+// waiting behind a game started from it) asks its user, and ends the program itself if told to.
+bool WindowMayClose();
+
 // The window procedure: every message the loop takes goes through here.
 uint32_t WindowProc(platform::Host* window, uint32_t message, uint32_t wParam, uint32_t lParam);
 

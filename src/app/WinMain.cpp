@@ -12,6 +12,7 @@
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -287,12 +288,12 @@ int WinMain(const LaunchOptions& options) {
       InitPackBag();
       // The new game's town, so that the town portal (and the death menu) lead somewhere.
       if (!Data.NewGame.empty()) {
-        TownRec = {};
-        TownRec.HeroIndex = HeroIndex;
-        std::snprintf(TownRec.MapName, sizeof TownRec.MapName, "%s",
+        CurrentGame.Town = {};
+        CurrentGame.Town.HeroIndex = HeroIndex;
+        std::snprintf(CurrentGame.Town.MapName, sizeof CurrentGame.Town.MapName, "%s",
                       Data.NewGame[0].MapName.c_str());
-        TownRec.X = Data.NewGame[0].X;
-        TownRec.Y = Data.NewGame[0].Y;
+        CurrentGame.Town.X = Data.NewGame[0].X;
+        CurrentGame.Town.Y = Data.NewGame[0].Y;
       }
       SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;

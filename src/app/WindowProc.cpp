@@ -12,6 +12,9 @@ uint32_t WindowProc(Host* window, uint32_t message, uint32_t wParam, uint32_t lP
   };
   const bool map_mode = GameMode == MODE_MAP && TMapPtr;
   switch (message) {
+    case WM_CLOSE:
+      if (WindowMayClose()) window->PostMessage({WM_DESTROY, 0, 0});
+      return 0;
     case WM_DESTROY:
       window->PostQuitMessage(0);
       return 0;

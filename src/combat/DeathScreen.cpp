@@ -5,6 +5,7 @@
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
 #include "combat/Combat.h"
+#include "data/GameSession.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "gfx/Draw.h"
@@ -103,8 +104,8 @@ bool DeathScreenClick(TMAP& map, int x, int y) {
   if (picked == CHOICE_TOWN) {
     PlayWave(SndClick, 0);
     ReleaseArt();
-    std::string name = FieldText(TownRec.MapName);
-    int tx = TownRec.X, ty = TownRec.Y;
+    std::string name = FieldText(map.Session.Town.MapName);
+    int tx = map.Session.Town.X, ty = map.Session.Town.Y;
     // No town visited yet: the hero comes back where a new game starts.
     if (name.empty() && !Data.NewGame.empty()) {
       name = Data.NewGame[0].MapName;

@@ -5,4 +5,4 @@
 #include <cstdint>
 
 constexpr int kBoxSlots = 2000;
-extern int32_t BoxCI[kBoxSlots];
+extern int32_t (&BoxCI)[kBoxSlots];

@@ -14,12 +14,6 @@
 
 using namespace platform;
 
-int HeroIndex = 0;
-CharInfoRec CharInfo;
-CharPointsRec CharPoints;
-SkillRec SkillList[kSkillCount];
-int32_t WeaponSkillLv = 0;
-
 namespace {
 
 // Sums and products of record values are taken in 64 bits and kept to what a record holds.

@@ -12,7 +12,7 @@
 static_assert(std::endian::native == std::endian::little, "the records are file images");
 
 // 0 for the first hero, 1 for the second; file names use HeroIndex + 1.
-extern int HeroIndex;
+extern int& HeroIndex;
 
 struct CharInfoRec {
   int32_t Level = 0, NextExp = 0, MaxHP = 0, MaxMP = 0, Extra1 = 0, Extra2 = 0, Extra3 = 0;
@@ -20,7 +20,7 @@ struct CharInfoRec {
   int32_t Zero[12] = {};
 };
 static_assert(sizeof(CharInfoRec) == 100);
-extern CharInfoRec CharInfo;
+extern CharInfoRec& CharInfo;
 
 struct PointGroup {
   int32_t Reserved = 0, PerPoint = 0, PointCount = 0, MaxAttr = 0, MaxPoints = 0;
@@ -32,7 +32,7 @@ struct CharPointsRec {
   PointGroup Groups[10];  // 0–4 spent on the skill panel, 5–9 given by scripts
   int32_t Bonus[5] = {};  // MaxHP, MaxMP, AtkRate, DefRate, HitRate
 };
-extern CharPointsRec CharPoints;
+extern CharPointsRec& CharPoints;
 
 struct SkillRec {
   int32_t SkillId = 0, Kept1 = 0, SkillKind = 0;
@@ -45,10 +45,10 @@ struct SkillRec {
 };
 static_assert(sizeof(SkillRec) == 108);
 constexpr int kSkillCount = 41;
-extern SkillRec SkillList[kSkillCount];
+extern SkillRec (&SkillList)[kSkillCount];
 
 // LevelForValue of the hero's first skill of the chosen weapon style.
-extern int32_t WeaponSkillLv;
+extern int32_t& WeaponSkillLv;
 
 void SetLevel(int level);
 void SetPointLimits(int level);

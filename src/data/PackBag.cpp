@@ -13,8 +13,6 @@
 #include "platform/KeyCodes.h"
 #include "platform/Log.h"
 
-PackBagRec Bag;
-HeldItem BagHeld;
 int PortalRequest = 0;
 
 void ItemShape(int kind, int* cols, int* rows) {

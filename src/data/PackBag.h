@@ -26,7 +26,7 @@ struct PackBagRec {
   int32_t SkillPoints = 0;
 };
 static_assert(sizeof(PackBagRec) == 1268);
-extern PackBagRec Bag;
+extern PackBagRec& Bag;
 
 constexpr int kBagCells = 120;
 constexpr int kBagRows = 5;
@@ -77,7 +77,7 @@ struct HeldItem {
   int32_t Item = -1;     // −1: nothing held
   int32_t TopLeft = -1;  // where it came from
 };
-extern HeldItem BagHeld;
+extern HeldItem& BagHeld;
 // Lifts the item whose block covers `cell` out of the grid: false when the cell holds none.
 bool LiftItem(int cell);
 // The held item back at its own place, or where FindRoom finds room; true when the bag holds it

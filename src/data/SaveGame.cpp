@@ -1,11 +1,13 @@
 #include "data/SaveGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "data/BoxState.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "platform/Endian.h"
@@ -15,16 +17,9 @@
 
 using namespace platform;
 
-LocationRec TownRec, DungeonRec, ReturnRec;
-int32_t mapci = 0;
-int32_t manci[kManciCount] = {};
-
 std::function<bool(const std::string& step)> SaveStepHook;
 
 namespace {
-constexpr size_t kManciAt = 1424, kBoxAt = 17424, kMonstersAt = 25424;
-static_assert(kMonstersAt + kMonsterRows * 164 == kSaveSize);
-
 constexpr char kJournal[] = "Save\\SaveSet.jnl";
 constexpr char kJournalHead[] = "meridian save set";
 // A file's new content waits beside it under this suffix until the set is replaced.
@@ -38,9 +33,31 @@ bool Stop(const std::string& step) {
   return SaveStepHook && SaveStepHook(step);
 }
 
-// The names a journal lists, or nullopt when it is not one of ours: every name is a file
-// directly in Save\, so a damaged journal can never replace anything else.
-std::optional<std::vector<std::string>> ParseJournal(std::span<const uint8_t> bytes) {
+// A journal's line for a file the set removes rather than replaces.
+constexpr char kRemoveMark = '-';
+
+// The folder of a file of the save set: Save\ or a hero's folder in it.
+std::string FolderOf(const std::string& name) {
+  return name.substr(0, name.find_last_of('\\'));
+}
+
+// Whether a journal may name the file: one directly in Save\ or in a hero's folder there, so a
+// damaged journal can never replace or remove anything else.
+bool SaveSetName(const std::string& n) {
+  for (const char* folder : {"Save\\Panda\\", "Save\\Falcon\\", "Save\\"}) {
+    const size_t len = std::strlen(folder);
+    if (n.size() > len && n.compare(0, len, folder) == 0)
+      return n.find_first_of("\\/", len) == std::string::npos && n.find("..") == std::string::npos;
+  }
+  return false;
+}
+
+struct JournalNames {
+  std::vector<std::string> Replaced, Removed;
+};
+
+// The names a journal lists, or nullopt when it is not one of ours.
+std::optional<JournalNames> ParseJournal(std::span<const uint8_t> bytes) {
   std::vector<std::string> lines;
   std::string line;
   for (uint8_t c : bytes) {
@@ -53,12 +70,26 @@ std::optional<std::vector<std::string>> ParseJournal(std::span<const uint8_t> by
   }
   if (!line.empty() || lines.size() < 2 || lines.front() != kJournalHead || lines.back() != "end")
     return std::nullopt;
-  std::vector<std::string> names(lines.begin() + 1, lines.end() - 1);
-  for (const std::string& n : names)
-    if (n.size() <= 5 || n.compare(0, 5, "Save\\") != 0 ||
-        n.find_first_of("\\/", 5) != std::string::npos || n.find("..") != std::string::npos)
-      return std::nullopt;
+  JournalNames names;
+  for (auto it = lines.begin() + 1; it != lines.end() - 1; ++it) {
+    const bool removed = !it->empty() && (*it)[0] == kRemoveMark;
+    const std::string n = removed ? it->substr(1) : *it;
+    if (!SaveSetName(n)) return std::nullopt;
+    (removed ? names.Removed : names.Replaced).push_back(n);
+  }
   return names;
+}
+
+// Every folder the set touches is flushed, Save\ first.
+bool SyncSetFolders(const JournalNames& names, std::string* error) {
+  std::vector<std::string> folders = {"Save"};
+  for (const auto* list : {&names.Replaced, &names.Removed})
+    for (const std::string& n : *list)
+      if (std::find(folders.begin(), folders.end(), FolderOf(n)) == folders.end())
+        folders.push_back(FolderOf(n));
+  for (const std::string& f : folders)
+    if (!GameRoot->SyncFolder(f, error)) return false;
+  return true;
 }
 
 // Temporary files left in the save folders by an interrupted write; their number.
@@ -104,63 +135,49 @@ std::string GroundItemFileName(int hero_index, const std::string& map_name) {
 }
 
 std::vector<uint8_t> BuildSave() {
-  std::vector<uint8_t> out(kSaveSize, 0);
-  std::memcpy(out.data(), &TownRec, 28);
-  std::memcpy(out.data() + 28, &ReturnRec, 28);
-  std::memcpy(out.data() + 56, &CharInfo, 100);
-  std::memcpy(out.data() + 156, &Bag, sizeof Bag);
-  std::memcpy(out.data() + kManciAt, manci, sizeof manci);
-  std::memcpy(out.data() + kBoxAt, BoxCI, sizeof(int32_t) * kBoxSlots);
-  if (Data.MonsterBytes.size() == kMonsterRows * 164)
-    std::memcpy(out.data() + kMonstersAt, Data.MonsterBytes.data(), Data.MonsterBytes.size());
-  return out;
+  return CurrentGame.BuildSave(Data);
 }
 
 bool ParseSave(std::span<const uint8_t> bytes, std::string* error) {
-  if (bytes.size() != kSaveSize) {
-    if (error)
-      *error = "holds " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(kSaveSize);
-    return false;
-  }
-  std::memcpy(&TownRec, bytes.data(), 28);
-  std::memcpy(&ReturnRec, bytes.data() + 28, 28);
-  TownRec.MapName[15] = ReturnRec.MapName[15] = 0;
-  std::memcpy(&CharInfo, bytes.data() + 56, 100);
-  std::memcpy(&Bag, bytes.data() + 156, sizeof Bag);
-  std::memcpy(manci, bytes.data() + kManciAt, sizeof manci);
-  std::memcpy(BoxCI, bytes.data() + kBoxAt, sizeof(int32_t) * kBoxSlots);
-  Data.MonsterBytes.assign(bytes.begin() + kMonstersAt, bytes.end());
-  RefreshMonsters();
-  // Counts and item indexes from the file are kept inside what the game can use.
-  if (Bag.QuestCount < 0 || Bag.QuestCount > 128) Bag.QuestCount = 0;
-  // An unknown item is dropped with every cell it covered; a covered cell whose top-left no
-  // longer holds an item would stay taken for ever.
-  for (int32_t& c : Bag.Cells)
-    if (c >= 0 && !ItemAt(c)) c = -1;
-  for (int32_t& c : Bag.Cells)
-    if (c <= -100) {
-      const int32_t top = -c - 100;
-      if (top >= kBagCells || Bag.Cells[top] < 0) c = -1;
-    }
-  return true;
+  return CurrentGame.ParseSave(bytes, Data, error);
 }
 
 bool SaveGame() {
+  return SaveGame(CurrentGame);
+}
+
+bool SaveGame(GameSession& game) {
   if (!GameRoot) return false;
   // An item in the middle of a drag is saved where it belongs.
   ReturnHeldItem();
-  if (CharInfo.HP == 0) CharInfo.HP = CharInfo.MaxHP;
+  if (game.Hero.HP == 0) game.Hero.HP = game.Hero.MaxHP;
   std::string error;
   GameRoot->MakeDirs("Save\\Panda", &error);
   GameRoot->MakeDirs("Save\\Falcon", &error);
-  std::vector<SaveFileImage> set = {{SaveFileName(HeroIndex), BuildSave()}};
+  std::vector<SaveFileImage> set = {{SaveFileName(game.HeroIndex), game.BuildSave(Data)}};
   for (SaveFileImage& f : PointFileImages()) set.push_back(std::move(f));
-  if (!WriteSaveSet(set)) return false;
+  // The floors of the dungeons left since the last save belong to this save and to no other.
+  for (const auto& [map, items] : game.Floors)
+    set.push_back({GroundItemFileName(game.HeroIndex, map), BuildGroundItems(items)});
+  std::vector<std::string> removed;
+  if (game.ForgetOldFloors) {
+    GameRoot->Invalidate();
+    const std::string folder = HeroFolder(game.HeroIndex);
+    for (const std::string& f : GameRoot->List(folder + "\\*.ITM")) {
+      std::string name = folder + "\\" + f;
+      if (std::none_of(set.begin(), set.end(),
+                       [&](const SaveFileImage& i) { return i.Name == name; }))
+        removed.push_back(std::move(name));
+    }
+  }
+  if (!WriteSaveSet(set, removed)) return false;
+  game.Floors.clear();
+  game.ForgetOldFloors = false;
   TraceFileEvent("save", set.front().Name);
   return true;
 }
 
-bool WriteSaveSet(std::span<const SaveFileImage> files) {
+bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::string> removed) {
   if (!GameRoot || files.empty()) return false;
   std::string error;
   GameRoot->MakeDirs("Save", &error);
@@ -169,6 +186,7 @@ bool WriteSaveSet(std::span<const SaveFileImage> files) {
     return false;
   };
   static const std::string kFinish = "; the next start completes the save";
+  JournalNames names;
   // 1. Every new content complete and on disk beside its file; the old set is untouched.
   std::string journal = std::string(kJournalHead) + "\n";
   for (const SaveFileImage& f : files) {
@@ -178,6 +196,11 @@ bool WriteSaveSet(std::span<const SaveFileImage> files) {
     }
     if (Stop("temporary " + f.Name)) return false;
     journal += f.Name + "\n";
+    names.Replaced.push_back(f.Name);
+  }
+  for (const std::string& r : removed) {
+    journal += kRemoveMark + r + "\n";
+    names.Removed.push_back(r);
   }
   journal += "end\n";
   // 2. The journal: from the moment it is on disk, the new set is the one that counts.
@@ -190,12 +213,16 @@ bool WriteSaveSet(std::span<const SaveFileImage> files) {
   if (Stop("journal")) return false;
   if (!GameRoot->SyncFolder("Save", &error)) return fail(error + kFinish);
   if (Stop("journal flushed")) return false;
-  // 3. Each file replaced, the folder flushed, the journal removed.
+  // 3. Each file replaced or removed, the folders flushed, the journal removed.
   for (const SaveFileImage& f : files) {
     if (!GameRoot->Rename(f.Name + kNewSuffix, f.Name, &error)) return fail(error + kFinish);
     if (Stop("replaced " + f.Name)) return false;
   }
-  if (!GameRoot->SyncFolder("Save", &error)) return fail(error + kFinish);
+  for (const std::string& r : removed) {
+    if (GameRoot->Exists(r) && !GameRoot->Remove(r, &error)) return fail(error + kFinish);
+    if (Stop("removed " + r)) return false;
+  }
+  if (!SyncSetFolders(names, &error)) return fail(error + kFinish);
   if (Stop("folder flushed")) return false;
   if (!GameRoot->Remove(kJournal, &error)) return fail(error + kFinish);
   return !Stop("journal removed");
@@ -214,15 +241,21 @@ void RecoverSaveSet() {
     } else {
       // A temporary file still there was not yet put in place; one gone already was.
       bool whole = true;
-      for (const std::string& n : *names)
+      for (const std::string& n : names->Replaced)
         if (GameRoot->Exists(n + kNewSuffix) && !GameRoot->Rename(n + kNewSuffix, n, &error)) {
           platform::LogProblem("data: %s: %s\n", kJournal, error.c_str());
           whole = false;
         }
+      for (const std::string& n : names->Removed)
+        if (GameRoot->Exists(n) && !GameRoot->Remove(n, &error)) {
+          platform::LogProblem("data: %s: %s\n", kJournal, error.c_str());
+          whole = false;
+        }
       if (!whole) return;  // the journal stays for the next start
-      GameRoot->SyncFolder("Save", &error);
+      SyncSetFolders(*names, &error);
+      const size_t n = names->Replaced.size() + names->Removed.size();
       platform::LogProblem("data: %s: an interrupted save was completed (%zu file%s)\n", kJournal,
-                           names->size(), names->size() == 1 ? "" : "s");
+                           n, n == 1 ? "" : "s");
     }
     GameRoot->Remove(kJournal);
   }
@@ -281,15 +314,32 @@ std::vector<GroundItem> ParseGroundItems(std::span<const uint8_t> bytes, std::st
   return out;
 }
 
+std::vector<GroundItem> KeptGroundItems(std::span<const GroundItem> items) {
+  std::vector<GroundItem> kept;
+  for (const GroundItem& g : items)
+    if (g.Slot < 0) kept.push_back(g);
+  return kept;
+}
+
+void RestoreGroundItems(std::span<const GroundItem> saved, std::vector<GroundItem>& items) {
+  for (GroundItem g : saved) {
+    const ItemRec* r = ItemAt(g.Item);
+    if (!r || r->NotRestored) continue;  // unknown items are dropped too
+    g.Slot = -1;
+    g.Box = -1;
+    g.Sound = kDefaultPickSound;  // the file keeps no sound; the item's fall sound is another
+    g.DropTick = 0;
+    g.Serial = 0;
+    items.push_back(g);
+  }
+}
+
 bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> items) {
   if (!GameRoot) return false;
   std::string error;
   GameRoot->MakeDirs(HeroFolder(HeroIndex), &error);
   const std::string name = GroundItemFileName(HeroIndex, map_name);
-  std::vector<GroundItem> kept;
-  for (const GroundItem& g : items)
-    if (g.Slot < 0) kept.push_back(g);
-  if (!GameRoot->WriteAll(name, BuildGroundItems(kept), &error)) {
+  if (!GameRoot->WriteAll(name, BuildGroundItems(KeptGroundItems(items)), &error)) {
     platform::LogProblem("data: %s was not saved: %s\n", name.c_str(), error.c_str());
     return false;
   }
@@ -311,14 +361,7 @@ void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items
     platform::LogProblem("data: %s %s; not read\n", name.c_str(), error.c_str());
     return;
   }
-  for (GroundItem& g : read) {
-    const ItemRec* r = ItemAt(g.Item);
-    if (!r || r->NotRestored) continue;  // unknown items are dropped too
-    g.Slot = -1;
-    g.Box = -1;
-    g.Sound = kDefaultPickSound;  // the file keeps no sound; the item's fall sound is another
-    items.push_back(g);
-  }
+  RestoreGroundItems(read, items);
 }
 
 void DeleteGroundItems(int hero_index) {

@@ -18,12 +18,11 @@ struct LocationRec {
   int32_t X = 0, Y = 0;
 };
 static_assert(sizeof(LocationRec) == 28);
-extern LocationRec TownRec, DungeonRec, ReturnRec;
 
 // The story's counters: one per map visit (not saved) and 4000 saved ones.
 constexpr int kManciCount = 4000;
-extern int32_t mapci;
-extern int32_t manci[kManciCount];
+extern int32_t& mapci;
+extern int32_t (&manci)[kManciCount];
 
 // The sound of picking up an item that names none of its own.
 constexpr int32_t kDefaultPickSound = 1010;
@@ -55,14 +54,19 @@ bool ParseSave(std::span<const uint8_t> bytes, std::string* error);
 // loading (which repairs them with a line) and by `meridian-tool check` (which fails the file).
 std::vector<FieldCheck> SavedValueChecks();
 
-// Writes the current hero's save game and point files; HP 0 is saved as full.
-bool SaveGame();
+struct GameSession;
+// Writes the hero's save game, point files and the floors of the dungeons left since the last
+// save as one set; HP 0 is saved as full. False (with a line, the old set whole on disk) when
+// the set could not be written: the session keeps everything for the next try.
+bool SaveGame(GameSession& game);
+bool SaveGame();  // the process's session
 
 // Replaces files of Save\ as one set: every new content is written and flushed beside its
 // file first, then a journal names the set, then each file is replaced, then the journal goes.
-// False, with a message, when the old set is still the whole of what is on disk or when the
-// journal is left for RecoverSaveSet to finish.
-bool WriteSaveSet(std::span<const SaveFileImage> files);
+// `removed` names files of the old set that the new one no longer has. False, with a message,
+// when the old set is still the whole of what is on disk or when the journal is left for
+// RecoverSaveSet to finish.
+bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::string> removed = {});
 // At start-up: a journal left by an interrupted save completes its set; without one, the
 // temporary files of a save that never reached its journal are removed.
 void RecoverSaveSet();
@@ -74,8 +78,13 @@ bool LoadGame(int hero_index);
 
 std::vector<uint8_t> BuildGroundItems(std::span<const GroundItem> items);
 std::vector<GroundItem> ParseGroundItems(std::span<const uint8_t> bytes, std::string* error);
-// Writes the items that may lie there again on the next visit: scripted items (slot 0 or
-// more) are placed anew by the map's script, so they are left out.
+// The items that may lie there again on the next visit: scripted items (slot 0 or more) are
+// placed anew by the map's script, so they are left out.
+std::vector<GroundItem> KeptGroundItems(std::span<const GroundItem> items);
+// Those items as they come back from a saved floor: known items that may be restored, with no
+// slot, box or sound of their own.
+void RestoreGroundItems(std::span<const GroundItem> saved, std::vector<GroundItem>& items);
+// Writes the map's floor file alone, outside any save set.
 bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> items);
 // Appends the map's saved items (those whose item may come back) to `items`.
 void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items);

@@ -334,11 +334,11 @@ std::vector<uint8_t> ReadData(const std::string& name, size_t row_size,
 }
 }  // namespace
 
-void RefreshMonsters() {
-  Data.Monsters.clear();
+void RefreshMonsters(GameTables& tables) {
+  tables.Monsters.clear();
   for (size_t i = 0; i < kMonsterRows; ++i) {
-    MonsterRec r = ParseRecord<MonsterRec>(Data.MonsterBytes.data() + i * MonsterRec::kSize);
-    Data.Monsters.push_back(std::move(r));
+    MonsterRec r = ParseRecord<MonsterRec>(tables.MonsterBytes.data() + i * MonsterRec::kSize);
+    tables.Monsters.push_back(std::move(r));
   }
 }
 

@@ -157,7 +157,7 @@ const ItemRec* ItemAt(int index);
 // Display name of the first person with that id, null when none.
 const char* FindNameId(int32_t id);
 // Re-reads the monster table's parsed rows from MonsterBytes (after a save game is loaded).
-void RefreshMonsters();
+void RefreshMonsters(GameTables& tables = Data);
 // The hero's speeds in pixels per ms; the new-game data sets them (0.25 and 0.1 until then).
 extern float HeroRunSpeed;
 extern float HeroWalkSpeed;

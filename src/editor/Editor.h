@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor/CellPaint.h"
 #include "editor/FileListBox.h"
 #include "editor/InputBox.h"
+#include "editor/MapSave.h"
 #include "editor/MenuList.h"
 #include "map/Map.h"
 
@@ -46,7 +48,7 @@ enum MenuKind : int {
   MENU_CELLS = 2,
   MENU_OBJECTS = 3,
   MENU_PEOPLE = 4,
-  MENU_CONFIRM = 5,  // "discard the unsaved edits?"
+  MENU_CONFIRM = 5,  // a question before something is lost: its items follow the pending step
 };
 
 enum FileAction : int {
@@ -100,8 +102,20 @@ std::string PlayMapName(const std::string& edited);
 // What the next click on a figure or an effect is for.
 enum class ClickMode { kNone, kPersonId, kPersonAction, kPersonDir, kEffectSpeed, kEffectType };
 
-// What waits for the user's word before it throws unsaved edits away.
-enum class Pending { kNone, kNew, kLoad, kLoadFloor, kQuit, kRenameOver };
+// What waits for the user's word before it throws unsaved edits away, takes the name of a map
+// that exists, or writes over a file that did not load.
+enum class Pending {
+  kNone,
+  kNew,
+  kLoad,
+  kLoadFloor,
+  kQuit,
+  kClose,
+  kRenameOver,
+  kNewOver,
+  kSaveDamaged,
+  kLeaveDamaged
+};
 
 class Editor final : public MapEditor {
  public:
@@ -118,7 +132,9 @@ class Editor final : public MapEditor {
   // Operations, also driven by tests.
   void OpenMenu(MenuKind kind);
   void RunMenuItem(MenuKind kind, int item);
-  bool Save();
+  // Saves the map's three files; a file whose earlier load failed is written over only when
+  // `overwrite_damaged` (otherwise the question is asked and nothing is written).
+  bool Save(bool overwrite_damaged = false);
   bool SaveMapInfo();
   void NewSpace(const std::string& name);
   bool LoadSpace(const std::string& file);
@@ -174,6 +190,10 @@ class Editor final : public MapEditor {
   bool PlayHere();
   std::optional<PlayRequest> TakePlayRequest() override;
   void Resume(bool played) override;
+  bool MayClose() override;
+  // What an open question asks (UTF-8), shown on the status line; null when none is open.
+  const char* Question() const;
+  bool Unsaved() const override { return Dirty; }
   void KeyDown(uint8_t code);
   void KeyUp(uint8_t code);
 
@@ -228,6 +248,10 @@ class Editor final : public MapEditor {
   void Restore(const Snapshot& s);
   void RestoreTextures(const std::vector<TexRec>& recs);
   void ResetHistory();
+  // The map as its three files would hold it, and the one that was last saved or loaded: a step
+  // back to it leaves nothing unsaved.
+  std::vector<uint8_t> FilesImage() const;
+  void MarkSaved();
 
   // The frame's pictures (EditorView.cpp).
   void DrawGrid();
@@ -259,7 +283,10 @@ class Editor final : public MapEditor {
   void RunPending();
 
   // Files (EditorFiles.cpp).
-  void Leave();
+  // The main menu's leave: saves as "Temp" and leaves; a failed save keeps the editor open.
+  void Leave(bool overwrite_damaged = false);
+  // Writes the three files; a damaged file is asked about first (`ask` runs on agreement).
+  bool WriteFiles(bool overwrite_damaged, Pending ask);
   void MakeBlank(const std::string& name);
 
   // Placed objects (ObjectOps.cpp).
@@ -286,7 +313,13 @@ class Editor final : public MapEditor {
   InputKind input_kind_ = INPUT_NONE;
   Pending pending_ = Pending::kNone;
   std::string pending_arg_;
+  // Each file whose .bak holds it as it was before this run first wrote over it.
+  KeptOriginals kept_originals_;
+  // The files (case-folded game-root names) of the loaded map that exist but did not load: a
+  // save would replace them with what the editor holds, so it asks first.
+  std::set<std::string> damaged_;
   std::vector<Snapshot> undo_, redo_;
+  std::vector<uint8_t> saved_image_;
   HeldKeys keys_;
   bool held_[256] = {};
   std::optional<PlayRequest> play_;

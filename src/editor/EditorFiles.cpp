@@ -16,16 +16,20 @@
 
 namespace editor {
 
-bool Editor::Save() {
+bool Editor::Save(bool overwrite_damaged) {
+  return WriteFiles(overwrite_damaged, Pending::kSaveDamaged);
+}
+
+bool Editor::WriteFiles(bool overwrite_damaged, Pending ask) {
   PutBack();
   const std::string name = map_.MapName();
   const std::string problem = MapNameProblem(name);
   std::string error;
   bool ok = false;
   if (!problem.empty()) {
-    error = "map name \"" + platform::PrintableName(name) + "\": " + problem;
+    error = "空間名稱「" + platform::PrintableName(name) + "」" + problem;
   } else if (!GameRoot) {
-    error = "no game root to save into";
+    error = "沒有可以儲存的遊戲目錄";
   } else {
     const std::string base = std::string(kMapFolder) + "\\" + name;
     const std::vector<FileToSave> files = {
@@ -33,12 +37,24 @@ bool Editor::Save() {
         {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
         {base + ".Mif", BuildMif(map_.Grid)},
     };
-    ok = SaveFiles(*GameRoot, files, &error);
+    if (!overwrite_damaged)
+      for (const FileToSave& f : files)
+        if (damaged_.count(platform::FoldCase(f.Name))) {
+          // What did not load is still on the disk, whole or in part: the modder says whether
+          // the editor's empty version replaces it.
+          Report(false, "未儲存︰" + f.Name + " 讀入時已損壞，覆蓋前請確認");
+          pending_ = ask;
+          OpenMenu(MENU_CONFIRM);
+          return false;
+        }
+    ok = SaveFiles(*GameRoot, files, &error, &kept_originals_);
+    if (ok)
+      for (const FileToSave& f : files) damaged_.erase(platform::FoldCase(f.Name));
   }
-  if (ok) Dirty = false;
+  if (ok) MarkSaved();
   TraceEvent("editor", ", \"operation\": \"save\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "saved " + name + ".Map, .NPC and .Mif" : "save failed: " + error);
+  Report(ok, ok ? "已儲存 " + name + ".Map、.NPC 與 .Mif" : "儲存失敗︰" + error);
   return ok;
 }
 
@@ -51,7 +67,7 @@ bool Editor::SaveMapInfo() {
                    {{std::string(kMapFolder) + "\\" + name + ".Mif", BuildMif(map_.Grid)}}, &error);
   TraceEvent("editor", ", \"operation\": \"save_info\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "saved " + name + ".Mif" : "save failed: " + error);
+  Report(ok, ok ? "已儲存 " + name + ".Mif" : "儲存失敗︰" + error);
   return ok;
 }
 
@@ -69,7 +85,7 @@ bool Editor::ExportPicture() {
   }
   TraceEvent("editor", ", \"operation\": \"export\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "wrote " + name + ".BMP" : "export failed: " + error);
+  Report(ok, ok ? "已寫出 " + name + ".BMP" : "轉換失敗︰" + error);
   return ok;
 }
 
@@ -88,26 +104,47 @@ void Editor::MakeBlank(const std::string& name) {
 
 void Editor::NewSpace(const std::string& name) {
   MakeBlank(name);
+  damaged_.clear();
   ResetHistory();
-  Dirty = false;
+  MarkSaved();
   TraceEvent("editor", ", \"operation\": \"new\", \"map\": \"" + JsonText(name) + "\"");
-  Report(true, "new map " + name);
+  Report(true, "全新空間 " + name);
 }
 
 bool Editor::LoadSpace(const std::string& file) {
   const int old_x = map_.CameraX, old_y = map_.CameraY;
   map_.CameraX = map_.CameraY = 0;
-  const bool ok = map_.LoadProject(file);
+  // The file's own name is the map's, as written: a copy of another map's files is edited and
+  // saved as itself, and the name inside is made to agree at the next save.
+  const size_t dot = file.rfind('.');
+  const std::string own = dot == std::string::npos ? file : file.substr(0, dot);
+  const bool ok = MapNameProblem(own).empty() && map_.LoadProject(file, own);
+  std::string damage;
   if (!ok) {
     map_.CameraX = old_x;
     map_.CameraY = old_y;
   } else {
     ResetHistory();
-    Dirty = false;
+    MarkSaved();
+    damaged_.clear();
+    const std::string base = std::string(kMapFolder) + "\\" + own;
+    const std::pair<const std::string*, const char*> parts[] = {{&map_.LoadProblems.People, ".NPC"},
+                                                                {&map_.LoadProblems.Cells, ".Mif"}};
+    for (const auto& [why, ext] : parts)
+      if (!why->empty()) {
+        damaged_.insert(platform::FoldCase(base + ext));
+        damage += (damage.empty() ? "" : "；") + own + ext + " 損壞（" + *why + "）";
+      }
   }
   TraceEvent("editor", ", \"operation\": \"load\", \"map\": \"" + JsonText(file) +
-                           "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "loaded " + file : "cannot load Data\\Map\\" + file + " (see the log)");
+                           "\", \"ok\": " + (ok ? "true" : "false") +
+                           ", \"damaged\": " + std::to_string(damaged_.size()));
+  if (!ok)
+    Report(false, "無法讀入 Data\\Map\\" + file + "（詳見記錄檔）");
+  else if (!damage.empty())
+    Report(false, "已讀入 " + file + "，但 " + damage + "︰儲存前會先詢問");
+  else
+    Report(true, "已讀入 " + file);
   return ok;
 }
 
@@ -117,7 +154,7 @@ bool Editor::LoadFloor(const std::string& file) {
   if (!map_.LoadM16Floor(std::string(kMapFolder) + "\\" + file)) {
     map_.CameraX = old_x;
     map_.CameraY = old_y;
-    Report(false, "cannot open the floor Data\\Map\\" + file);
+    Report(false, "無法開啟地圖 Data\\Map\\" + file);
     return false;
   }
   // The floor's name is the file's without ".MT16".
@@ -130,7 +167,7 @@ bool Editor::LoadFloor(const std::string& file) {
   ResetHistory();
   Dirty = true;
   TraceEvent("editor", ", \"operation\": \"floor\", \"map\": \"" + JsonText(file) + "\"");
-  Report(true, "floor " + file);
+  Report(true, "已讀入地圖 " + file);
   return true;
 }
 
@@ -140,8 +177,8 @@ bool Editor::LoadMapInfoFile(const std::string& file) {
   auto bytes = GameRoot ? GameRoot->ReadAll(path, &error) : std::nullopt;
   auto grid = bytes ? ParseMif(*bytes, map_.Grid.size()) : std::nullopt;
   if (!grid) {
-    Report(false, bytes ? path + " does not hold a " + std::to_string(map_.GridWidth) + " x " +
-                              std::to_string(map_.GridHeight) + " grid"
+    Report(false, bytes ? path + " 不是 " + std::to_string(map_.GridWidth) + " x " +
+                              std::to_string(map_.GridHeight) + " 格的資訊"
                         : error);
     return false;
   }
@@ -149,7 +186,7 @@ bool Editor::LoadMapInfoFile(const std::string& file) {
   map_.Grid = std::move(*grid);
   GridChanged();
   Dirty = true;
-  Report(true, "cells from " + file);
+  Report(true, "已載入資訊 " + file);
   return true;
 }
 
@@ -157,14 +194,19 @@ void Editor::Rename(const std::string& name) {
   SetField(map_.Header.MapName, name);
   Dirty = true;
   TraceEvent("editor", ", \"operation\": \"rename\", \"map\": \"" + JsonText(name) + "\"");
-  Report(true, "the map is now " + name + " (written at the next save)");
+  Report(true, "空間改名為 " + name + "（下次儲存時寫出）");
 }
 
-void Editor::Leave() {
+void Editor::Leave(bool overwrite_damaged) {
   PutBack();
-  ClearScreen();
+  const std::string name = map_.MapName();
   SetField(map_.Header.MapName, "Temp");
-  Save();
+  if (!WriteFiles(overwrite_damaged, Pending::kLeaveDamaged)) {
+    // The edits were not saved anywhere: the editor stays, the reason on its status line.
+    SetField(map_.Header.MapName, name);
+    return;
+  }
+  ClearScreen();
   map_.SubState = SUB_TO_TITLE;
 }
 
@@ -182,11 +224,11 @@ bool Editor::PlayHere() {
   const int x = map_.MouseMapX, y = map_.MouseMapY;
   if (!map_.Floor.Loaded() || x < 0 || y < 0 || x >= map_.Floor.MapWidth ||
       y >= map_.Floor.MapHeight) {
-    Report(false, "play: the cursor is not on the map");
+    Report(false, "試玩︰游標不在地圖上");
     return false;
   }
   if (CellBlocked(map_.CellAt(x / kCellSize, y / kCellSize))) {
-    Report(false, "play: the cell under the cursor is blocked; the hero cannot stand there");
+    Report(false, "試玩︰游標下的格子是 BLOCK，主角無法站在那裡");
     return false;
   }
   // The edited map's own files stay as they are: the game reads a copy under the scratch name.
@@ -197,7 +239,7 @@ bool Editor::PlayHere() {
   const std::vector<FileToSave> files = {{base + ".Map", BuildMapFile(data)},
                                          {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
                                          {base + ".Mif", BuildMif(map_.Grid)}};
-  std::string error = GameRoot ? "" : "no game root to save into";
+  std::string error = GameRoot ? "" : "沒有可以儲存的遊戲目錄";
   const bool ok = GameRoot && SaveFiles(*GameRoot, files, &error);
   // The scratch map's earlier copy is worth nothing.
   if (ok)
@@ -206,7 +248,7 @@ bool Editor::PlayHere() {
                            "\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
                            ", \"ok\": " + (ok ? "true" : "false"));
   if (!ok) {
-    Report(false, "play: " + error);
+    Report(false, "試玩︰" + error);
     return false;
   }
   play_ = PlayRequest{name, x, y};
@@ -231,7 +273,7 @@ void Editor::Resume(bool played) {
   map_.Now = map_.LastFrame = ::GetTickCount();
   TraceEvent("editor",
              ", \"operation\": \"resume\", \"map\": \"" + JsonText(map_.MapName()) + "\"");
-  Report(played, played ? "back from playing " + map_.MapName()
-                        : "play: the game could not start on the map (see the log)");
+  Report(played,
+         played ? "試玩結束，回到 " + map_.MapName() : "試玩︰遊戲無法在此地圖開始（詳見記錄檔）");
 }
 }  // namespace editor

@@ -89,6 +89,20 @@ void Editor::RestoreTextures(const std::vector<TexRec>& recs) {
   now = std::move(list);
 }
 
+std::vector<uint8_t> Editor::FilesImage() const {
+  std::vector<uint8_t> image = BuildMapFile(map_.ToFileData());
+  const auto people = BuildNpcFile(map_.PeopleRecords());
+  const auto cells = BuildMif(map_.Grid);
+  image.insert(image.end(), people.begin(), people.end());
+  image.insert(image.end(), cells.begin(), cells.end());
+  return image;
+}
+
+void Editor::MarkSaved() {
+  Dirty = false;
+  saved_image_ = FilesImage();
+}
+
 void Editor::ResetHistory() {
   undo_.clear();
   redo_.clear();
@@ -100,6 +114,7 @@ void Editor::Undo() {
   redo_.push_back(Take());
   Restore(undo_.back());
   undo_.pop_back();
+  Dirty = FilesImage() != saved_image_;
   TraceEvent("editor", ", \"operation\": \"undo\"");
 }
 
@@ -109,6 +124,7 @@ void Editor::Redo() {
   undo_.push_back(Take());
   Restore(redo_.back());
   redo_.pop_back();
+  Dirty = FilesImage() != saved_image_;
   TraceEvent("editor", ", \"operation\": \"redo\"");
 }
 }  // namespace editor

@@ -9,6 +9,7 @@
 #include "editor/MapName.h"
 #include "map/Keyboard.h"
 #include "platform/GameFiles.h"
+#include "platform/Host.h"
 #include "platform/Trace.h"
 
 namespace editor {
@@ -25,8 +26,32 @@ const char* const kMenuItems[][12] = {
      "轉移Ｗ軸", "重設Ｗ軸", "清除偏斜", "重設ｚ軸"},
     {"新增人物", "設定範圍", "人物型態", "人物方向 [D]", "人物ＩＤ", "新增特效", "特效速率",
      "特效型態"},
-    {"放棄未存的修改", "返回編輯"},
 };
+
+// The question each pending step asks: what agreeing does, then going back.
+struct QuestionRow {
+  Pending what;
+  const char* agree;
+  const char* asks;  // shown on the status line while the question is open
+};
+constexpr QuestionRow kQuestions[] = {
+    {Pending::kNew, "放棄未存的修改", "有未儲存的修改︰放棄它們嗎？"},
+    {Pending::kLoad, "放棄未存的修改", "有未儲存的修改︰放棄它們嗎？"},
+    {Pending::kLoadFloor, "放棄未存的修改", "有未儲存的修改︰放棄它們嗎？"},
+    {Pending::kQuit, "放棄未存的修改", "有未儲存的修改︰放棄它們並離開嗎？"},
+    {Pending::kClose, "放棄修改並關閉", "有未儲存的修改︰放棄它們並關閉視窗嗎？"},
+    {Pending::kRenameOver, "覆蓋那個空間", "已有同名的空間︰儲存時要覆蓋它嗎？"},
+    {Pending::kNewOver, "覆蓋那個空間", "已有同名的空間︰儲存時要覆蓋它嗎？"},
+    {Pending::kSaveDamaged, "覆蓋損壞的檔案", "有檔案讀取失敗︰儲存會以編輯器內容覆蓋它"},
+    {Pending::kLeaveDamaged, "覆蓋損壞的檔案", "有檔案讀取失敗︰儲存會以編輯器內容覆蓋它"},
+};
+constexpr const char* kGoBack = "返回編輯";
+
+const QuestionRow* QuestionOf(Pending what) {
+  for (const QuestionRow& q : kQuestions)
+    if (q.what == what) return &q;
+  return nullptr;
+}
 
 enum FileItem {
   FILES_NEW,
@@ -44,8 +69,14 @@ enum FileItem {
 
 void Editor::OpenMenu(MenuKind kind) {
   menu_ = std::make_unique<MenuList>(kind == MENU_MAIN ? 0 : 40, kind == MENU_MAIN ? 0 : 20);
-  for (const char* item : kMenuItems[kind])
-    if (item) menu_->Add(Big5(item));
+  if (kind == MENU_CONFIRM) {
+    const QuestionRow* q = QuestionOf(pending_);
+    menu_->Add(Big5(q ? q->agree : "確定"));
+    menu_->Add(Big5(kGoBack));
+  } else {
+    for (const char* item : kMenuItems[kind])
+      if (item) menu_->Add(Big5(item));
+  }
   menu_kind_ = kind;
   map_.SubState = SUB_EDIT_MENU;
 }
@@ -100,7 +131,8 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
           SaveMapInfo();
           break;
         case FILES_RENAME:
-          OpenInput(INPUT_RENAME, "輸入更新空間名稱︰", map_.MapName(), kMaxMapName, false, 0, 0);
+          OpenInput(INPUT_RENAME, "輸入更新空間名稱︰", map_.MapName(), kNameBoxLength, false, 0,
+                    0);
           break;
         case FILES_EXPORT:
           ExportPicture();
@@ -189,7 +221,7 @@ void Editor::FinishFiles() {
   files_.reset();
   map_.SubState = SUB_FREE;
   if (file.empty()) {
-    Report(false, folder ? "a folder cannot be opened as a file" : "no file was chosen");
+    Report(false, folder ? "資料夾不能當作檔案開啟" : "沒有選取檔案");
     return;
   }
   switch (action) {
@@ -228,7 +260,7 @@ void Editor::FinishInput() {
     if (!problem.empty()) {
       // The box stays open for the user to correct the name.
       input_->Result = INPUT_OPEN;
-      Report(false, "map name \"" + platform::PrintableName(text) + "\": " + problem);
+      Report(false, "空間名稱「" + platform::PrintableName(text) + "」" + problem);
       return;
     }
   }
@@ -236,16 +268,19 @@ void Editor::FinishInput() {
   map_.SubState = SUB_FREE;
   switch (kind) {
     case INPUT_NEW_NAME:
-      NewSpace(text);
-      break;
     case INPUT_RENAME: {
-      const bool other = platform::FoldCase(text) != platform::FoldCase(map_.MapName());
-      if (other && GameRoot && GameRoot->Exists(std::string(kMapFolder) + "\\" + text + ".Map")) {
+      // A name another map's files already have is taken only when the modder says so: the
+      // next save writes over that map.
+      const bool rename = kind == INPUT_RENAME;
+      const bool same = rename && platform::FoldCase(text) == platform::FoldCase(map_.MapName());
+      if (!same && GameRoot && GameRoot->Exists(std::string(kMapFolder) + "\\" + text + ".Map")) {
         pending_arg_ = text;
-        pending_ = Pending::kRenameOver;
+        pending_ = rename ? Pending::kRenameOver : Pending::kNewOver;
         OpenMenu(MENU_CONFIRM);
-      } else {
+      } else if (rename) {
         Rename(text);
+      } else {
+        NewSpace(text);
       }
       break;
     }
@@ -262,7 +297,7 @@ void Editor::FinishInput() {
         } else if (kind == INPUT_PERSON_ACTION) {
           const int code = ActionCodeOf(text.c_str());
           if (code < 0) {
-            Report(false, "no action is called \"" + platform::PrintableName(text) + "\"");
+            Report(false, "沒有叫做「" + platform::PrintableName(text) + "」的動作");
             break;
           }
           a.SetAction(code, a.Dir, 0);
@@ -299,6 +334,26 @@ void Editor::FinishInput() {
   }
 }
 
+const char* Editor::Question() const {
+  if (map_.SubState != SUB_EDIT_MENU || !menu_ || menu_kind_ != MENU_CONFIRM) return nullptr;
+  const QuestionRow* q = QuestionOf(pending_);
+  return q ? q->asks : nullptr;
+}
+
+bool Editor::MayClose() {
+  PutBack();
+  if (!Dirty) {
+    TraceEvent("editor", ", \"operation\": \"close\"");
+    return true;
+  }
+  // Whatever is open gives way to the question.
+  files_.reset();
+  input_.reset();
+  pending_ = Pending::kClose;
+  OpenMenu(MENU_CONFIRM);
+  return false;
+}
+
 void Editor::AskThen(Pending what) {
   pending_ = what;
   if (Dirty)
@@ -312,7 +367,7 @@ void Editor::RunPending() {
   pending_ = Pending::kNone;
   switch (what) {
     case Pending::kNew:
-      OpenInput(INPUT_NEW_NAME, "輸入新空間名稱︰", "", kMaxMapName, false, 0, 0);
+      OpenInput(INPUT_NEW_NAME, "輸入新空間名稱︰", "", kNameBoxLength, false, 0, 0);
       break;
     case Pending::kLoad:
       OpenFiles(FILE_SPACE, "*.MAP", kMapFolder);
@@ -324,8 +379,21 @@ void Editor::RunPending() {
       TraceEvent("editor", ", \"operation\": \"quit\"");
       map_.SubState = SUB_TO_TITLE;
       break;
+    case Pending::kClose:
+      TraceEvent("editor", ", \"operation\": \"close\"");
+      if (ghWnd) ghWnd->PostMessage({platform::WM_DESTROY, 0, 0});
+      break;
     case Pending::kRenameOver:
       Rename(pending_arg_);
+      break;
+    case Pending::kNewOver:
+      NewSpace(pending_arg_);
+      break;
+    case Pending::kSaveDamaged:
+      Save(true);
+      break;
+    case Pending::kLeaveDamaged:
+      Leave(true);
       break;
     case Pending::kNone:
       break;

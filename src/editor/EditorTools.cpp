@@ -13,6 +13,11 @@
 
 namespace editor {
 
+namespace {
+// The direction box's top value.
+constexpr int kMaxPersonDir = 15;
+}  // namespace
+
 void Editor::Paint(CellRect cells, bool clear_block) {
   if (Layer == LAYER_NONE) return;
   const int value = Layer == LAYER_BLOCK ? (clear_block ? 0 : 1) : LayerValues[Layer];
@@ -36,12 +41,12 @@ bool Editor::AddTexture(const std::string& file) {
   const size_t dot = file.rfind('.');
   const std::string name = file.substr(0, dot);
   if (name.empty() || name.size() > 15) {
-    Report(false, "texture name \"" + platform::PrintableName(file) + "\" does not fit 15 letters");
+    Report(false, "材質名稱「" + platform::PrintableName(file) + "」超過 15 個字母");
     return false;
   }
   for (const MapTexture& t : map_.Content.Textures)
     if (platform::FoldCase(FieldText(t.Rec.Name)) == platform::FoldCase(name)) {
-      Report(false, "texture " + name + " is already loaded");
+      Report(false, "材質 " + name + " 已經載入");
       return false;
     }
   const std::string path = "Data\\Map\\Obj\\" + file;
@@ -49,7 +54,7 @@ bool Editor::AddTexture(const std::string& file) {
   MapTexture mt;
   mt.Tex.reset(LoadRLE16Texture(path.c_str(), &w, &h, 0));
   if (!mt.Tex) {
-    Report(false, "cannot read the texture " + path);
+    Report(false, "無法讀取材質 " + path);
     return false;
   }
   mt.Rec.Id = map_.Content.Textures.empty() ? 0 : map_.Content.Textures.back().Rec.Id + 1;
@@ -59,7 +64,7 @@ bool Editor::AddTexture(const std::string& file) {
   map_.Content.Textures.push_back(std::move(mt));
   Dirty = true;
   TraceEvent("editor", ", \"operation\": \"texture\", \"map\": \"" + JsonText(name) + "\"");
-  Report(true, "texture " + name);
+  Report(true, "已載入材質 " + name);
   return true;
 }
 
@@ -123,7 +128,7 @@ bool Editor::DeleteTexture(int index) {
   const std::string name = FieldText(textures[static_cast<size_t>(index)].Rec.Name);
   for (const auto& m : map_.Content.Objects)
     if (m->TexIndex == index) {
-      Report(false, "texture " + name + " is used by objects; it stays");
+      Report(false, "材質 " + name + " 仍有物件使用，不能刪除");
       return false;
     }
   Snapshot before = Take();
@@ -137,15 +142,14 @@ bool Editor::DeleteTexture(int index) {
   PickerChoice = -1;
   if (textures.empty()) map_.SubState = SUB_FREE;
   TraceEvent("editor", ", \"operation\": \"delete_texture\", \"map\": \"" + JsonText(name) + "\"");
-  Report(true, "deleted the texture " + name);
+  Report(true, "已刪除材質 " + name);
   return true;
 }
 
 bool Editor::BeginPerson(const std::string& anm) {
   PutBack();
   if (anm.empty() || anm.size() > 15) {
-    Report(false,
-           "animation name \"" + platform::PrintableName(anm) + "\" does not fit 15 letters");
+    Report(false, "動畫名稱「" + platform::PrintableName(anm) + "」超過 15 個字母");
     return false;
   }
   carry_before_ = Take();
@@ -162,8 +166,7 @@ bool Editor::BeginPerson(const std::string& anm) {
 bool Editor::BeginEffect(const std::string& anm) {
   PutBack();
   if (anm.empty() || anm.size() > 15) {
-    Report(false,
-           "animation name \"" + platform::PrintableName(anm) + "\" does not fit 15 letters");
+    Report(false, "動畫名稱「" + platform::PrintableName(anm) + "」超過 15 個字母");
     return false;
   }
   carry_before_ = Take();
@@ -247,9 +250,9 @@ bool Editor::ClickFigure(int x, int y) {
       break;
     }
     case ClickMode::kPersonDir:
-      // Figures face eight ways.
-      OpenInput(INPUT_PERSON_DIR, "輸入人物方向︰", std::to_string(map_.Content.Actors[t]->Dir), 1,
-                true, 0, 7);
+      // An animation holds up to sixteen directions; one its figure lacks is shown as 0.
+      OpenInput(INPUT_PERSON_DIR, "輸入人物方向︰", std::to_string(map_.Content.Actors[t]->Dir), 2,
+                true, 0, kMaxPersonDir);
       break;
     case ClickMode::kEffectSpeed:
       OpenInput(INPUT_EFFECT_SPEED, "輸入特效速率︰",

@@ -59,6 +59,9 @@ void Text(platform::Font* font, const std::string& big5, platform::RECT r, uint3
 
 constexpr uint32_t kLeftLine = platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE;
 constexpr uint32_t kCentred = platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;
+constexpr uint32_t kWrapped = platform::DT_LEFT | platform::DT_TOP | platform::DT_WORDBREAK;
+// The status line: its left edge and the height of one row.
+constexpr int kStatusLeft = 220, kStatusRow = 24;
 
 }  // namespace
 
@@ -237,39 +240,36 @@ void Editor::DrawObjectLines() {
 }
 
 const char* Editor::Hint() const {
+  if (const char* question = Question()) return question;
   switch (map_.SubState) {
     case SUB_EDIT_OBJ_Z:
-      return "z: click an object";
+      return "修正Ｚ軸︰點選物件";
     case SUB_EDIT_OBJ_W:
-      return "W: click an object";
+      return "修正Ｗ軸︰點選物件";
     case SUB_EDIT_STORE_W:
-      return "store W: click an object";
+      return "存下Ｗ軸︰點選物件";
     case SUB_EDIT_SKEW:
-      return SkewPoint ? "line point two: click an object at the point"
-                       : "line point one: click an object at the point";
+      return SkewPoint ? "偏斜點二︰在物件上點選該點" : "偏斜點一︰在物件上點選該點";
     case SUB_EDIT_MOVE_W:
-      return FirstPick < 0 ? "move W: click the object to move"
-                           : "move W: click the object it follows";
+      return FirstPick < 0 ? "轉移Ｗ軸︰點選要移動的物件" : "轉移Ｗ軸︰點選它要跟在後面的物件";
     case SUB_EDIT_CLEAR_SKEW:
-      return "clear line: click an object with a line";
+      return "清除偏斜︰點選有偏斜線的物件";
     case SUB_EDIT_RESET_Z:
-      return FirstPick < 0 ? "reset z: click an object"
-                           : "reset z: click the point its depth line passes through";
+      return FirstPick < 0 ? "重設ｚ軸︰點選物件" : "重設ｚ軸︰點選深度線要通過的點";
     case SUB_EDIT_PLACE:
-      return "click places; Home PgUp End PgDn: corner; H: see-through; Del: drop";
+      return "左鍵放置︰Home PgUp End PgDn 選角落，H 半透明，Delete 放棄";
     default:
       break;
   }
-  if (CarryPerson >= 0 || CarryEffect >= 0)
-    return "click puts down; Space or right button: back; Del: drop";
+  if (CarryPerson >= 0 || CarryEffect >= 0) return "左鍵放下︰空白鍵或右鍵放回原處，Delete 放棄";
   return nullptr;
 }
 
 void Editor::DrawStatusLine() {
   if (demo_root_) {
-    DrawColourBox(220, 528, 580, 24, kStatusBack);
-    Text(map_.FontB, "Demo folder: the next build overwrites it; use --root DIR",
-         {224, 528, 800, 552}, kLeftLine, kFailColour);
+    DrawColourBox(kStatusLeft, 528, kScreenW - kStatusLeft, kStatusRow, kStatusBack);
+    Text(map_.FontA, Big5("示範遊戲目錄︰下次建置會覆蓋它，請用 --root 指定目錄"),
+         {kStatusLeft + 4, 528, kScreenW, 552}, kLeftLine, kFailColour);
   }
   const Point at = CellOf(map_.MouseMapX, map_.MouseMapY);
   const uint32_t cell = map_.CellAt(at.X, at.Y);
@@ -279,17 +279,30 @@ void Editor::DrawStatusLine() {
                 map_.MapName().c_str(), Dirty ? "*" : "", map_.MouseMapX, map_.MouseMapY, at.X,
                 at.Y, CellBlocked(cell) ? 1 : 0, CellSound(cell), CellDoor(cell), CellRegion(cell),
                 CellEvent(cell), map_.SubState, static_cast<int>(Layer), UndoDepth());
-  DrawColourBox(220, 576, 580, 24, kStatusBack);
-  Text(map_.FontB, line, {224, 576, 800, 600}, kLeftLine, kWhite);
-  // What the editor waits for comes first; a result is shown while it is fresh.
+  DrawColourBox(kStatusLeft, kScreenH - kStatusRow, kScreenW - kStatusLeft, kStatusRow,
+                kStatusBack);
+  Text(map_.FontB, line, {kStatusLeft + 4, kScreenH - kStatusRow, kScreenW, kScreenH}, kLeftLine,
+       kWhite);
+  // What the editor waits for comes first; a result is shown while it is fresh. A message too
+  // long for one line wraps upwards, so that the reason of a failure is read whole.
+  std::string message;
+  uint32_t colour = kHintColour;
   if (const char* hint = Hint()) {
-    DrawColourBox(220, 552, 580, 24, kStatusBack);
-    Text(map_.FontB, hint, {224, 552, 800, 576}, kLeftLine, kHintColour);
+    message = Big5(hint);
   } else if (!Status.empty() && map_.Now - StatusTime < kStatusShownMs) {
-    DrawColourBox(220, 552, 580, 24, kStatusBack);
-    Text(map_.FontA, platform::Utf8ToBig5(Status), {224, 552, 800, 576}, kLeftLine,
-         StatusFailed ? kFailColour : kOkColour);
+    message = Big5(Status.c_str());
+    colour = StatusFailed ? kFailColour : kOkColour;
   }
+  if (message.empty()) return;
+  const int bottom = kScreenH - kStatusRow;
+  platform::RECT r{kStatusLeft + 4, 0, kScreenW - 4, 0};
+  if (map_.FontA)
+    map_.FontA->DrawTextA(message.c_str(), -1, &r, kWrapped | platform::DT_CALCRECT, 0);
+  const int high = std::max(kStatusRow, static_cast<int>(r.bottom - r.top) + 4);
+  const int top = bottom - high;
+  DrawColourBox(kStatusLeft, static_cast<float>(top), kScreenW - kStatusLeft,
+                static_cast<float>(high), kStatusBack);
+  Text(map_.FontA, message, {kStatusLeft + 4, top + 2, kScreenW - 4, bottom}, kWrapped, colour);
 }
 
 void Editor::DrawPicker() {

@@ -59,7 +59,7 @@ std::vector<uint16_t> RenderMapPicture(TMAP& map, std::string* error) {
   const FloorStream& floor = map.Floor;
   const int w = floor.MapWidth, h = floor.MapHeight;
   if (!floor.File || w <= 0 || h <= 0) {
-    if (error) *error = "no floor is loaded";
+    if (error) *error = "沒有讀入地圖";
     return {};
   }
   std::vector<uint16_t> out(static_cast<size_t>(w) * static_cast<size_t>(h), 0);

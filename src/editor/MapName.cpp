@@ -3,12 +3,12 @@
 namespace editor {
 
 std::string MapNameProblem(std::string_view name) {
-  if (name.empty()) return "the name is empty";
-  if (name.size() > kMaxMapName) return "the name is longer than 15 letters";
+  if (name.empty()) return "是空的";
+  if (name.size() > kMaxMapName) return "超過 15 個字母";
   for (const char c : name) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     c == '_' || c == '-';
-    if (!ok) return "only letters, digits, '_' and '-' may be used";
+    if (!ok) return "只能用英文字母、數字、「_」與「-」";
   }
   return {};
 }

@@ -8,6 +8,9 @@
 namespace editor {
 
 constexpr size_t kMaxMapName = 15;
+// What a name box takes: more than a name may have, so that a name too long is refused with
+// the reason rather than cut short without a word.
+constexpr size_t kNameBoxLength = 40;
 
 // Empty when the name is acceptable, else the one-line reason.
 std::string MapNameProblem(std::string_view name);

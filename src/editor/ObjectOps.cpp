@@ -71,7 +71,7 @@ void Editor::ObjectMenu(int item) {
     case OBJ_PICK_TEXTURE:
     case OBJ_PICK_SHADOW:
       if (map_.Content.Textures.empty()) {
-        Report(false, "load a texture first");
+        Report(false, "請先載入物件材質");
       } else {
         PickShadow = item == OBJ_PICK_SHADOW;
         PickerChoice = -1;

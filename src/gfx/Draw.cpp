@@ -1,5 +1,7 @@
 #include "gfx/Draw.h"
 
+#include <utility>
+
 #include "gfx/Device.h"
 #include "platform/Clock.h"
 
@@ -60,6 +62,12 @@ void DrawTexQuadFull(float x0, float y0, float x1, float y1, float z, uint32_t c
 void DrawColourTriangle(float x0, float y0, float x1, float y1, float x2, float y2, float z,
                         uint32_t colour) {
   if (!pd3dDevice) return;
+  // The device culls one winding; a flat shape on the screen has no back to hide, so the
+  // corners are put in the order it keeps (clockwise on the screen) whatever order they came in.
+  if ((x1 - x0) * (y2 - y0) - (y1 - y0) * (x2 - x0) < 0) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
   const QuadVertex v[3] = {{x0 - 400, 300 - y0, z, colour, 0, 0},
                            {x1 - 400, 300 - y1, z, colour, 0, 0},
                            {x2 - 400, 300 - y2, z, colour, 0, 0}};

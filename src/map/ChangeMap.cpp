@@ -51,7 +51,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     platform::LogVerbose("map: %s at %d,%d\n", name.c_str(), x, y);
   // An open panel goes first: a dragged item lands back in the bag before the map changes.
   Panels.ClosePanel(*this);
-  if (DungeonMap && Header.MapName[0] != 0) SaveGroundItems(MapName(), Content.GroundItems);
+  LeaveFloor();
   const int old_x = CameraX, old_y = CameraY;
   CameraX = x - 400;
   CameraY = y - 300;
@@ -67,7 +67,14 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   if (Rules)
     for (auto& a : Content.Actors) Rules->SetupFigure(*this, *a);
   SetupHero();
-  if (DungeonMap) LoadGroundItems(MapName(), Content.GroundItems);
+  if (DungeonMap) {
+    // This game's own floor when the hero left it since the last save, else the saved one
+    // (which a new game no longer counts).
+    if (const auto* left = Session.LeftFloor(MapName()))
+      RestoreGroundItems(*left, Content.GroundItems);
+    else if (!Session.ForgetOldFloors)
+      LoadGroundItems(MapName(), Content.GroundItems);
+  }
   NumberGroundItems(*this);
   // The map's script section: doors, people, music; run to its end now.
   LoadTalk(*this);
@@ -89,8 +96,8 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   SubState = SUB_FREE;
   SyncHeroFromRecords();
   ClearNumberedSounds();
-  LocationRec& rec = DungeonMap ? DungeonRec : TownRec;
-  rec.HeroIndex = HeroIndex;
+  LocationRec& rec = DungeonMap ? Session.Dungeon : Session.Town;
+  rec.HeroIndex = Session.HeroIndex;
   std::memcpy(rec.MapName, Header.MapName, sizeof rec.MapName);
   rec.X = x;
   rec.Y = y;

@@ -31,7 +31,8 @@ using namespace platform;
 int RunMode = 1;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-TMAP::TMAP(const char* map_name, std::unique_ptr<WorldRules> rules) : Rules(std::move(rules)) {
+TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> rules)
+    : Session(game), Rules(std::move(rules)) {
   LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);
   FontA = CreateGameFont(200, 580 << 4 | 1);
@@ -70,7 +71,6 @@ TMAP::TMAP(const char* map_name, std::unique_ptr<WorldRules> rules) : Rules(std:
 
 TMAP::~TMAP() {
   Editor.reset();
-  if (SaveOnExit && Mode != MAPMODE_EDITOR && SubState != SUB_ENDING) SaveGame();
   Steps.Release();
   ReleaseContent();
   ReleaseFont(&FontA);
@@ -84,6 +84,11 @@ TMAP::~TMAP() {
   ReleaseTexture(&ItemIconTex);
   ReleaseTexture(&SoundNumTex);
   ReleaseTexture(&SItemTex);
+}
+
+void TMAP::LeaveFloor() {
+  if (DungeonMap && Header.MapName[0] != 0)
+    Session.Floors[MapName()] = KeptGroundItems(Content.GroundItems);
 }
 
 void TMAP::ReleaseContent() {

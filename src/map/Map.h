@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameSession.h"
 #include "map/DrawList.h"
 #include "map/FloorStream.h"
 #include "map/Footsteps.h"
@@ -68,6 +69,10 @@ class MapEditor {
   // waits, its map object kept aside, until the game ends and Resume brings it back.
   virtual std::optional<PlayRequest> TakePlayRequest() { return std::nullopt; }
   virtual void Resume(bool /*played*/) {}
+  // The window is asked to close: true when no unsaved edit would be lost. Otherwise the editor
+  // asks its user, as for leaving, and ends the program itself if the edits are to go.
+  virtual bool MayClose() { return true; }
+  virtual bool Unsaved() const { return false; }
 };
 // The hero's AttackID of a walk to a person (talk on arrival) and to a box (open on arrival).
 constexpr int32_t kArriveTalk = 2001;
@@ -78,9 +83,10 @@ constexpr int32_t kArriveBox = 1000;
 // and the doors; the per-frame game step and the world draw tie them together.
 class TMAP {
  public:
-  // A null name makes the editor's empty map on the "Blank" floor. Without rules the map has
-  // no fights (the editor, and tests of the map alone).
-  explicit TMAP(const char* map_name, std::unique_ptr<WorldRules> rules = nullptr);
+  // A null name makes the editor's empty map on the "Blank" floor. The map plays `game`, which
+  // outlives it. Without rules the map has no fights (the editor, and tests of the map alone).
+  explicit TMAP(const char* map_name, GameSession& game = CurrentGame,
+                std::unique_ptr<WorldRules> rules = nullptr);
   ~TMAP();
   TMAP(const TMAP&) = delete;
   TMAP& operator=(const TMAP&) = delete;
@@ -101,8 +107,15 @@ class TMAP {
   void OnResetDevice();
 
   // Loads Data\Map\<name> (name ends in .Map). A map file or floor that is missing or damaged
-  // is reported once and the current map stays as it was: false.
-  bool LoadProject(const std::string& name);
+  // is reported once and the current map stays as it was: false. With `own_name` (the editor's
+  // load) the map is called that, as written, whatever name its header holds, and its people
+  // and cells are read from the files of that name.
+  bool LoadProject(const std::string& name, const std::string& own_name = {});
+  // Why the people or the cells of the last load were not read from files that exist (empty
+  // when they loaded or have no file): the map then stands without them.
+  struct PartProblems {
+    std::string People, Cells;
+  } LoadProblems;
   // Releases the loaded map's content (figures, objects, effects, items, the animation cache).
   void ClearMap();
   bool LoadM16Floor(const std::string& path);
@@ -186,8 +199,12 @@ class TMAP {
   // The door change of sub-state 4001.
   void DoorChange();
 
-  // Written when the map mode ends (not by tests or development starts).
+  // The game this map is part of.
+  GameSession& Session;
+  // Saved by the shell whenever the map mode ends (not by tests or development starts).
   bool SaveOnExit = false;
+  // The floor as the game keeps it when the hero leaves this map (a dungeon's items stay).
+  void LeaveFloor();
   // A game started from the editor's "play this map": F12 ends it, back to the editor.
   bool PlayTest = false;
 

@@ -117,7 +117,7 @@ bool TMAP::LoadM16Floor(const std::string& path) {
   return true;
 }
 
-bool TMAP::LoadProject(const std::string& name) {
+bool TMAP::LoadProject(const std::string& name, const std::string& own_name) {
   // Everything that can fail is read before the loaded map is let go, so a bad or missing map
   // leaves the current one playing.
   const std::string path = MapPath(name);
@@ -134,8 +134,12 @@ bool TMAP::LoadProject(const std::string& name) {
     return false;
   }
   MapHeader header = file->Header;
-  UpperMapName(header.MapName);
+  if (own_name.empty())
+    UpperMapName(header.MapName);
+  else
+    SetField(header.MapName, own_name);
   const std::string upper = FieldText(header.MapName);
+  PartProblems problems;
   std::vector<NpcRec> people;
   const std::string npc_path = MapPath(upper + ".NPC");
   // A header name that would leave the root names no file: said once here, since the people
@@ -148,10 +152,12 @@ bool TMAP::LoadProject(const std::string& name) {
   else if (GameRoot->Exists(npc_path)) {
     auto npc_bytes = GameRoot->ReadAll(npc_path, &error);
     auto parsed = npc_bytes ? ParseNpcFile(*npc_bytes, &error) : std::nullopt;
-    if (parsed)
+    if (parsed) {
       people = std::move(*parsed);
-    else
+    } else {
       platform::LogProblem("map: %s %s; no one is placed\n", npc_path.c_str(), error.c_str());
+      problems.People = error;
+    }
     // A figure name that would leave the root is never looked up: the person stands there
     // undrawn, and the modder learns why.
     for (const NpcRec& p : people)
@@ -178,7 +184,9 @@ bool TMAP::LoadProject(const std::string& name) {
   WatchIndex = WatchValue = 0;
   Header = header;
   ClearMap();
-  DungeonMap = IsDungeonName(Header.MapName) ? 1 : 0;
+  MapHeader upper_header = header;
+  UpperMapName(upper_header.MapName);
+  DungeonMap = IsDungeonName(upper_header.MapName) ? 1 : 0;
 
   for (const TexRec& t : file->Textures) {
     const std::string tex_path = "Data\\Map\\Obj\\" + FieldText(t.Name) + ".T16";
@@ -205,6 +213,7 @@ bool TMAP::LoadProject(const std::string& name) {
   GridHeight = Floor.MapHeight / kCellSize;
   Grid.assign(static_cast<size_t>(GridWidth) * GridHeight, 0);
   ReadMapInfo();
+  LoadProblems.People = std::move(problems.People);
   PathFinder.Setup(Grid.data(), GridWidth, GridHeight);
   return true;
 }
@@ -215,14 +224,22 @@ uint32_t TMAP::CellAt(int cx, int cy) const {
 }
 
 bool TMAP::ReadMapInfo() {
+  LoadProblems.Cells.clear();
   const std::string path = MapPath(MapName() + ".Mif");
   if (!GameRoot || !GameRoot->Exists(path)) return false;
-  auto bytes = GameRoot->ReadAll(path);
-  if (!bytes) return false;
+  std::string error;
+  auto bytes = GameRoot->ReadAll(path, &error);
+  if (!bytes) {
+    LoadProblems.Cells = error.empty() ? "cannot be read" : error;
+    return false;
+  }
   auto grid = ParseMif(*bytes, Grid.size());
   if (!grid) {
     platform::LogProblem("map: %s holds %zu bytes, not the %zu of a %d x %d grid; ignored\n",
                          path.c_str(), bytes->size(), Grid.size() * 4, GridWidth, GridHeight);
+    LoadProblems.Cells = std::to_string(bytes->size()) + " bytes, not the " +
+                         std::to_string(Grid.size() * 4) + " of a " + std::to_string(GridWidth) +
+                         " x " + std::to_string(GridHeight) + " grid";
     return false;
   }
   Grid = std::move(*grid);

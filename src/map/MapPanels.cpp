@@ -326,9 +326,6 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
     if (skills) SyncHeroFromRecords();
     if (ReturnToTitleRequest) {
       ReturnToTitleRequest = false;
-      // Leaving from a dungeon keeps its ground items, as leaving it by a door does.
-      if (map.DungeonMap && map.MapName()[0] != 0)
-        SaveGroundItems(map.MapName(), map.Content.GroundItems);
       map.SubState = SUB_TO_TITLE;
     }
     return;

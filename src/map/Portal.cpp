@@ -24,18 +24,19 @@ bool Empty(const LocationRec& r) {
 
 void StartPortal(TMAP& map) {
   // A portal with nowhere to lead does not start.
-  if (map.DungeonMap && Empty(TownRec)) return;
+  if (map.DungeonMap && Empty(map.Session.Town)) return;
+  LocationRec& back = map.Session.Return;
   if (map.DungeonMap) {
     // The way back is the spot where the scroll was read, not where the hero came in.
-    ReturnRec = DungeonRec;
-    std::memcpy(ReturnRec.MapName, map.Header.MapName, sizeof ReturnRec.MapName);
-    ReturnRec.MapName[sizeof ReturnRec.MapName - 1] = 0;
+    back = map.Session.Dungeon;
+    std::memcpy(back.MapName, map.Header.MapName, sizeof back.MapName);
+    back.MapName[sizeof back.MapName - 1] = 0;
     if (ViewMan) {
-      ReturnRec.X = static_cast<int32_t>(ViewMan->PosX);
-      ReturnRec.Y = static_cast<int32_t>(ViewMan->PosY);
+      back.X = static_cast<int32_t>(ViewMan->PosX);
+      back.Y = static_cast<int32_t>(ViewMan->PosY);
     }
-    ReturnRec.HeroIndex = HeroIndex;
-  } else if (Empty(ReturnRec)) {
+    back.HeroIndex = map.Session.HeroIndex;
+  } else if (Empty(back)) {
     return;
   }
   map.SubState = SUB_PORTAL_FADE;
@@ -60,7 +61,7 @@ void PortalFrame(TMAP& map) {
   }
   if (map.SubState == SUB_PORTAL_FADE && Fade.state == 1) map.SubState = SUB_PORTAL_GO;
   if (map.SubState != SUB_PORTAL_GO) return;
-  const LocationRec to = map.DungeonMap ? TownRec : ReturnRec;
+  const LocationRec to = map.DungeonMap ? map.Session.Town : map.Session.Return;
   TracePortal(SUB_PORTAL_GO);
   std::string name(to.MapName, strnlen(to.MapName, sizeof to.MapName));
   map.ChangeMap(name, to.X & ~31, to.Y & ~31);

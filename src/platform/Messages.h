@@ -9,6 +9,8 @@ namespace platform {
 
 constexpr uint32_t WM_DESTROY = 0x0002;
 constexpr uint32_t WM_PAINT = 0x000F;
+// The window manager asks the window to close; the game may ask its user first.
+constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_CHAR = 0x0102;

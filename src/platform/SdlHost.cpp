@@ -224,12 +224,13 @@ void SdlHost::Translate(const SDL_Event& e) {
   int x = 0, y = 0;
   switch (e.type) {
     case SDL_QUIT:
-      PostMessage({WM_DESTROY, 0, 0});
+      // A request, not an order: unsaved work is asked about before the window goes.
+      PostMessage({WM_CLOSE, 0, 0});
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          PostMessage({WM_DESTROY, 0, 0});
+          PostMessage({WM_CLOSE, 0, 0});
           break;
         case SDL_WINDOWEVENT_MINIMIZED:
           minimised_ = true;

@@ -13,6 +13,10 @@
 constexpr int kLevelUpMessage = 10050;
 // The message of an item that does not fit in the bag.
 constexpr int kBagFullMessage = 10051;
+// The message of a save that could not be written (a full or read-only disk), and how long it
+// stays: long enough to be read before the player tries again.
+constexpr int kSaveFailedMessage = 10052;
+constexpr uint32_t kSaveFailedMs = 4000;
 
 enum NoticeState : int {
   NOTICE_IDLE = 0,

@@ -1,6 +1,7 @@
 // The shell's frame, modes, movie sequence and device-loss handling, driven headless.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,7 +10,9 @@
 #include "app/GameState.h"
 #include "app/Shell.h"
 #include "audio/DXShow.h"
+#include "data/GameSession.h"
 #include "data/SaveGame.h"
+#include "editor/Editor.h"
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Texture.h"
@@ -283,6 +286,53 @@ TEST_F(ShellTest, DestroyEndsTheLoopWithCodeZero) {
   EXPECT_EQ(MessageLoop(&host_), 0);
 }
 
+TEST_F(ShellTest, ClosingTheWindowAsksFirstWhenEditsAreUnsaved) {
+  // Whether the close was granted: the window is then destroyed.
+  auto quits = [&] {
+    Msg m;
+    bool granted = false;
+    while (host_.PeekMessage(m)) granted = granted || m.message == WM_DESTROY;
+    return granted;
+  };
+  SetupTitleMode();
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(quits());
+
+  SetupMapMode(nullptr, 0, 0);
+  auto* ed = static_cast<editor::Editor*>(TMapPtr->Editor.get());
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(quits()) << "nothing to lose";
+  ed->Dirty = true;  // as after an edit (this root has no floor to paint on)
+  // The question is the one Q asks: going back keeps the edits and the window.
+  Send(WM_CLOSE, 0, 0);
+  EXPECT_FALSE(quits());
+  EXPECT_EQ(TMapPtr->SubState, SUB_EDIT_MENU);
+  Send(WM_LBUTTONUP, 100, 70);
+  EXPECT_EQ(TMapPtr->SubState, SUB_FREE);
+  EXPECT_TRUE(ed->Dirty);
+  // Agreeing ends the program.
+  Send(WM_CLOSE, 0, 0);
+  Send(WM_LBUTTONUP, 100, 30);
+  EXPECT_TRUE(quits());
+}
+
+TEST_F(ShellTest, StateWritesPositionsThatAreNoNumberAsNull) {
+  SetupMapMode(nullptr, 0, 0);
+  for (auto* list : {&TMapPtr->Content.Actors, &TMapPtr->Content.Boxes}) {
+    list->push_back(std::make_unique<HumanAnm>("Nobody"));
+    list->back()->PosX = 1e30f * 1e30f;  // infinite
+    list->back()->PosY = std::nanf("");
+  }
+  std::string error;
+  const auto state = ParseJson(GameStateJson(), &error);
+  ASSERT_TRUE(state) << error;
+  for (const char* path : {"actors[0].x", "actors[0].y", "boxes[0].x", "boxes[0].y"}) {
+    const JsonValue* v = JsonPath(*state, path);
+    ASSERT_NE(v, nullptr) << path;
+    EXPECT_EQ(v->kind, JsonValue::Kind::kNull) << path;
+  }
+}
+
 // A window whose adapter lists the given modes.
 class ModesHost final : public HeadlessHost {
  public:
@@ -326,9 +376,9 @@ TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
 // The state dump stays JSON whatever a save holds: a return map read from a damaged save
 // (backslashes, a quote, a Big5 byte cut in half) is written as a string like any other.
 TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
-  const LocationRec saved = ReturnRec;
+  const LocationRec saved = CurrentGame.Return;
   for (const char* name : {"C:\\x\\sv", "a\"b", "T01\xa4"}) {
-    std::snprintf(ReturnRec.MapName, sizeof ReturnRec.MapName, "%s", name);
+    std::snprintf(CurrentGame.Return.MapName, sizeof CurrentGame.Return.MapName, "%s", name);
     std::string error;
     const auto state = ParseJson(GameStateJson(), &error);
     ASSERT_TRUE(state) << name << ": " << error;
@@ -339,7 +389,7 @@ TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
       EXPECT_EQ(map->text, name);
     }
   }
-  ReturnRec = saved;
+  CurrentGame.Return = saved;
 }
 
 }  // namespace

@@ -356,3 +356,30 @@ TEST_F(DamagedFiles, MusicAndMoviesCutShortAreNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object naming a texture past the map's list passes no check: the game would draw nothing
+// there. The demo's own map passes.
+TEST_F(DamagedFiles, AnObjectWhoseTextureIsNotInTheListFailsTheCheck) {
+  const fs::path demo_map = demo_data_ / "Map" / "T01R01.Map";
+  const std::string whole = ReadText(demo_map);
+  const std::vector<uint8_t> raw(whole.begin(), whole.end());
+  auto map = ParseMapFile(raw, nullptr);
+  ASSERT_TRUE(map && map->Objects.size() > 3);
+  EXPECT_EQ(Tool().Args({"check", demo_map.string()}).Run().exit, Exited(0));
+  for (const int index : {static_cast<int>(map->Textures.size()), -1}) {
+    SCOPED_TRACE(index);
+    auto bad = *map;
+    bad.Objects[3].TexIndex = index;
+    const auto bytes = BuildMapFile(bad);
+    const fs::path file = dir_ / "BAD.Map";
+    WriteBytes(file, std::string(bytes.begin(), bytes.end()));
+    const RunResult check = Tool().Args({"check", file.string()}).Run();
+    EXPECT_EQ(check.exit, Exited(1)) << check.out;
+    EXPECT_TRUE(HasLineWith(check.err, "object 3", "texture " + std::to_string(index)))
+        << check.err;
+  }
+}
+
+}  // namespace

@@ -53,7 +53,7 @@ class SkillScene : public ::testing::Test {
     HeroIndex = hero;
     LoadPoints(hero + 1, false);
     InitPackBag();
-    map_ = std::make_unique<TMAP>("D01R01", MakeCombatRules());
+    map_ = std::make_unique<TMAP>("D01R01", CurrentGame, MakeCombatRules());
     ASSERT_TRUE(map_->ChangeMap("D01R01", 1280, 1216));
     auto& actors = map_->Content.Actors;
     int kept = 0;

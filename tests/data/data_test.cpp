@@ -10,6 +10,7 @@
 
 #include "data/BoxState.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
@@ -446,8 +447,8 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   Items();
   Data.MonsterBytes.assign(512 * 164, 0);
   Data.MonsterBytes[164 * 7] = 42;
-  std::snprintf(TownRec.MapName, sizeof TownRec.MapName, "T01R02");
-  TownRec.X = 640;
+  std::snprintf(CurrentGame.Town.MapName, sizeof CurrentGame.Town.MapName, "T01R02");
+  CurrentGame.Town.X = 640;
   CharInfo = {};
   CharInfo.Level = 4;
   CharInfo.MaxHP = 90;
@@ -467,7 +468,7 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   Bag.Gold = 0;
   manci[3999] = 0;
   BoxCI[1999] = 0;
-  TownRec = {};
+  CurrentGame.Town = {};
   Data.MonsterBytes.assign(512 * 164, 0);
   ASSERT_TRUE(LoadGame(0));
   EXPECT_EQ(CharInfo.HP, 90);
@@ -475,7 +476,7 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   EXPECT_EQ(Bag.Gold, 1234);
   EXPECT_EQ(manci[3999], 5);
   EXPECT_EQ(BoxCI[1999], -1);
-  EXPECT_STREQ(TownRec.MapName, "T01R02");
+  EXPECT_STREQ(CurrentGame.Town.MapName, "T01R02");
   EXPECT_EQ(Data.MonsterBytes[164 * 7], 42);
   EXPECT_EQ(Data.Monsters.size(), 512u);
   // A save that cannot be completed leaves the old one as it was.

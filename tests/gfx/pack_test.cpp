@@ -148,4 +148,23 @@ TEST_F(DrawTest, TexQuadAtTheEdges) {
   EXPECT_EQ(Px(139, 139), 0xFF000000u);
 }
 
+TEST_F(DrawTest, ATriangleIsDrawnWhicheverWayItsCornersTurn) {
+  // The file list's two scroll arrows, and a triangle of each winding.
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1, x2, y2;
+    int probe_x, probe_y;
+  };
+  const Case cases[] = {
+      {"up arrow", 390, 10, 370, 50, 410, 50, 390, 40},
+      {"down arrow", 370, 366, 410, 366, 390, 406, 390, 376},
+      {"clockwise", 500, 100, 540, 100, 500, 140, 505, 105},
+      {"anticlockwise", 500, 200, 500, 240, 540, 200, 505, 205},
+  };
+  for (const Case& c : cases) {
+    DrawColourTriangle(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2, 1.0f, 0xFF00FF00);
+    EXPECT_EQ(Px(c.probe_x, c.probe_y), 0xFF00FF00u) << c.what;
+  }
+}
+
 }  // namespace

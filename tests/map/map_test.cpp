@@ -213,8 +213,8 @@ TEST_F(MapTest, ChangeMapPlacesTheHeroInsideTheMap) {
   EXPECT_EQ(ViewMan->ID, 1);
   EXPECT_EQ(ViewMan->DataPtr->Radius, 48);
   EXPECT_EQ(ViewMan->DataPtr->HomeW, 1600);
-  EXPECT_EQ(FieldText(TownRec.MapName), "T02");
-  EXPECT_EQ(TownRec.X, 800);
+  EXPECT_EQ(FieldText(map_->Session.Town.MapName), "T02");
+  EXPECT_EQ(map_->Session.Town.X, 800);
 }
 
 TEST_F(MapTest, CameraFollowsTheHeroAndStopsAtTheEdges) {

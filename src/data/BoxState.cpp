@@ -1,3 +1,0 @@
-#include "data/BoxState.h"
-
-int32_t BoxCI[kBoxSlots] = {};
