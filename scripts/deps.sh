@@ -11,8 +11,11 @@ PACKAGES=(
   # platform libraries
   libsdl2-dev libstb-dev libfreetype-dev libfontconfig-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  # the Traditional Chinese Ming face the game's text is drawn in
+  # the Traditional Chinese Ming face the game's text is drawn in (its CN face draws the
+  # Simplified Chinese pack)
   fonts-arphic-uming
+  # the English pack's face, and OpenCC, which makes the Simplified Chinese pack
+  fonts-liberation2 opencc
   # a virtual display for window tests and screenshots
   xvfb xauth
 )

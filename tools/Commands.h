@@ -22,6 +22,9 @@ int DataCommand(const std::string& cmd, const std::vector<std::string>& args);
 // scp and eval.
 int ScpCommand(const std::string& cmd, const std::vector<std::string>& args);
 
+// po export, import and check: the game's texts for translators.
+int PoCommand(const std::vector<std::string>& args);
+
 // check: every file by the reader of its kind.
 int CheckCommand(const std::vector<std::string>& args);
 

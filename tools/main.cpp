@@ -39,6 +39,10 @@ const char kUsage[] =
     "  scp lint FILE.SCP... [--root DIR]  headers, commands, ifs, ends, talk and choices\n"
     "  check FILE... [--root DIR]      each file read whole by the reader of its kind (by\n"
     "                                  extension), one line a file of what it holds\n"
+    "  po export ROOT OUT.pot          every text a player reads, for translators (PO)\n"
+    "  po import ROOT LANG.po OUT      a language pack of the translated texts\n"
+    "  po check ROOT LANG.po           translations that will not fit, broken placeholders,\n"
+    "                                  texts not translated, per file\n"
     "  eval FORMULA [--mapci N] [--manci I=V]... [--seed N]  a formula's value\n"
     "Commands that name things inside a game root use --root DIR, before or after the\n"
     "command, else the current folder when it holds Data/, else the demo game the build made.\n"
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
   if (cmd == "path") return tools::PathCommand(args);
   if (cmd == "save" || cmd == "msg" || cmd == "table") return tools::DataCommand(cmd, args);
   if (cmd == "check") return tools::CheckCommand(args);
+  if (cmd == "po") return tools::PoCommand(args);
   if (cmd == "scp" || cmd == "eval") return tools::ScpCommand(cmd, args);
   std::fprintf(stderr, "meridian-tool: unknown command \"%s\"\n%s", cmd.c_str(), kUsage);
   return 2;

@@ -1,5 +1,7 @@
 #include "app/Launch.h"
 
+#include "platform/LanguagePack.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -22,6 +24,8 @@ const char* UsageText() {
          "  --window              play in a window instead of full screen (Alt+Enter toggles)\n"
          "  --root DIR            the game root holding Data/, Script/ and Save/\n"
          "                        (default: the demo game built with the program)\n"
+         "  --lang LANG           the texts in another language: the pack ROOT/Lang/LANG (en,\n"
+         "                        zh_CN; zh_TW is the root's own); kept for later runs\n"
          "  --media-root DIR      where movies are read from, inside the root (default Data\\)\n"
          "  --start MODE          skip the opening movies: title, new:H, continue:H, editor, or\n"
          "                        map:NAME:X:Y[:H] (a map with the hero at a point)\n"
@@ -97,6 +101,10 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
     } else if (a == "--root") {
       if (!value(v) || v.empty()) return fail("--root needs a folder");
       o.root = v;
+    } else if (a == "--lang") {
+      if (!value(v) || !platform::ValidLanguageName(v))
+        return fail("--lang needs a language name such as en or zh_CN");
+      o.lang = v;
     } else if (a == "--media-root") {
       if (!value(v) || v.empty()) return fail("--media-root needs a folder");
       if (v.back() != '\\' && v.back() != '/') v += '\\';

@@ -38,6 +38,9 @@ struct LaunchOptions {
   uint32_t fps = 0;
   // More lines on stderr and in the log: file lookups, map changes, script sections.
   bool verbose = false;
+  // --lang LANG: the language pack read over the root (empty: the kept setting, else the root's
+  // own language).
+  std::string lang;
   bool help = false;
   bool version = false;
 };

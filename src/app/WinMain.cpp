@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
+#include "platform/LanguagePack.h"
 #include "platform/Log.h"
 #include "platform/Media.h"
 #include "platform/Random.h"
@@ -153,6 +154,24 @@ int WinMain(const LaunchOptions& options) {
     std::string problem;
     settings = LoadSettings(settings_path, &problem);
     if (!problem.empty()) Complain(problem);
+  }
+  // The language: --lang, else the kept choice; the root's own language needs no pack.
+  if (!options.lang.empty()) settings.language = options.lang;
+  if (!settings.language.empty() && settings.language != platform::kRootLanguage) {
+    const fs::path folder = platform::PackFolder(files.Root(), settings.language);
+    std::string error;
+    auto text = ReadFileBytes(folder / "Pack.ini", &error);
+    std::optional<platform::LanguagePack> pack;
+    if (text) pack = platform::ParsePackManifest(std::string(text->begin(), text->end()), &error);
+    if (!pack) {
+      Complain("no language pack \"" + settings.language +
+               "\": " + (text ? (folder / "Pack.ini").string() + ": " : std::string()) + error);
+      if (!options.lang.empty()) return 1;
+      settings.language.clear();
+    } else {
+      pack->folder = folder;
+      files.SetLanguagePack(std::move(*pack));
+    }
   }
   const Settings loaded = settings;
   if (options.scale) settings.scale = *ParseScaleMode(*options.scale);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "platform/Big5.h"
 #include "platform/Endian.h"
 #include "platform/GameFiles.h"
 #include "platform/Log.h"
+#include "platform/TextBreak.h"
 
 using namespace platform;
 
@@ -102,6 +104,9 @@ void MessageFile::Open(const std::string& base) {
       data_size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
     }
   }
+  // A language pack without these texts: the root's Big5, converted for the run as read.
+  to_utf8_ =
+      GameRoot->Encoding() == platform::TextEncoding::kUtf8 && !GameRoot->FromPack(base + ".dat");
   if (!idx) return;
   // A damaged index is told once, here, not at each text it cannot give.
   const std::string problem = MessageIndexProblem(
@@ -130,6 +135,17 @@ const char* MessageFile::Get(int32_t number) {
   }
   std::memcpy(cached_, rec + 4, 256);
   cached_[256] = 0;
+  if (to_utf8_) {
+    const std::string utf8 = platform::Big5ToUtf8(cached_);
+    size_t n = 0;
+    while (n < utf8.size()) {
+      const size_t len = platform::CharBytes(platform::TextEncoding::kUtf8, utf8, n);
+      if (n + len > 256) break;
+      n += len;
+    }
+    std::memcpy(cached_, utf8.data(), n);
+    cached_[n] = 0;
+  }
   return cached_;
 }
 

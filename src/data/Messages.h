@@ -48,6 +48,7 @@ class MessageFile {
   uint64_t data_size_ = 0;
   std::vector<MessageIndexEntry> index_;
   int32_t cached_number_ = 0;
+  bool to_utf8_ = false;  // Big5 texts of the root in a run of UTF-8 texts
   char cached_[257] = {};
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/Device.h"
+#include "platform/GameFiles.h"
 
 using namespace platform;
 
@@ -33,6 +34,12 @@ Font* CreateGameFont(int size, int flags) {
   if (!pd3dDevice) return nullptr;
   LOGFONTA lf;
   MakeLogFont(&lf, kMingFace, 0, size, flags);
+  // A language pack's texts are UTF-8, drawn in the face its manifest names.
+  if (GameRoot && GameRoot->Encoding() == platform::TextEncoding::kUtf8) {
+    lf.lfCharSet = platform::UTF8_CHARSET;
+    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+    std::strncpy(lf.lfFaceName, GameRoot->Pack().font.c_str(), sizeof lf.lfFaceName - 1);
+  }
   Font* f = nullptr;
   D3DXCreateFontIndirect(pd3dDevice, &lf, &f);
   return f;

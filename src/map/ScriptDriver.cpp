@@ -14,6 +14,7 @@
 #include "data/Tables.h"
 #include "gfx/Draw.h"
 #include "map/Map.h"
+#include "platform/Big5.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/Log.h"
@@ -64,6 +65,9 @@ void LoadTalk(TMAP& map) {
   if (!bytes) return;
   Scramble(*bytes);
   TalkText.assign(bytes->begin(), bytes->end());
+  // A language pack without this talk file: the root's Big5 entries, in the run's UTF-8.
+  if (GameRoot->Encoding() == platform::TextEncoding::kUtf8 && !GameRoot->FromPack(path))
+    TalkText = platform::Big5ToUtf8(TalkText);
 }
 
 void ReportScriptProblems(const TMAP& map) {

@@ -6,6 +6,7 @@
 
 #include "platform/Big5.h"
 #include "platform/Log.h"
+#include "platform/TextBreak.h"
 
 namespace platform {
 
@@ -16,7 +17,9 @@ HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font*
   FontRequest req;
   char face[33] = {};
   std::memcpy(face, desc->lfFaceName, sizeof desc->lfFaceName);
-  req.family = Big5ToUtf8(face);
+  const bool utf8 = desc->lfCharSet == UTF8_CHARSET;
+  req.family = utf8 ? std::string(face) : Big5ToUtf8(face);
+  if (utf8) req.must_draw = 'A';
   // A negative height asks for the character height, a positive one for the cell height.
   req.pixel_height = desc->lfHeight == 0 ? 16 : std::abs(desc->lfHeight);
   req.pixel_width = std::abs(desc->lfWidth);
@@ -43,11 +46,12 @@ const std::vector<TextLine>& Font::Layout(const char* text, int count, const REC
   lines_.clear();
   if (!text) return lines_;
   const size_t n = count < 0 ? std::strlen(text) : static_cast<size_t>(count);
-  const auto* s = reinterpret_cast<const uint8_t*>(text);
+  const TextEncoding enc =
+      desc_.lfCharSet == UTF8_CHARSET ? TextEncoding::kUtf8 : TextEncoding::kBig5;
   const bool single = format & DT_SINGLELINE;
   for (size_t i = 0; i < n;) {
-    size_t used = 1;
-    uint32_t cp = DecodeBig5(s + i, n - i, &used);
+    uint32_t cp = 0;
+    const size_t used = CharBytes(enc, std::string_view(text + i, n - i), 0, &cp);
     i += used;
     if (cp == 0) break;
     if (cp == '\r') continue;
@@ -56,7 +60,7 @@ const std::vector<TextLine>& Font::Layout(const char* text, int count, const REC
       continue;
     }
     if (cp == '\t') cp = ' ';
-    chars_.push_back({cp, face_->GlyphFor(cp).advance, used == 2 || cp >= 0x2E80});
+    chars_.push_back({cp, face_->GlyphFor(cp).advance, CodepointColumns(cp) == 2});
   }
 
   // Lines: at line feeds, and with word wrap where the next character would pass the right

@@ -27,8 +27,13 @@ struct LOGFONTA {
   uint8_t lfClipPrecision = 0;
   uint8_t lfQuality = 0;
   uint8_t lfPitchAndFamily = 0;
-  char lfFaceName[32] = {};  // Big5
+  char lfFaceName[32] = {};  // in the character set's encoding
 };
+
+// The character sets a font's strings are in: Big5 (the root's texts) and UTF-8 (a language
+// pack's texts; no Windows character set has that number).
+constexpr uint8_t CHINESEBIG5_CHARSET = 136;
+constexpr uint8_t UTF8_CHARSET = 254;
 
 constexpr uint32_t DT_TOP = 0x0000;
 constexpr uint32_t DT_LEFT = 0x0000;

@@ -55,10 +55,10 @@ struct FontFace::Impl {
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
-constexpr uint32_t kTestChar = 0x7D30;  // 細: the face must draw Traditional Chinese
 
 // Finds a font file for the family; Traditional Chinese Ming faces stand in for a missing one.
-bool FindFont(const std::string& family, std::string* file, int* index, std::string* found) {
+bool FindFont(const std::string& family, uint32_t must_draw, std::string* file, int* index,
+              std::string* found) {
   static std::once_flag init;
   std::call_once(init, [] { FcInit(); });
   const char* candidates[] = {family.c_str(),      "AR PL UMing TW",   "AR PL UMing HK",
@@ -78,11 +78,13 @@ bool FindFont(const std::string& family, std::string* file, int* index, std::str
     FcChar8* path = nullptr;
     int idx = 0;
     FcCharSet* chars = nullptr;
-    bool ok = FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
-              FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-              FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(name)) == 0 &&
+    // A face may carry several family names ("DejaVu Serif" and "DejaVu Serif Condensed").
+    bool named = false;
+    for (int k = 0; !named && FcPatternGetString(match, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
+      named = FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(name)) == 0;
+    bool ok = named && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
               FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
-              FcCharSetHasChar(chars, kTestChar);
+              FcCharSetHasChar(chars, name == family.c_str() ? must_draw : 0x7D30);
     if (ok) {
       FcPatternGetInteger(match, FC_INDEX, 0, &idx);
       *file = reinterpret_cast<const char*>(path);
@@ -135,7 +137,7 @@ std::shared_ptr<OpenFontFile> OpenShared(const std::string& path, int index) {
 std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string* error) {
   std::string file, family;
   int index = 0;
-  if (!FindFont(request.family, &file, &index, &family)) {
+  if (!FindFont(request.family, request.must_draw, &file, &index, &family)) {
     if (error)
       *error = "no Traditional Chinese font found for \"" + request.family +
                "\" (install fonts-arphic-uming)";

@@ -23,12 +23,15 @@ struct FontRequest {
   int pixel_width = 0;  // 0: as the height asks
   int weight = 400;
   bool italic = false;
+  // A character the face must have: a face that lacks it is passed over for the stand-ins.
+  uint32_t must_draw = 0x7D30;  // 細: Traditional Chinese
 };
 
 class FontFace {
  public:
   // The face fontconfig finds for the family, or a Traditional Chinese Ming face when the family
-  // is not installed; null (with the reason) when there is none.
+  // is not installed or lacks the request's must_draw character; null (with the reason) when
+  // there is none.
   static std::unique_ptr<FontFace> Open(const FontRequest& request, std::string* error);
   ~FontFace();
   FontFace(const FontFace&) = delete;

@@ -131,6 +131,14 @@ bool MatchPattern(std::string_view pattern, std::string_view name) {
 
 GameFiles::GameFiles(fs::path root) : root_(std::move(root)) {}
 
+bool GameFiles::FromPack(std::string_view name) {
+  if (pack_.folder.empty()) return false;
+  auto path = Resolve(name);
+  if (!path) return false;
+  const auto rel = path->lexically_relative(pack_.folder);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
 void GameFiles::SetSaveFolder(fs::path folder) {
   save_ = std::move(folder);
   listings_.clear();
@@ -155,10 +163,11 @@ const GameFiles::Listing& GameFiles::ListingOf(const fs::path& dir) {
 }
 
 std::optional<fs::path> GameFiles::Walk(const std::vector<std::string>& parts, bool for_write,
-                                        std::string_view name, std::string* error) {
-  fs::path p = root_;
+                                        std::string_view name, std::string* error,
+                                        const fs::path* from) {
+  fs::path p = from ? *from : root_;
   size_t first = 0;
-  if (!save_.empty() && FoldCase(parts[0]) == "save") {
+  if (!from && !save_.empty() && FoldCase(parts[0]) == "save") {
     p = save_;
     first = 1;
     std::error_code ec;
@@ -195,7 +204,15 @@ std::optional<fs::path> GameFiles::Resolve(std::string_view name, std::string* e
     if (error) *error = Quote(name) + ": refused: " + why;
     return std::nullopt;
   }
-  auto found = Walk(*parts, false, name, error);
+  std::optional<fs::path> found;
+  // A language pack's file stands in for the root's file of the same name; saves never come
+  // from a pack, and a pack's folders do not hide the root's.
+  if (!pack_.folder.empty() && FoldCase(parts->front()) != "save") {
+    found = Walk(*parts, false, name, nullptr, &pack_.folder);
+    std::error_code ec;
+    if (found && !fs::is_regular_file(*found, ec)) found.reset();
+  }
+  if (!found) found = Walk(*parts, false, name, error);
   // Which file a name became is the first question of a case-mismatch bug report.
   if (VerboseLogging()) {
     const std::string shown(name);

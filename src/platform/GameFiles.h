@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LanguagePack.h"
+
 namespace platform {
 
 // The components of a Windows-style relative name, split at '\' and '/' on Big5 character
@@ -42,6 +44,18 @@ class GameFiles {
   // root's own. Every save name goes through here, so the names and bytes stay the same.
   void SetSaveFolder(std::filesystem::path folder);
   const std::filesystem::path& SaveFolder() const { return save_; }
+
+  // A language pack read over the root: its files stand in for the root's files of the same
+  // names (saves excepted), and the game's texts are in its encoding for the run. A pack with
+  // an empty folder turns it off: the root's own Big5 texts.
+  void SetLanguagePack(LanguagePack pack) { pack_ = std::move(pack); }
+  const LanguagePack& Pack() const { return pack_; }
+  // The encoding of the texts the game holds in this run.
+  TextEncoding Encoding() const {
+    return pack_.folder.empty() ? TextEncoding::kBig5 : pack_.encoding;
+  }
+  // Whether the file a name denotes comes from the language pack.
+  bool FromPack(std::string_view name);
 
   // The existing file or folder a name denotes, or nullopt (with a one-line reason in `error`
   // when given: refused name or not found).
@@ -84,11 +98,13 @@ class GameFiles {
   };
   const Listing& ListingOf(const std::filesystem::path& dir);
   std::optional<std::filesystem::path> Walk(const std::vector<std::string>& parts, bool for_write,
-                                            std::string_view name, std::string* error);
+                                            std::string_view name, std::string* error,
+                                            const std::filesystem::path* from = nullptr);
   void Forget(const std::filesystem::path& dir) { listings_.erase(dir.string()); }
 
   std::filesystem::path root_;
   std::filesystem::path save_;  // empty: the root's own Save folder
+  LanguagePack pack_;           // folder empty: none
   std::map<std::string, Listing> listings_;
 };
 

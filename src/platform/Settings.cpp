@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/LanguagePack.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -74,6 +76,10 @@ std::optional<Settings> ParseSettings(std::string_view text, std::string* error)
     } else if (key == "last_hero") {
       if (!ToInt(value, 0, 1, s.last_hero))
         return fail("last_hero must be 0 or 1, not \"" + shown + "\"");
+    } else if (key == "language" || key == "Language") {
+      if (!value.empty() && !ValidLanguageName(value))
+        return fail("language must be a name such as en or zh_CN, not \"" + shown + "\"");
+      s.language = value;
     }
     // Other keys belong to newer versions of the game; they are left alone.
   }
@@ -87,6 +93,7 @@ std::string FormatSettings(const Settings& s) {
   out += "sound_volume = " + std::to_string(s.sound_volume) + "\n";
   out += "music_volume = " + std::to_string(s.music_volume) + "\n";
   out += "last_hero = " + std::to_string(s.last_hero) + "\n";
+  if (!s.language.empty()) out += "language = " + s.language + "\n";
   return out;
 }
 

@@ -18,6 +18,7 @@ struct Settings {
   int sound_volume = 0;     // effects, hundredths of a decibel (-10000 to 0)
   int music_volume = -900;  // music and movies, the same unit
   int last_hero = 0;        // 0 or 1
+  std::string language;     // the language pack chosen (empty: the root's own language)
   bool operator==(const Settings&) const = default;
 };
 

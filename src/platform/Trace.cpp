@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/GameFiles.h"
 #include "platform/Host.h"
 #include "platform/JsonWrite.h"
 #include "platform/RunControl.h"
@@ -43,5 +44,8 @@ void TraceEvent(const char* event, const std::string& fields) {
 }
 
 std::string JsonString(std::string_view big5) {
+  // A language pack's texts are UTF-8 already.
+  if (GameRoot && GameRoot->Encoding() == platform::TextEncoding::kUtf8)
+    return platform::JsonQuote(big5);
   return platform::JsonQuoteBig5(big5);
 }

@@ -10,6 +10,8 @@
 #include "gfx/Texture.h"
 #include "platform/Big5.h"
 #include "platform/Font.h"
+#include "platform/GameFiles.h"
+#include "platform/TextBreak.h"
 #include "platform/Trace.h"
 #include "script/Formula.h"
 #include "script/Script.h"
@@ -41,40 +43,28 @@ void Text(platform::Font* font, const char* text, int l, int t, int r, int b, ui
   font->DrawTextA(text, -1, &rc, platform::DT_LEFT | platform::DT_VCENTER, colour);
 }
 
-// The length of the Big5 character at text[i]: a lead byte followed by a trail byte is two.
-size_t CharLength(std::string_view text, size_t i) {
-  const auto c = static_cast<uint8_t>(text[i]);
-  return platform::IsBig5Lead(c) && i + 1 < text.size() &&
-                 platform::IsBig5Trail(static_cast<uint8_t>(text[i + 1]))
-             ? 2
-             : 1;
-}
-
 }  // namespace
 
 size_t FillTalkLines(char (*lines)[kTalkLineBytes], int line, int max_lines, int width,
                      std::string_view text, int* last_line) {
+  // The run's texts: Big5 from the root, or UTF-8 from a language pack (cut at spaces).
+  const platform::TextEncoding enc =
+      GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5;
   const int end_line = line + max_lines;
   width = std::clamp(width, 1, kTalkLineBytes - 1);
-  int used = 0;
   size_t i = 0;
   *last_line = line;
-  while (i < text.size() && text[i] != '\r' && text[i] != '\n') {
-    const size_t n = CharLength(text, i);
-    // A character that does not fit moves to the next line whole, so no line ends in half a
-    // character; past the last line the window is full.
-    if (used + static_cast<int>(n) > width) {
-      if (line + 1 >= end_line) break;
-      lines[line][used] = 0;
-      ++line;
-      used = 0;
-    }
-    std::memcpy(&lines[line][used], text.data() + i, n);
-    used += static_cast<int>(n);
-    *last_line = line;
-    i += n;
+  for (int l = line; l < end_line; ++l) {
+    const std::string_view rest = text.substr(i);
+    size_t next = 0;
+    // No line ends in half a character; past the last line the window is full.
+    const size_t n = platform::BreakLine(enc, rest, width, kTalkLineBytes - 1, &next);
+    std::memcpy(lines[l], rest.data(), n);
+    lines[l][n] = 0;
+    *last_line = l;
+    i += next;
+    if (i >= text.size() || text[i] == '\r' || text[i] == '\n') break;
   }
-  lines[line][used] = 0;
   return i;
 }
 

@@ -42,13 +42,14 @@ const fs::path kRoot = MERIDIAN_DEMO_ROOT;
 const fs::path kSource = MERIDIAN_SOURCE_DIR;
 
 // The root's files as the game names them ("Data\Anm\Hit.Anm"). Save\ is left out: it is the
-// player's, starts empty, and holds what runs of the game wrote.
+// player's, starts empty, and holds what runs of the game wrote. So is Lang\: each language pack
+// stands in for root files of the same names and is checked against its translations instead.
 std::vector<std::string> RootFiles() {
   std::vector<std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
     if (!e.is_regular_file()) continue;
     std::string name = fs::relative(e.path(), kRoot).generic_string();
-    if (name.rfind("Save/", 0) == 0) continue;
+    if (name.rfind("Save/", 0) == 0 || name.rfind("Lang/", 0) == 0) continue;
     for (char& c : name)
       if (c == '/') c = '\\';
     out.push_back(name);

@@ -189,6 +189,8 @@ TEST(Settings, ReadsKeptChoicesAndRejectsDamagedText) {
       {"sound_volume = 5\n", "line 1: sound_volume must be -10000 to 0"},
       {"music_volume = -900x\n", "line 1: music_volume must be"},
       {"last_hero = 2\n", "line 1: last_hero must be 0 or 1"},
+      {"Language = zh_CN\nlanguage =\n", nullptr},
+      {"language = ../en\n", "line 1: language must be a name"},
       {"fullscreen\n", "line 1: not a \"key = value\" line"},
       {"= true\n", "line 1: no key"},
       {"[meridian\n", "line 1: section header"},
@@ -207,10 +209,10 @@ TEST(Settings, ReadsKeptChoicesAndRejectsDamagedText) {
   }
   const auto read = ParseSettings(
       "fullscreen = false\nscale = stretch\nsound_volume = -300\nmusic_volume = -1200\n"
-      "last_hero = 1\n",
+      "last_hero = 1\nlanguage = en\n",
       nullptr);
   ASSERT_TRUE(read);
-  const Settings expected{false, ScaleMode::kStretch, -300, -1200, 1};
+  const Settings expected{false, ScaleMode::kStretch, -300, -1200, 1, "en"};
   EXPECT_EQ(*read, expected);
   EXPECT_EQ(ParseSettings(FormatSettings(expected), nullptr), expected);
 }
@@ -231,7 +233,7 @@ TEST(Settings, KeptInTheConfigFolderAndADamagedFileIsReplacedByDefaults) {
   EXPECT_FALSE(fs::exists(path));
 
   // A restart sees what was kept, written whole with no temporary left over.
-  const Settings chosen{false, ScaleMode::kInteger, -500, -2000, 1};
+  const Settings chosen{false, ScaleMode::kInteger, -500, -2000, 1, "zh_CN"};
   std::string error;
   ASSERT_TRUE(SaveSettings(path, chosen, &error)) << error;
   EXPECT_EQ(LoadSettings(path, &problem), chosen);
