@@ -17,6 +17,7 @@
 #include "anim/Behaviour.h"
 #include "anim/FrameCache.h"
 #include "combat/Combat.h"
+#include "combat/CombatRules.h"
 #include "combat/People.h"
 #include "data/Tables.h"
 #include "gfx/Device.h"
@@ -118,8 +119,7 @@ struct Fight {
   HumanAnm* ogre = nullptr;
   explicit Fight(World& world) : w(world) {
     InitData();
-    RegisterPeople();
-    RegisterCombat();
+    w.map->Rules = MakeCombatRules();
     w.map->ChangeMap("D01R01", 880, 752);
     SeedRandom(11);
     const int ids[] = {201, 213, 211, 216};
@@ -143,9 +143,7 @@ struct Fight {
     }
   }
   ~Fight() {
-    SetupFigureHook = nullptr;
-    FiguresStepHook = nullptr;
-    CombatHooks = {};
+    w.map->Rules.reset();
     w.map->ChangeMap("T01R01", 1344, 1200);
   }
   void TopUp() {

@@ -7,9 +7,7 @@
 
 #include "audio/DXShow.h"
 #include "audio/SoundBank.h"
-#include "combat/Combat.h"
-#include "combat/People.h"
-#include "combat/Skills.h"
+#include "combat/CombatRules.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -111,9 +109,6 @@ MovieScreen& DeviceMovieScreen() {
 void SetupAll() {
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
-  RegisterPeople();
-  RegisterCombat();
-  RegisterSkills();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());
@@ -172,7 +167,7 @@ void SetupMapMode(const char* map_name, int x, int y) {
   TitlePtr = nullptr;
   if (TMapPtr) SaveLeavingMap(*TMapPtr);
   delete TMapPtr;
-  TMapPtr = new TMAP(map_name, CurrentGame);
+  TMapPtr = new TMAP(map_name, CurrentGame, MakeCombatRules());
   GameMode = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.

@@ -1,7 +1,8 @@
 #pragma once
 // Fighting: the rules of attacks, hits, deaths, kills and spells, as functions over the map's
 // figures and the tables. Every figure carries its CombatStats; the map calls in at the steps
-// of its frame through the hooks RegisterCombat installs, so the map knows nothing of the rules.
+// of its frame through the WorldRules the shell gives it (CombatRules.h), so the map knows
+// nothing of the rules.
 #include <cstdint>
 
 class TMAP;
@@ -40,14 +41,22 @@ void ReleaseAttackSound(CombatStats& s);
 
 // ---- Hits ----------------------------------------------------------------------------------
 
-// Block roll and damage: 0 when the victim was already dead, else 1.
-int TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
+// What a blow did: whether it landed (the victim was alive and shown), whether the victim
+// blocked it, the HP it took, and the item the kill drops (-1 none).
+struct HitResult {
+  bool Landed = false;
+  bool Blocked = false;
+  int32_t Damage = 0;
+  int Drop = -1;
+};
+// Block roll and damage; not landed when the victim was already dead.
+HitResult TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
 // The whole hit: guard counter, damage, kill, poison, block, knock-back, stagger.
-void OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
-           bool victim_is_hero);
+HitResult OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
+                bool victim_is_hero);
 // OnHit with the attacker's numbers given apart (a spell's copy of its caster's).
-void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& numbers,
-               bool no_counter, int mode, bool victim_is_hero);
+HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& numbers,
+                    bool no_counter, int mode, bool victim_is_hero);
 // Slides the victim PushDist pixels away from the attacker.
 void KnockBack(HumanAnm& victim, HumanAnm& attacker);
 // Shows "Dead" and holds its last frame.
@@ -57,9 +66,6 @@ void Regenerate(HumanAnm& actor, uint32_t now);
 // The hit spark of `kind` at the victim's foot, drawn in front of it. The spark is created on
 // first use and kept in the map's content.
 void ShowSpark(TMAP& map, bool on_hero, int kind, HumanAnm& victim);
-// The last roll of TakeDamage, and the item the last kill drops (−1 none).
-extern int BlockFlag;
-extern int DropItem;
 
 // ---- The hero ------------------------------------------------------------------------------
 
@@ -74,24 +80,8 @@ bool LoadStrikeNumbers(int type, int level);
 bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level);
 // The pending click action on arrival: talk, open a box, or use the skill on the target.
 bool ArrivalCheck(TMAP& map);
-// Sub-states of the hero's moves: each registered handler runs every frame while the map is
-// in that sub-state. The skills register theirs; 3001 (strike) and 2801 (stagger) are here.
-using HeroStateHandler = void (*)(TMAP& map, HumanAnm& hero);
-void SetHeroStateHandler(int sub_state, HeroStateHandler handler);
-HeroStateHandler GetHeroStateHandler(int sub_state);
-
-// What the hero's skills (built beside the rules) plug in; all may stay null.
-struct HeroSkillHooks {
-  // A skill button used: on a monster (the hovered one, left button) or the ground (right).
-  void (*UseSkillButton)(TMAP& map, int type, int level, int button) = nullptr;
-  // A skill used on the target on arrival (dir −1: towards Target).
-  void (*UseSkill)(TMAP& map, int type, int dir) = nullptr;
-  // The evade's fire-back: loads the status skill again.
-  void (*LoadSkill)(TMAP& map, int type, int level) = nullptr;
-  // The status skill has ended: its glow goes.
-  void (*StatusEnded)(TMAP& map) = nullptr;
-};
-extern HeroSkillHooks SkillHooks;
+// A left click on a monster: the left slot's strike, or its skill of another kind.
+void HeroAttackClick(TMAP& map, HumanAnm& monster);
 
 // ---- Monsters ------------------------------------------------------------------------------
 
@@ -111,15 +101,15 @@ void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now);
 // ---- Kills, levels, death ------------------------------------------------------------------
 
 // What a kill means: the hero's death starts the death screen; a monster's gives experience,
-// maybe a drop, a counter and its death section.
-void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero);
+// maybe a drop (returned: its item code, -1 none), a counter and its death section.
+int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero);
+// A kill's drop (an item code; -1 none) falls on the ground at the victim's foot.
+void DropLoot(TMAP& map, int drop, const HumanAnm& victim);
 // The hero dies (of a blow, poison or fire): once, whatever kills it.
 void HeroDies(TMAP& map);
 // The script's kill of every live monster of a dungeon map (alldead): each one is killed by the
 // hero as a blow would kill it, with its experience, drop, counter, death section and respawn.
 void KillEveryMonster(TMAP& map);
-// Installs alldead, the script command that kills.
-void RegisterKillCommands();
 // The death screen, each frame while the sub-state is 30001 or above; its click.
 void DeathScreen(TMAP& map);
 bool DeathScreenClick(TMAP& map, int x, int y);
@@ -135,7 +125,3 @@ void CastFireWall(TMAP& map, HumanAnm& caster);
 // The per-frame rules of the projectile and fire wall lists.
 void UpdateProjectiles(TMAP& map);
 void UpdateFireWalls(TMAP& map);
-
-// Installs the fighting in the map (hooks and state handlers); the shell and tests call it
-// once, after RegisterPeople.
-void RegisterCombat();

@@ -1,5 +1,5 @@
 // The hero's side of a fight: its timed effects, the strikes (the basic attack among them), the
-// action on arrival, and the table of the sub-states its moves run in.
+// action on arrival, and the steps of the strike, the stagger and the held attack.
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -11,9 +11,10 @@
 #include "anim/Movement.h"
 #include "combat/Combat.h"
 #include "combat/HeroBlow.h"
+#include "combat/HeroStates.h"
+#include "combat/Skills.h"
 #include "data/CharPoints.h"
 #include "data/SkillCatalogue.h"
-#include "map/GroundItems.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -21,14 +22,7 @@
 
 using namespace platform;
 
-HeroSkillHooks SkillHooks;
-
 namespace {
-
-std::vector<std::pair<int, HeroStateHandler>>& Handlers() {
-  static std::vector<std::pair<int, HeroStateHandler>> h;
-  return h;
-}
 
 // Milli-HP of burning not yet taken: the burn is paid by elapsed time, whatever the frame rate.
 int64_t burn_rest = 0;
@@ -47,48 +41,8 @@ int SkillRowOf(int type) {
   return std::max(1, i >= 0 ? static_cast<int>(SkillList[i].SkillValue) : 0);
 }
 
-void EndMove(TMAP& map, HumanAnm& hero) {
+void EndStrike(TMAP& map, HumanAnm& hero) {
   hero.NextAttackTick = GetTickCount() + static_cast<uint32_t>(std::max(hero.DataPtr->Cooldown, 0));
-  map.SubState = SUB_FREE;
-}
-
-void DropFrom(TMAP& map, const HumanAnm& victim) {
-  if (DropItem > 0) CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
-  DropItem = -1;
-}
-
-// Sub-state 3001: the strike runs its hit windows until the hero stands again.
-void StrikeState(TMAP& map, HumanAnm& hero) {
-  CombatStats& s = *hero.DataPtr;
-  PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
-  // An attack without frames would never end: it ends at once.
-  if (hero.ActionCode == ACT_BSTAND || hero.FrameCount() == 0) {
-    EndMove(map, hero);
-    return;
-  }
-  if (!HitFrameNow(hero)) return;
-  HumanAnm* victim = nullptr;
-  if (s.Target) {
-    if (s.Target->DataPtr->HP > 0 && Touching(*s.Target, hero, s.HitRange2)) victim = s.Target;
-  } else {
-    for (auto& m : map.Content.Actors) {
-      if (m.get() == &hero || !m->DataPtr->IsMonster || m->DataPtr->HP <= 0) continue;
-      if (PushBack(*m, hero, s.HitRange2)) {
-        victim = m.get();
-        break;
-      }
-    }
-  }
-  if (!victim) return;
-  if (s.HitFlag == 0) ShowSpark(map, false, s.SparkKind, *victim);
-  OnHit(map, *victim, hero, false, 0, false);
-  DropFrom(map, *victim);
-}
-
-// Sub-state 2801: the hero reels from a blow until it stands again.
-void StaggerState(TMAP& map, HumanAnm& hero) {
-  if (hero.ActionCode != ACT_BSTAND && hero.FrameCount() != 0) return;
-  hero.DataPtr->Stagger = 0;
   map.SubState = SUB_FREE;
 }
 
@@ -107,10 +61,46 @@ bool UseStrike(TMAP& map, int type, int dir) {
   return true;
 }
 
+}  // namespace
+
+// Sub-state 3001: the strike runs its hit windows until the hero stands again.
+void hero_step::Strike(TMAP& map, HumanAnm& hero) {
+  CombatStats& s = *hero.DataPtr;
+  PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
+  // An attack without frames would never end: it ends at once.
+  if (hero.ActionCode == ACT_BSTAND || hero.FrameCount() == 0) {
+    EndStrike(map, hero);
+    return;
+  }
+  if (!HitFrameNow(hero)) return;
+  HumanAnm* victim = nullptr;
+  if (s.Target) {
+    if (s.Target->DataPtr->HP > 0 && Touching(*s.Target, hero, s.HitRange2)) victim = s.Target;
+  } else {
+    for (auto& m : map.Content.Actors) {
+      if (m.get() == &hero || !m->DataPtr->IsMonster || m->DataPtr->HP <= 0) continue;
+      if (PushBack(*m, hero, s.HitRange2)) {
+        victim = m.get();
+        break;
+      }
+    }
+  }
+  if (!victim) return;
+  if (s.HitFlag == 0) ShowSpark(map, false, s.SparkKind, *victim);
+  DropLoot(map, OnHit(map, *victim, hero, false, 0, false).Drop, *victim);
+}
+
+// Sub-state 2801: the hero reels from a blow until it stands again.
+void hero_step::Stagger(TMAP& map, HumanAnm& hero) {
+  if (hero.ActionCode != ACT_BSTAND && hero.FrameCount() != 0) return;
+  hero.DataPtr->Stagger = 0;
+  map.SubState = SUB_FREE;
+}
+
 // Sub-state 0 while the left button stays held on the target: the strike goes on. This goes
 // past a click's one blow on purpose: the README promises a player that holding the button
 // keeps striking, which spares a click per blow in a long fight.
-void HeldAttack(TMAP& map, HumanAnm& hero) {
+void hero_step::HeldAttack(TMAP& map, HumanAnm& hero) {
   CombatStats& s = *hero.DataPtr;
   if (!::LButtonDown || !s.Target || s.Target->DataPtr->HP <= 0 || !StrikeAction(s.AttackID))
     return;
@@ -119,40 +109,14 @@ void HeldAttack(TMAP& map, HumanAnm& hero) {
   if (LoadStrikeNumbers(s.AttackID, SkillRowOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
 }
 
-void HeroStateStep(TMAP& map) {
-  if (!ViewMan) return;
-  if (HeroStateHandler h = GetHeroStateHandler(map.SubState)) h(map, *ViewMan);
-}
-
-bool AttackClick(TMAP& map, HumanAnm& monster) {
-  if (!ViewMan || monster.DataPtr->HP <= 0) return true;
+void HeroAttackClick(TMAP& map, HumanAnm& monster) {
+  if (!ViewMan || monster.DataPtr->HP <= 0) return;
   const int type = map.Panels.Main.ShownLeftSkill;
-  if (!StrikeAction(type) && SkillHooks.UseSkillButton) {
-    SkillHooks.UseSkillButton(map, type, SkillRowOf(type), 0);
-    return true;
+  if (!StrikeAction(type)) {
+    UseSkillButton(map, type, SkillRowOf(type), 0);
+    return;
   }
-  // Without the skills, a slot holding another kind of skill strikes with the hero's basic one.
-  const int strike = StrikeAction(type) ? type : BasicStrike(HeroIndex);
-  HeroAttack(map, monster, strike, SkillRowOf(strike));
-  return true;
-}
-
-}  // namespace
-
-void SetHeroStateHandler(int sub_state, HeroStateHandler handler) {
-  auto& h = Handlers();
-  for (auto& [state, fn] : h)
-    if (state == sub_state) {
-      fn = handler;
-      return;
-    }
-  h.emplace_back(sub_state, handler);
-}
-
-HeroStateHandler GetHeroStateHandler(int sub_state) {
-  for (const auto& [state, fn] : Handlers())
-    if (state == sub_state) return fn;
-  return nullptr;
+  HeroAttack(map, monster, type, SkillRowOf(type));
 }
 
 bool LoadStrikeNumbers(int type, int level) {
@@ -230,10 +194,8 @@ bool ArrivalCheck(TMAP& map) {
       map.SubState = SUB_FREE;
       hero.Stand(map.DungeonMap, hero.Dir);
     }
-  } else if (SkillHooks.UseSkill) {
-    SkillHooks.UseSkill(map, s.AttackID, -1);
   } else {
-    return false;
+    UseSkill(map, s.AttackID, -1);
   }
   return true;
 }
@@ -245,7 +207,7 @@ void HeroCombatTick(TMAP& map) {
   const uint32_t now = GetTickCount();
   if (s.StatusSkill != 0 && TickDiff(now, static_cast<uint32_t>(s.StatusEnd)) > 0) {
     s.StatusSkill = s.StatusKind = s.StatusEnd = 0;
-    if (SkillHooks.StatusEnded) SkillHooks.StatusEnded(map);
+    DestroySkillEffect(map);
   }
   bool dead = false;
   if (hero.PoisonEnd != 0) {
@@ -284,17 +246,4 @@ void HeroCombatTick(TMAP& map) {
   if (s.DefBonusEnd != 0 && TickDiff(now, static_cast<uint32_t>(s.DefBonusEnd)) > 0)
     s.DefBonusEnd = s.DefBonus = 0;
   if (dead) HeroDies(map);
-}
-
-void RegisterCombat() {
-  CombatHooks.HeroTick = HeroCombatTick;
-  CombatHooks.HeroState = HeroStateStep;
-  CombatHooks.Arrival = ArrivalCheck;
-  CombatHooks.AttackClick = AttackClick;
-  CombatHooks.DeathScreen = DeathScreen;
-  CombatHooks.DeathClick = DeathScreenClick;
-  SetHeroStateHandler(SUB_FREE, HeldAttack);
-  SetHeroStateHandler(SUB_ATTACK, StrikeState);
-  SetHeroStateHandler(SUB_STAGGER, StaggerState);
-  RegisterKillCommands();
 }

@@ -18,13 +18,9 @@
 
 using namespace platform;
 
-int BlockFlag = 0;
-int DropItem = -1;
-
 namespace {
 
 constexpr int kGuardSound = 501;
-int32_t last_damage = 0;
 
 void PlaySound(int number) {
   if (number) PlayWave(GetNumberedSound(number, 0), 0);
@@ -54,35 +50,35 @@ void React(HumanAnm& victim, const HumanAnm& attacker, int code) {
   victim.ReturnCode = ACT_BSTAND;
 }
 
-int TakeDamageWith(HumanAnm& victim, const CombatStats& atk, bool victim_is_hero) {
+HitResult TakeDamageWith(HumanAnm& victim, const CombatStats& atk, bool victim_is_hero) {
   CombatStats& v = *victim.DataPtr;
   const int k = BlockIndex(atk.HitValue, v.HitValue);
-  BlockFlag = 0;
+  HitResult hit;
+  // The roll is made even on the dead: the random numbers that follow depend on it.
   if (victim.ActionCode >= ACT_NONE && victim.ActionCode <= ACT_BSTAND && v.StatusKind != 1 &&
       v.StatusKind != 3 && !victim_is_hero)
-    BlockFlag = Random() % 100 < BlockChance(k) ? 1 : 0;
-  DropItem = -1;
-  if (v.HP <= 0) return 0;
+    hit.Blocked = Random() % 100 < BlockChance(k);
+  if (v.HP <= 0) return hit;
   v.Defence = DefenceOf(victim);
-  const int32_t damage = HitDamage(atk.Attack, atk.AtkBonus, v.DefBonus, v.Defence, BlockFlag != 0,
-                                   v.StatusKind == 3 ? v.StatusPct : 0);
-  last_damage = damage;
-  v.HP = std::max(0, v.HP - damage);
+  hit.Damage = HitDamage(atk.Attack, atk.AtkBonus, v.DefBonus, v.Defence, hit.Blocked,
+                         v.StatusKind == 3 ? v.StatusPct : 0);
+  hit.Landed = true;
+  v.HP = std::max(0, v.HP - hit.Damage);
   v.MP = std::max(0, v.MP - std::max(0, atk.MPDamage));
-  return 1;
+  return hit;
 }
 
 }  // namespace
 
-int TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero) {
+HitResult TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero) {
   return TakeDamageWith(victim, *attacker.DataPtr, victim_is_hero);
 }
 
 // The whole hit, with the attacker's numbers given apart from the attacker: a fire ball hits
 // with the numbers its caster had when it was cast.
-void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& atk, bool no_counter,
-               int mode, bool victim_is_hero) {
-  if (victim.Body.Colour == 0) return;
+HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& atk,
+                    bool no_counter, int mode, bool victim_is_hero) {
+  if (victim.Body.Colour == 0) return {};
   CombatStats& v = *victim.DataPtr;
   const uint32_t now = GetTickCount();
   if (v.StatusKind == 3 && !no_counter && TickDiff(now, victim.StatusTick) >= 0) {
@@ -93,18 +89,19 @@ void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& atk
     victim.StatusTick = now + static_cast<uint32_t>(std::max(v.StatusInterval, 0));
     PlaySound(kGuardSound);
   }
-  if (!TakeDamageWith(victim, atk, victim_is_hero)) return;
+  HitResult hit = TakeDamageWith(victim, atk, victim_is_hero);
+  if (!hit.Landed) return hit;
   if (TraceOpen())
     TraceEvent("hit", ", \"attacker\": " + std::to_string(attacker.ID) +
                           ", \"victim\": " + std::to_string(victim.ID) +
-                          ", \"damage\": " + std::to_string(last_damage) + ", \"blocked\": " +
-                          (BlockFlag ? "true" : "false") + ", \"kind\": " + std::to_string(mode));
+                          ", \"damage\": " + std::to_string(hit.Damage) + ", \"blocked\": " +
+                          (hit.Blocked ? "true" : "false") + ", \"kind\": " + std::to_string(mode));
   ++atk.HitFlag;
   PlaySound(atk.HitSoundNo);
   if (victim_is_hero) CharInfo.HP = v.HP, CharInfo.MP = v.MP;
   if (v.HP == 0) {
-    GainKill(map, victim, attacker, victim_is_hero);
-    return;
+    hit.Drop = GainKill(map, victim, attacker, victim_is_hero);
+    return hit;
   }
   if (atk.PoisonTime != 0) {
     victim.PoisonStart = now;
@@ -112,13 +109,13 @@ void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& atk
     victim.PoisonEnd = now + static_cast<uint32_t>(std::max(atk.PoisonTime, 0));
     victim.PoisonRate = static_cast<uint32_t>(std::max(atk.PoisonRate, 0));
   }
-  if (BlockFlag) {
+  if (hit.Blocked) {
     React(victim, attacker, ACT_BLOCK);
     victim.FrameInterval = 120;
     atk.HitFlag = 1;
     if (!victim_is_hero) victim.FreeType = BEHAVE_BLOCKING;
     PlaySound(atk.HitSoundNo);
-    return;
+    return hit;
   }
   if (atk.PushDist != 0) {
     // The blow's push comes from the attacker's numbers, which may be a ball's copy.
@@ -135,11 +132,12 @@ void OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats& atk
   } else if (!victim_is_hero && victim.FreeType == BEHAVE_GUARD) {
     victim.FreeType = BEHAVE_CHASE;
   }
+  return hit;
 }
 
-void OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
-           bool victim_is_hero) {
-  OnHitWith(map, victim, attacker, *attacker.DataPtr, no_counter, mode, victim_is_hero);
+HitResult OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
+                bool victim_is_hero) {
+  return OnHitWith(map, victim, attacker, *attacker.DataPtr, no_counter, mode, victim_is_hero);
 }
 
 void KnockBack(HumanAnm& victim, HumanAnm& attacker) {

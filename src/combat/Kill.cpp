@@ -8,6 +8,7 @@
 #include "anim/HumanAnm.h"
 #include "audio/SoundBank.h"
 #include "combat/Combat.h"
+#include "combat/Skills.h"
 #include "data/CharPoints.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -54,10 +55,10 @@ void HeroDies(TMAP& map) {
   }
 }
 
-void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero) {
+int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero) {
   if (victim_is_hero) {
     HeroDies(map);
-    return;
+    return -1;
   }
   Die(victim);
   const uint32_t now = GetTickCount();
@@ -68,7 +69,7 @@ void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero
                          JsonString(victim.Anm ? FieldText(victim.Anm->Name) : std::string()) +
                          ", \"by\": " + std::to_string(killer.ID));
   if (!s.IsMonster || s.RowIndex < 0 || static_cast<size_t>(s.RowIndex) >= Data.Monsters.size())
-    return;
+    return -1;
   const size_t row = static_cast<size_t>(s.RowIndex);
   MonsterRec& m = Data.Monsters[row];
   PlaySound(m.DeathSound);
@@ -80,12 +81,12 @@ void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero
   }
   if (m.KillCounter > 0 && m.KillCounter < kManciCount) ++manci[m.KillCounter];
   if (m.DeadSection != 0) QueueDeadSection(m.DeadSection);
-  DropItem = -1;
+  int drop = -1;
   if (m.DropChance == 100)
-    DropItem = m.DropCode[0];
+    drop = m.DropCode[0];
   else if (m.DropChance != 0 && Random() % 100 < m.DropChance)
-    DropItem = m.DropCode[Random() % 3];
-  if (DropItem <= 0) DropItem = -1;
+    drop = m.DropCode[Random() % 3];
+  if (drop <= 0) drop = -1;
   const MonsterLevelRec* v =
       s.Level >= 0 && static_cast<size_t>(s.Level) < Data.MonsterLevels.size()
           ? &Data.MonsterLevels[static_cast<size_t>(s.Level)]
@@ -101,6 +102,11 @@ void GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero
     TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level) +
                             ", \"from\": " + std::to_string(before));
   }
+  return drop;
+}
+
+void DropLoot(TMAP& map, int drop, const HumanAnm& victim) {
+  if (drop > 0) CheckDropItem(map, drop, victim.PosX, victim.PosY);
 }
 
 void KillEveryMonster(TMAP& map) {
@@ -113,20 +119,8 @@ void KillEveryMonster(TMAP& map) {
     if (&monster == ViewMan || s.IsMonster != 1 || s.HP <= 0) continue;
     s.HP = 0;
     // A kill by the script counts as the hero's; with no hero the monster is its own killer.
-    GainKill(map, monster, ViewMan ? *ViewMan : monster, false);
-    if (DropItem > 0) CheckDropItem(map, DropItem, monster.PosX, monster.PosY);
-    DropItem = -1;
+    DropLoot(map, GainKill(map, monster, ViewMan ? *ViewMan : monster, false), monster);
   }
-}
-
-namespace {
-void AllDeadCommand(TMAP& map, TScript&) {
-  KillEveryMonster(map);
-}
-}  // namespace
-
-void RegisterKillCommands() {
-  SetCommandHandler(Cmd::AllDead, AllDeadCommand);
 }
 
 void ReviveHero(TMAP& map) {
@@ -140,7 +134,7 @@ void ReviveHero(TMAP& map) {
   CombatStats& s = *hero.DataPtr;
   SyncHeroFromRecords();
   hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = hero.PoisonTaken = 0;
-  if (s.StatusSkill && SkillHooks.StatusEnded) SkillHooks.StatusEnded(map);
+  if (s.StatusSkill) DestroySkillEffect(map);
   s.StatusSkill = s.StatusKind = s.StatusEnd = s.StatusLevel = 0;
   s.AtkBonus = s.AtkBonusEnd = s.DefBonus = s.DefBonusEnd = 0;
   s.Target = nullptr;

@@ -10,6 +10,7 @@
 #include "anim/Movement.h"
 #include "audio/SoundBank.h"
 #include "combat/Combat.h"
+#include "combat/Skills.h"
 #include "data/Tables.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
@@ -77,7 +78,7 @@ void Strike(TMAP& map, EFFECT_ANM& ball) {
   const CombatStats& h = *hero.DataPtr;
   if (h.StatusKind == 1 && hero.ActionCode >= ACT_NONE && hero.ActionCode <= ACT_BSTAND &&
       Random() % 100 <= 49) {
-    if (SkillHooks.LoadSkill) SkillHooks.LoadSkill(map, h.StatusSkill, h.StatusLevel);
+    LoadSkill(map, h.StatusSkill, h.StatusLevel);
     return;
   }
   OnHitWith(map, hero, *ball.Owner, *ball.Stats, true, 0, true);

@@ -10,6 +10,7 @@
 #include "anim/Movement.h"
 #include "combat/Combat.h"
 #include "combat/People.h"
+#include "combat/Skills.h"
 #include "data/Tables.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
@@ -98,7 +99,7 @@ bool HeroEvades(TMAP& map) {
   const CombatStats& h = *hero.DataPtr;
   if (h.StatusKind != 1 || hero.ActionCode < ACT_NONE || hero.ActionCode > ACT_BSTAND) return false;
   if (Random() % 100 >= 50) return false;
-  if (SkillHooks.LoadSkill) SkillHooks.LoadSkill(map, h.StatusSkill, h.StatusLevel);
+  LoadSkill(map, h.StatusSkill, h.StatusLevel);
   return true;
 }
 

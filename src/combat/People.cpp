@@ -244,8 +244,3 @@ void MonsterThink(TMAP& map) {
   UpdateProjectiles(map);
   UpdateFireWalls(map);
 }
-
-void RegisterPeople() {
-  SetupFigureHook = SetuptempRun;
-  FiguresStepHook = MonsterThink;
-}

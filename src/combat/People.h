@@ -12,5 +12,3 @@ void SetuptempRun(TMAP& map, HumanAnm& f);
 void MonsterThink(TMAP& map);
 // A walk to a random point of the figure's home rectangle.
 void Wander(HumanAnm& f, int b);
-// Installs the set-up and the frame step in the map; the shell and tests call it once.
-void RegisterPeople();

@@ -1,7 +1,8 @@
-// The moves of the hero's skills, one handler a sub-state, run by the map each frame while its
-// sub-state is theirs: the whirl, the tornado, the jump, the vanishing strike, the evade's dodge,
-// the channels and the dash. Also the skill effects' frame: the glow follows the hero, and a
-// looping sound left by a move that was cut short (a click, a death) is let go.
+// The moves of the hero's skills, one step a sub-state (HeroStates.cpp names them), run each
+// frame while the map's sub-state is theirs: the whirl, the tornado, the jump, the vanishing
+// strike, the evade's dodge, the channels and the dash. Also the skill effects' frame: the glow
+// follows the hero, and a looping sound left by a move that was cut short (a click, a death) is let
+// go.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,9 +12,9 @@
 #include "anim/Behaviour.h"
 #include "anim/Movement.h"
 #include "combat/Combat.h"
+#include "combat/HeroStates.h"
 #include "combat/Skills.h"
 #include "data/CharPoints.h"
-#include "map/GroundItems.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Mouse.h"
@@ -50,9 +51,7 @@ HumanAnm* LiveTarget(TMAP& map, HumanAnm& hero) {
 // A blow of the hero's move lands: the spark on the first hit, the hit, and the drop of a kill.
 void Land(TMAP& map, HumanAnm& hero, HumanAnm& victim, int mode) {
   if (Stats(hero).HitFlag == 0) ShowSpark(map, false, Stats(hero).SparkKind, victim);
-  OnHit(map, victim, hero, false, mode, false);
-  if (DropItem > 0) CheckDropItem(map, DropItem, victim.PosX, victim.PosY);
-  DropItem = -1;
+  DropLoot(map, OnHit(map, victim, hero, false, mode, false).Drop, victim);
 }
 
 // The area blows of the whirl and the tornado: one monster a blow interval, never one that is
@@ -74,7 +73,36 @@ void StopSound(HumanAnm& hero) {
   ReleaseAttackSound(Stats(hero));
 }
 
-void Whirl(TMAP& map, HumanAnm& hero) {
+void SetHidden(HumanAnm& hero, bool hidden) {
+  hero.Body.Colour = hero.Shadow.Colour = hidden ? 0u : 0xFFFFFFFFu;
+}
+
+// Where the glow or the flash is drawn. Under and in front of the hero it follows the hero's
+// foot as the effect is drawn; behind the hero and on the target it is placed here, at the
+// start of the hero's step.
+void PlaceSkillEffect(TMAP& map, HumanAnm& hero) {
+  EFFECT_ANM* e = map.Content.SkillEffect.get();
+  if (!e) return;
+  e->Owner = &hero;
+  e->Follow = e->Kind == 0 || e->Kind == 1;
+  e->FixedDepth = e->Kind != 1;  // in front: the hero's own key, drawn after the hero
+  if (e->Follow) return;
+  if (e->Kind == 999) {
+    const HumanAnm* target = LiveTarget(map, hero);
+    const HumanAnm& at = target ? *target : hero;
+    e->PosX = at.PosX;
+    e->PosY = at.PosY;
+    e->Depth = 1e8f;
+    return;
+  }
+  e->PosX = hero.PosX;
+  e->PosY = hero.PosY;
+  e->Depth = hero.PosX + 6144 * hero.PosY - 1;
+}
+
+}  // namespace
+
+void hero_step::Whirl(TMAP& map, HumanAnm& hero) {
   if (platform::TickDiff(map.Now, hero.MoveEnd) > 0) {
     StopSound(hero);
     hero.ActionCode = -1;
@@ -85,7 +113,7 @@ void Whirl(TMAP& map, HumanAnm& hero) {
   AreaBlows(map, hero);
 }
 
-void Tornado(TMAP& map, HumanAnm& hero) {
+void hero_step::Tornado(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   if (platform::TickDiff(map.Now, hero.MoveEnd) >= 0) {
     StopSound(hero);
@@ -123,7 +151,7 @@ void Tornado(TMAP& map, HumanAnm& hero) {
   hero.MoveTick = map.Now;
 }
 
-void Jump(TMAP& map, HumanAnm& hero) {
+void hero_step::Jump(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
   HumanAnm* target = LiveTarget(map, hero);
@@ -153,11 +181,7 @@ void Jump(TMAP& map, HumanAnm& hero) {
   EndMove(map, hero);
 }
 
-void SetHidden(HumanAnm& hero, bool hidden) {
-  hero.Body.Colour = hero.Shadow.Colour = hidden ? 0u : 0xFFFFFFFFu;
-}
-
-void VanishCast(TMAP& map, HumanAnm& hero) {
+void hero_step::VanishCast(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
   const bool stuck =
@@ -178,7 +202,7 @@ void VanishCast(TMAP& map, HumanAnm& hero) {
   map.Content.SkillEffect = std::move(flash);
 }
 
-void VanishOut(TMAP& map, HumanAnm& hero) {
+void hero_step::VanishOut(TMAP& map, HumanAnm& hero) {
   EFFECT_ANM* flash = map.Content.SkillEffect.get();
   // A flash without frames, or one lost, must not keep the hero hidden.
   const bool over = !flash || flash->Done || flash->FrameCount() == 0 ||
@@ -189,7 +213,7 @@ void VanishOut(TMAP& map, HumanAnm& hero) {
   if (HumanAnm* target = LiveTarget(map, hero)) Land(map, hero, *target, 0);
 }
 
-void VanishIn(TMAP& map, HumanAnm& hero) {
+void hero_step::VanishIn(TMAP& map, HumanAnm& hero) {
   if (platform::TickDiff(map.Now, hero.MoveEnd) < 0) return;
   DestroySkillEffect(map);
   ShowStatusGlow(map, Stats(hero).StatusSkill);
@@ -199,7 +223,7 @@ void VanishIn(TMAP& map, HumanAnm& hero) {
   EndMove(map, hero);
 }
 
-void Evade(TMAP& map, HumanAnm& hero) {
+void hero_step::Evade(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), true);
   // A dodge with no frames never returns to the stand by itself.
@@ -211,7 +235,7 @@ void Evade(TMAP& map, HumanAnm& hero) {
   map.SubState = SUB_FREE;
 }
 
-void Channel(TMAP& map, HumanAnm& hero) {
+void hero_step::Channel(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   if (s.RegenMs <= 0) {
     map.SubState = SUB_FREE;
@@ -230,7 +254,7 @@ void Channel(TMAP& map, HumanAnm& hero) {
   hero.MoveTick += static_cast<uint32_t>(n) * static_cast<uint32_t>(s.RegenMs);
 }
 
-void Dash(TMAP& map, HumanAnm& hero) {
+void hero_step::Dash(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), false);
   HumanAnm* target = LiveTarget(map, hero);
@@ -265,7 +289,7 @@ void Dash(TMAP& map, HumanAnm& hero) {
   hero.SavedY = static_cast<int32_t>(hero.PosY);
 }
 
-void DashEnd(TMAP& map, HumanAnm& hero) {
+void hero_step::DashEnd(TMAP& map, HumanAnm& hero) {
   if (platform::TickDiff(map.Now, hero.MoveEnd) <= 0 && !Standing(hero)) return;
   if (!Standing(hero)) {
     hero.ActionCode = -1;
@@ -275,65 +299,15 @@ void DashEnd(TMAP& map, HumanAnm& hero) {
   map.SubState = SUB_FREE;
 }
 
-// Where the glow or the flash is drawn. Under and in front of the hero it follows the hero's
-// foot as the effect is drawn; behind the hero and on the target it is placed here, at the
-// start of the hero's step.
-void PlaceSkillEffect(TMAP& map, HumanAnm& hero) {
-  EFFECT_ANM* e = map.Content.SkillEffect.get();
-  if (!e) return;
-  e->Owner = &hero;
-  e->Follow = e->Kind == 0 || e->Kind == 1;
-  e->FixedDepth = e->Kind != 1;  // in front: the hero's own key, drawn after the hero
-  if (e->Follow) return;
-  if (e->Kind == 999) {
-    const HumanAnm* target = LiveTarget(map, hero);
-    const HumanAnm& at = target ? *target : hero;
-    e->PosX = at.PosX;
-    e->PosY = at.PosY;
-    e->Depth = 1e8f;
-    return;
-  }
-  e->PosX = hero.PosX;
-  e->PosY = hero.PosY;
-  e->Depth = hero.PosX + 6144 * hero.PosY - 1;
-}
-
-void (*g_combat_tick)(TMAP&) = nullptr;
-
-// The hero's frame: the fighting's timed effects first, then what the skills keep in step.
-void SkillFrame(TMAP& map) {
-  if (g_combat_tick) g_combat_tick(map);
+void SkillEffectsTick(TMAP& map) {
   HumanAnm* hero = ViewMan;
   if (!hero) return;
   CombatStats& s = Stats(*hero);
   // A looping sound of a move that was cut short (a click ends the tornado, the right button
   // the channel, a death anything) stops with it.
-  const int sub = map.SubState;
-  const bool looping_move = sub == SUB_HOLD_ATTACK || sub == SUB_WHIRL || sub == SUB_CHANNEL ||
-                            sub == SUB_CHANNEL2 || sub == SUB_EVADE;
-  if (s.SoundLoop && s.SoundPlayed && !looping_move) ReleaseAttackSound(s);
+  const HeroStateRow* state = HeroStateOf(map.SubState);
+  if (s.SoundLoop && s.SoundPlayed && !(state && state->LoopingSound)) ReleaseAttackSound(s);
   // A vanish cut short (a death, a map change) must not leave the hero invisible.
-  const bool vanishing = sub == SUB_VANISH || sub == SUB_VANISH_OUT || sub == SUB_VANISH_IN;
-  if (!vanishing && hero->Body.Colour == 0 && s.HP > 0) SetHidden(*hero, false);
+  if (!(state && state->Vanishing) && hero->Body.Colour == 0 && s.HP > 0) SetHidden(*hero, false);
   PlaceSkillEffect(map, *hero);
-}
-
-}  // namespace
-
-void RegisterSkillKinds() {
-  SetHeroStateHandler(SUB_WHIRL, Whirl);
-  SetHeroStateHandler(SUB_HOLD_ATTACK, Tornado);
-  SetHeroStateHandler(SUB_JUMP, Jump);
-  SetHeroStateHandler(SUB_VANISH, VanishCast);
-  SetHeroStateHandler(SUB_VANISH_OUT, VanishOut);
-  SetHeroStateHandler(SUB_VANISH_IN, VanishIn);
-  SetHeroStateHandler(SUB_EVADE, Evade);
-  SetHeroStateHandler(SUB_CHANNEL, Channel);
-  SetHeroStateHandler(SUB_CHANNEL2, Channel);
-  SetHeroStateHandler(SUB_DASH, Dash);
-  SetHeroStateHandler(SUB_DASH_END, DashEnd);
-  if (CombatHooks.HeroTick != SkillFrame) {
-    g_combat_tick = CombatHooks.HeroTick;
-    CombatHooks.HeroTick = SkillFrame;
-  }
 }

@@ -484,12 +484,3 @@ void EndMove(TMAP& map, HumanAnm& hero) {
   hero.NextAttackTick = map.Now + static_cast<uint32_t>(std::max(Stats(hero).Cooldown, 0));
   map.SubState = SUB_FREE;
 }
-
-void RegisterSkills() {
-  SkillHooks.UseSkillButton = UseSkillButton;
-  SkillHooks.UseSkill = UseSkill;
-  SkillHooks.LoadSkill = [](TMAP& map, int type, int level) { LoadSkill(map, type, level); };
-  SkillHooks.StatusEnded = DestroySkillEffect;
-  UseSkillHook = UseSkillButton;
-  RegisterSkillKinds();
-}

@@ -42,8 +42,3 @@ void SnapAndStand(HumanAnm& hero);
 void EndMove(TMAP& map, HumanAnm& hero);
 // The button that started the tornado (0 left, 1 right).
 extern int TornadoButton;
-
-// The moves' sub-state handlers (SkillKinds.cpp).
-void RegisterSkillKinds();
-// Installs the skill hooks and handlers in the fighting; after RegisterCombat.
-void RegisterSkills();

@@ -64,8 +64,8 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     SubState = SUB_FREE;
     return false;
   }
-  if (SetupFigureHook)
-    for (auto& a : Content.Actors) SetupFigureHook(*this, *a);
+  if (Rules)
+    for (auto& a : Content.Actors) Rules->SetupFigure(*this, *a);
   SetupHero();
   if (DungeonMap) {
     // This game's own floor when the hero left it since the last save, else the saved one

@@ -1,6 +1,5 @@
 // The commands that act on single characters: creating one, sending it walking, setting its
-// behaviour, its wander rectangle and its size, and the script's own sound slots. (alldead is a
-// kill, so fighting registers it with the rest of the kill's rules.)
+// behaviour, its wander rectangle and its size, and the script's own sound slots.
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -32,7 +31,7 @@ void LoadChar(TMAP& map, TScript& s) {
   a->SetAction(s.Args[1], ((s.Args[2] % 8) + 8) % 8, 0);
   a->PlaceAt(static_cast<float>(s.Args[3] & ~31), static_cast<float>(s.Args[4] & ~31));
   a->PosZ = 0;
-  if (SetupFigureHook) SetupFigureHook(map, *a);
+  if (map.Rules) map.Rules->SetupFigure(map, *a);
   // Just before the hero, which stays last in the list.
   auto& list = map.Content.Actors;
   auto hero =

@@ -29,12 +29,10 @@
 using namespace platform;
 
 int RunMode = 1;
-void (*SetupFigureHook)(TMAP&, HumanAnm&) = nullptr;
-void (*FiguresStepHook)(TMAP&) = nullptr;
-CombatHookSet CombatHooks;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
-TMAP::TMAP(const char* map_name, GameSession& game) : Session(game) {
+TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> rules)
+    : Session(game), Rules(std::move(rules)) {
   LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);
   FontA = CreateGameFont(200, 580 << 4 | 1);
@@ -127,7 +125,7 @@ void TMAP::GameShow() {
   PortalFrame(*this);
   // 4. The hero's step by sub-state, then the other figures and effects (walking here; combat,
   //    monsters and people join with their subsystems).
-  if (FiguresStepHook) FiguresStepHook(*this);
+  if (Rules) Rules->FiguresStep(*this);
   HeroFrame();
   // 5.-7. The floor, the footstep, the world.
   DrawFloor();
@@ -144,7 +142,7 @@ void TMAP::GameShow() {
   // 12. The cursor's tooltip zones.
   Panels.Tooltip(*this);
   // 13. The death menu (sub-state 30001 and above).
-  if (SubState >= SUB_DEAD && CombatHooks.DeathScreen) CombatHooks.DeathScreen(*this);
+  if (SubState >= SUB_DEAD && Rules) Rules->DeathScreen(*this);
   LastFrame = Now;
 }
 

@@ -20,6 +20,7 @@
 #include "map/MapFile.h"
 #include "map/MapPanels.h"
 #include "map/SubState.h"
+#include "map/WorldRules.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
 #include "ui/TalkWindow.h"
@@ -73,26 +74,6 @@ class MapEditor {
   virtual bool MayClose() { return true; }
   virtual bool Unsaved() const { return false; }
 };
-// The rules of figures live with fighting, above the map: they install the set-up of each figure
-// the map loads and the figures' step of the frame (step 4). Null: figures stand as loaded.
-extern void (*SetupFigureHook)(TMAP& map, HumanAnm& figure);
-extern void (*FiguresStepHook)(TMAP& map);
-// Fighting joins the frame and the clicks here (installed by the combat library); each may stay
-// null, and then the world has no fights.
-struct CombatHookSet {
-  // First thing of the hero's step: its timed effects (poison, burning ground, status end).
-  void (*HeroTick)(TMAP& map) = nullptr;
-  // The hero's step in a sub-state the map does not handle itself (the fighting moves).
-  void (*HeroState)(TMAP& map) = nullptr;
-  // The hero's pending click action on arrival; true when it acted.
-  bool (*Arrival)(TMAP& map) = nullptr;
-  // A left click on the monster under the mouse (dungeon maps); true when it took the click.
-  bool (*AttackClick)(TMAP& map, HumanAnm& monster) = nullptr;
-  // The death menu: drawn at the frame's last step from sub-state 30001 on, and its click.
-  void (*DeathScreen)(TMAP& map) = nullptr;
-  bool (*DeathClick)(TMAP& map, int x, int y) = nullptr;
-};
-extern CombatHookSet CombatHooks;
 // The hero's AttackID of a walk to a person (talk on arrival) and to a box (open on arrival).
 constexpr int32_t kArriveTalk = 2001;
 constexpr int32_t kArriveBox = 1000;
@@ -103,8 +84,9 @@ constexpr int32_t kArriveBox = 1000;
 class TMAP {
  public:
   // A null name makes the editor's empty map on the "Blank" floor. The map plays `game`, which
-  // outlives it.
-  explicit TMAP(const char* map_name, GameSession& game = CurrentGame);
+  // outlives it. Without rules the map has no fights (the editor, and tests of the map alone).
+  explicit TMAP(const char* map_name, GameSession& game = CurrentGame,
+                std::unique_ptr<WorldRules> rules = nullptr);
   ~TMAP();
   TMAP(const TMAP&) = delete;
   TMAP& operator=(const TMAP&) = delete;
@@ -233,6 +215,8 @@ class TMAP {
   MapPanels Panels;
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
+  // The rules of figures and fights, given by the shell; may be null.
+  std::unique_ptr<WorldRules> Rules;
 
  private:
   // The draw list points into the content: both are let go together.

@@ -69,12 +69,10 @@ std::string Sprintf(const char* label, int a, int b) {
 
 }  // namespace
 
-void (*UseSkillHook)(TMAP&, int, int, int) = nullptr;
-
 void MapPanels::UseRightSkill(TMAP& map) {
   RefreshSkillSlots();
-  if (right_skill_ < 0 || !UseSkillHook) return;
-  UseSkillHook(map, Main.ShownRightSkill, Main.ShownRightValue, 1);
+  if (right_skill_ < 0 || !map.Rules) return;
+  map.Rules->UseSkill(map, Main.ShownRightSkill, Main.ShownRightValue, 1);
 }
 
 void RegisterPanelCommands() {

@@ -83,9 +83,5 @@ struct NameBoxPlace {
 constexpr float kNameBoxWidth = 128, kNameBoxHeight = 24;
 NameBoxPlace PersonNameBox(float screen_foot_x, float screen_foot_y);
 
-// The fighting uses a skill through this (installed by it): the slot's skill number, its table
-// row and the button (0 left, 1 right). Null: the skill buttons do nothing.
-extern void (*UseSkillHook)(TMAP& map, int type, int level, int button);
-
 // Installs the script commands of the panels (popupMessage).
 void RegisterPanelCommands();

@@ -18,11 +18,11 @@ using CommandHandler = void (*)(TMAP& map, TScript& s);
 void SetCommandHandler(Cmd code, CommandHandler handler);
 CommandHandler GetCommandHandler(Cmd code);
 // The map's own handlers, installed before the first line runs: run control and story
-// variables (RunCommands), the world, doors and map changes (WorldCommands).
+// variables (RunCommands), the world, doors, map changes and alldead (WorldCommands).
 void RegisterRunCommands();
 void RegisterWorldCommands();
 // Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar) and the
-// script's sound slots (CharacterCommands). alldead is fighting's: RegisterKillCommands.
+// script's sound slots (CharacterCommands).
 void RegisterCharacterCommands();
 // playeff: effects on the map and on figures (EffectCommands).
 void RegisterEffectCommands();

@@ -40,7 +40,7 @@ const DoorRec* TMAP::Door(int number) {
 bool TMAP::ArrivalCheck() {
   // A box the hero was sent to open; every other pending action is the fighting's.
   if (ViewMan && ViewMan->DataPtr->AttackID == kAttackOpenBox) return ArriveAtBox(*this);
-  return CombatHooks.Arrival && CombatHooks.Arrival(*this);
+  return Rules && Rules->Arrival(*this);
 }
 
 void TMAP::ResumeHunt(HumanAnm& a, int state) {
@@ -288,7 +288,7 @@ void TMAP::LButtonDown(int x, int y) {
   // While a script runs (and is not waiting for the talk window) clicks in the world wait.
   if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;
   if (SubState == SUB_DEAD_LAST) {
-    if (CombatHooks.DeathClick) CombatHooks.DeathClick(*this, x, y);
+    if (Rules) Rules->DeathClick(*this, x, y);
     return;
   }
   if (Panels.LButtonDown(*this, x, y)) return;
@@ -300,7 +300,7 @@ void TMAP::LButtonDown(int x, int y) {
     if (HoverNpc >= 0) {
       HumanAnm* person = FindActor(HoverNpc);
       if (person && DungeonMap && person->DataPtr->IsMonster) {
-        if (CombatHooks.AttackClick) CombatHooks.AttackClick(*this, *person);
+        if (Rules) Rules->AttackClick(*this, *person);
         return;
       }
       if (person &&
@@ -311,7 +311,7 @@ void TMAP::LButtonDown(int x, int y) {
         return;
       }
       // Too far to talk: the talk starts when the hero arrives.
-      if (person && CombatHooks.Arrival) {
+      if (person && Rules) {
         hs.AttackID = kArriveTalk;
         hs.PendingId = HoverNpc;
         hs.Target = person;
@@ -327,14 +327,14 @@ void TMAP::LButtonDown(int x, int y) {
 
 void TMAP::HeroFrame() {
   if (!ViewMan) return;
-  if (CombatHooks.HeroTick) CombatHooks.HeroTick(*this);
+  if (Rules) Rules->HeroTick(*this);
   if (SubState == SUB_TURN)
     TurnStep();
   else if (SubState == SUB_WALK)
     HeroStep();
   else if (SubState == SUB_DOOR)
     DoorChange();
-  else if (CombatHooks.HeroState)
-    CombatHooks.HeroState(*this);
+  else if (Rules)
+    Rules->HeroStep(*this, *ViewMan);
   FollowHero();
 }

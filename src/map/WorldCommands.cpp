@@ -1,5 +1,5 @@
 // The commands that act on the world: map changes, where people stand and face, the doors, the
-// music and the footsteps.
+// music, the footsteps, and the kill of every monster (through the map's rules).
 #include <cstring>
 
 #include "audio/DXShow.h"
@@ -31,6 +31,11 @@ void MoveTo(TMAP& map, TScript& s) {
   c->PlaceAt(static_cast<float>(placed ? s.Args[1] : 0),
              static_cast<float>(placed ? s.Args[2] : 0));
   c->TempDir = placed ? s.Args[3] % 8 : 0;
+}
+
+// alldead: the fighting kills; a map without rules has no monsters to kill.
+void AllDead(TMAP& map, TScript&) {
+  if (map.Rules) map.Rules->KillAll(map);
 }
 
 void SetDoor(TMAP& map, TScript& s) {
@@ -92,4 +97,5 @@ void RegisterWorldCommands() {
   SetCommandHandler(Cmd::StepSnd, StepSnd);
   SetCommandHandler(Cmd::LoadStepSnd, LoadStepSnd);
   SetCommandHandler(Cmd::DefStepSnd, DefStepSnd);
+  SetCommandHandler(Cmd::AllDead, AllDead);
 }

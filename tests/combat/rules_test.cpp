@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "anim/Behaviour.h"
 #include "anim/HumanAnm.h"
 #include "combat/Combat.h"
 #include "combat/HeroBlow.h"
+#include "combat/HeroStates.h"
 #include "data/CharPoints.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -84,6 +86,19 @@ TEST(CombatNumbers, DamageOfALandedHit) {
     EXPECT_EQ(HitDamage(c.attack, c.atk_bonus, c.def_bonus, c.defence, c.blocked, c.guard_pct),
               c.damage)
         << c.what;
+}
+
+// A sub-state has one row: a second would never run. The states the map steps itself (a walk,
+// a turn, a door) and the dead hero have none: it would never run either.
+TEST(HeroStates, OneRowASubStateAndNoneForTheMapsOwn) {
+  std::set<int> seen;
+  for (const HeroStateRow& row : HeroStates()) {
+    EXPECT_TRUE(seen.insert(row.State).second) << row.State << " has two rows";
+    EXPECT_NE(row.Step, nullptr) << row.State;
+    EXPECT_EQ(HeroStateOf(row.State), &row) << row.State;
+  }
+  for (const int own : {SUB_WALK, SUB_TURN, SUB_DOOR, SUB_DEAD})
+    EXPECT_EQ(HeroStateOf(own), nullptr) << own;
 }
 
 TEST(CombatNumbers, HitWindowsLetOneHitLandEach) {
@@ -188,13 +203,15 @@ TEST_F(CombatActors, TakeDamageOnTheDeadAndOnTheLiving) {
   h.Attack = 30;
   h.MPDamage = 50;
   m.HP = 0;
-  EXPECT_EQ(TakeDamage(*monster_, *hero_, false), 0) << "a dead figure takes nothing";
+  EXPECT_FALSE(TakeDamage(*monster_, *hero_, false).Landed) << "a dead figure takes nothing";
   // The hero never blocks: the numbers are exact.
   h.HP = 100, h.MP = 20;
   m.Attack = 30, m.MPDamage = 50;
-  EXPECT_EQ(TakeDamage(*hero_, *monster_, true), 1);
-  EXPECT_EQ(BlockFlag, 0);
-  EXPECT_EQ(h.HP, 100 - (30 - h.Defence));
+  const HitResult hit = TakeDamage(*hero_, *monster_, true);
+  EXPECT_TRUE(hit.Landed);
+  EXPECT_FALSE(hit.Blocked);
+  EXPECT_EQ(hit.Damage, 30 - h.Defence);
+  EXPECT_EQ(h.HP, 100 - hit.Damage);
   EXPECT_EQ(h.MP, 0) << "MP never below 0";
 }
 
@@ -327,7 +344,7 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   Notices.Clear();
   CombatStats& s = *monster_->DataPtr;
   s.IsMonster = 1, s.RowIndex = 0, s.Level = 15;
-  GainKill(*map_, *monster_, *hero_, false);
+  const int drop = GainKill(*map_, *monster_, *hero_, false);
   EXPECT_EQ(CharInfo.Level, 12) << "50 + 180 = 230: two levels from one kill";
   EXPECT_EQ(CharInfo.Exp, 30);
   EXPECT_EQ(Notices.Queue.size(), 1u) << "one notice for both levels";
@@ -336,7 +353,7 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   EXPECT_EQ(Data.MonsterBytes[128], 10) << "in the save's rows too";
   EXPECT_EQ(manci[7], 1);
   EXPECT_EQ(DeadSectionsWaiting(), 1u);
-  EXPECT_EQ(DropItem, 2003);
+  EXPECT_EQ(drop, 2003);
   EXPECT_EQ(monster_->FreeType, BEHAVE_DYING);
   ClearDeadSections();
   Notices.Clear();

@@ -12,6 +12,7 @@
 #include "anim/AStar.h"
 #include "anim/Behaviour.h"
 #include "combat/Combat.h"
+#include "combat/CombatRules.h"
 #include "combat/People.h"
 #include "combat/Skills.h"
 #include "data/CharPoints.h"
@@ -19,6 +20,7 @@
 #include "data/Tables.h"
 #include "gfx/Device.h"
 #include "map/Map.h"
+#include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/HeadlessHost.h"
@@ -35,9 +37,6 @@ class SkillScene : public ::testing::Test {
     SetClock(&clock_);
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
-    RegisterPeople();
-    RegisterCombat();
-    RegisterSkills();
     InitData();
   }
   void TearDown() override {
@@ -54,7 +53,7 @@ class SkillScene : public ::testing::Test {
     HeroIndex = hero;
     LoadPoints(hero + 1, false);
     InitPackBag();
-    map_ = std::make_unique<TMAP>("D01R01");
+    map_ = std::make_unique<TMAP>("D01R01", CurrentGame, MakeCombatRules());
     ASSERT_TRUE(map_->ChangeMap("D01R01", 1280, 1216));
     auto& actors = map_->Content.Actors;
     int kept = 0;
@@ -215,8 +214,7 @@ TEST_F(SkillScene, TheLeftButtonStrikesWithTheRowOfItsSkillsValue) {
       ::LButtonDown = 1;
       for (int t = 0; t < 2000 && map_->SubState == SUB_FREE; t += 16) Frame();
     } else {
-      ASSERT_TRUE(CombatHooks.AttackClick);
-      CombatHooks.AttackClick(*map_, m);
+      map_->Rules->AttackClick(*map_, m);
     }
     EXPECT_EQ(map_->SubState, SUB_ATTACK) << c.how << ": no blow started";
     EXPECT_EQ(Stats().Attack, row6_attack) << c.how;
@@ -393,6 +391,21 @@ TEST_F(SkillScene, RulesAtTheEdges) {
   Use(6, &m);
   EXPECT_EQ(map_->SubState, SUB_FREE);
   EXPECT_FALSE(std::isnan(hero_->PosX));
+}
+
+// alldead is the map's script command: it reaches the fighting through the rules the map was
+// given, and a map given none kills nothing.
+TEST_F(SkillScene, AllDeadKillsThroughTheMapsRules) {
+  Enter(0, 2);
+  const CommandHandler alldead = GetCommandHandler(Cmd::AllDead);
+  ASSERT_NE(alldead, nullptr);
+  TScript line;
+  std::unique_ptr<WorldRules> rules = std::move(map_->Rules);
+  alldead(*map_, line);
+  for (const HumanAnm* m : monsters_) EXPECT_GT(m->DataPtr->HP, 0) << "no rules, no kills";
+  map_->Rules = std::move(rules);
+  alldead(*map_, line);
+  for (const HumanAnm* m : monsters_) EXPECT_EQ(m->DataPtr->HP, 0) << m->ID;
 }
 
 }  // namespace
