@@ -108,7 +108,7 @@ void BM_GameFrameTalking(benchmark::State& state) {
   w.map->Talk.Opening = false;
   for (auto _ : state) w.Frame(true);
   w.map->Talk.Close();
-  ScriptState = SCRIPT_IDLE;
+  w.map->Script.State = SCRIPT_IDLE;
 }
 // The mine's great hall in a fight. The hero cannot die (its HP is topped up), the monsters
 // are set up from their rows and start chasing at once, and the balls and walls that end are

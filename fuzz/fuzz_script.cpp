@@ -110,12 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   TScript s;
   s.LoadBytes(std::vector<uint8_t>(data + 1, data + size));
-  ScriptState = SCRIPT_RUNNING;
+  int& state = map->Script.State;
+  state = SCRIPT_RUNNING;
   // A synchronous run: at most a few thousand lines, then whatever is left is dropped.
-  for (int i = 0; i < 4096 && ScriptState != SCRIPT_IDLE && !s.RanOut; ++i) {
+  for (int i = 0; i < 4096 && state != SCRIPT_IDLE && !s.RanOut; ++i) {
     DoScript(*map, s);
-    if (ScriptState != SCRIPT_IDLE) ScriptState = SCRIPT_RUNNING;
+    if (state != SCRIPT_IDLE) state = SCRIPT_RUNNING;
   }
-  ScriptState = SCRIPT_IDLE;
+  state = SCRIPT_IDLE;
   return 0;
 }

@@ -299,11 +299,8 @@ int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
                  "': with a full bag the box is opened and the item lost");
       if ((cmd == Cmd::Talk || cmd == Cmd::ScrollTalk) && tokens.size() >= 3) {
         const int32_t entry = ParseNumber(tokens[2]);
-        if (!have_talk || TalkText.empty()) {
-          TalkText = talk;
-        }
-        TalkText = talk;
-        if (!have_talk || TalkEntry(entry).empty())
+        std::string_view found;
+        if (!have_talk || !FindTalkEntry(talk, entry, &found) || found.empty())
           report(file, n, "talk entry " + std::to_string(entry) + " is not in the map's _Talk.SCP");
       }
       if (cmd == Cmd::Choose || cmd == Cmd::ScrollChoose) {

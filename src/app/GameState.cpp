@@ -57,7 +57,7 @@ std::string GameStateJson() {
   j << "  \"map\": " << JsonString(map ? map->MapName() : std::string()) << ",\n";
   j << "  \"map_mode\": " << (map ? map->Mode : 0) << ",\n";
   j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
-  j << "  \"script_state\": " << ScriptState << ",\n";
+  j << "  \"script_state\": " << (map ? map->Script.State : 0) << ",\n";
   j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
   j << "  \"mapci\": " << mapci << ",\n";
   j << "  \"gold\": " << Bag.Gold << ",\n";
@@ -276,7 +276,7 @@ std::string GameStateJson() {
       }
     j << "], \"choice_map\": [" << int{t.ChoiceMap[0]} << ", " << int{t.ChoiceMap[1]} << ", "
       << int{t.ChoiceMap[2]} << ", " << int{t.ChoiceMap[3]} << "], \"hovered\": " << t.Hovered
-      << ", \"choice\": " << ChoiceResult << ", \"first_line\": " << t.FirstLine
+      << ", \"choice\": " << map->Script.Choice << ", \"first_line\": " << t.FirstLine
       << ", \"line_count\": " << t.LineCount << ", \"more\": " << (t.MoreText ? "true" : "false")
       << "},\n";
   } else {

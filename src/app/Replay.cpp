@@ -232,7 +232,8 @@ void Replay::Heal(platform::Host& host) {
     return;
   }
   TMAP* map = TMapPtr;
-  if (heal_type_ <= 0 || !map || !ViewMan || ScriptState != SCRIPT_IDLE || map->Panels.Open) return;
+  if (heal_type_ <= 0 || !map || !ViewMan || map->Script.State != SCRIPT_IDLE || map->Panels.Open)
+    return;
   const CombatStats& hero = *ViewMan->DataPtr;
   const uint32_t now = GetTickCount();
   if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400) return;

@@ -80,7 +80,8 @@ void Turn::Release() {
 }
 
 bool Turn::ReadOn() {
-  if (ScriptState != SCRIPT_TALK || map->Talk.TextMode == TEXT_CHOICE || now - last_click_ms < 400)
+  if (!map || map->Script.State != SCRIPT_TALK || map->Talk.TextMode == TEXT_CHOICE ||
+      now - last_click_ms < 400)
     return false;
   last_click_ms = now;
   PostMouse(host, WM_LBUTTONDOWN, {400, 300});

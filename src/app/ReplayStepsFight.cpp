@@ -22,7 +22,7 @@ bool Attack(Turn& t) {
   if (t.spent > t.Within(1, 120)) return t.Fail("did not kill it in time");
   // A kill that tells something (a counter met) is read through, and the fight goes on.
   if (t.ReadOn()) return false;
-  if (!a || ScriptState != SCRIPT_IDLE) return false;
+  if (!a || map.Script.State != SCRIPT_IDLE) return false;
   const HumanAnm* foe = Assailant(map);
   Strike(t, foe ? *foe : *a, 200u, 0);
   return false;

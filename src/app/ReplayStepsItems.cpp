@@ -57,7 +57,7 @@ std::optional<Point> ShopPoint(const ShopPanel& shop, int control) {
 
 // A thing picked up or opened is gone: done once whatever it started has been read through.
 bool Settled(Turn& t) {
-  if (ScriptState == SCRIPT_IDLE && t.map->Talk.Mode == TALK_CLOSED) return true;
+  if (t.map->Script.State == SCRIPT_IDLE && t.map->Talk.Mode == TALK_CLOSED) return true;
   t.ReadOn();
   return false;
 }
@@ -71,7 +71,7 @@ bool ClickOnGround(Turn& t, const char* late, std::optional<Point> at, bool hove
     t.target_serial = 0;
     return t.Fail(late);
   }
-  if (ScriptState != SCRIPT_IDLE) {
+  if (t.map->Script.State != SCRIPT_IDLE) {
     t.ReadOn();
     return false;
   }
@@ -110,7 +110,7 @@ bool WorkTheBag(Turn& t, int type, int quick_key) {
   const auto key = static_cast<uint8_t>(DIK_1 + quick_key - 1);
   switch (t.phase) {
     case 0:
-      if (ScriptState != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
+      if (map.Script.State != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
       if (BagCellOf(type) < 0) return t.Fail("found no such item in the bag");
       if (map.Panels.OpenType() != PANEL_ITEM) KeyDown(t.host, DIK_E);
       return t.To(1);
@@ -240,7 +240,7 @@ bool Quick(Turn& t) {
 bool Portal(Turn& t) {
   // Done when the scroll has led to another map, loaded and at rest.
   if (t.phase == kBagClosed && t.step_map != t.map->MapName() && t.map->Floor.Loaded() &&
-      ScriptState == SCRIPT_IDLE)
+      t.map->Script.State == SCRIPT_IDLE)
     return true;
   if (t.spent > 30000) return t.Fail("did not lead to another map in time");
   return WorkTheBag(t, kPortalScrollType, 0);

@@ -132,7 +132,7 @@ bool Walk(Turn& t) {
     t.Release();
     return false;
   }
-  if (ScriptState == SCRIPT_IDLE && (t.phase == kFightOnTheWay + 1 || Assailant(map))) {
+  if (map.Script.State == SCRIPT_IDLE && (t.phase == kFightOnTheWay + 1 || Assailant(map))) {
     if (const HumanAnm* foe = Assailant(map)) {
       Strike(t, *foe, 200u, kFightOnTheWay);
       t.still_since_ms = t.now;
@@ -151,7 +151,7 @@ bool Walk(Turn& t) {
     t.still_since_ms = t.now;
   }
   const bool stuck = t.now - t.still_since_ms > 1000;
-  if (ScriptState == SCRIPT_IDLE && (map.SubState == SUB_FREE || stuck) &&
+  if (map.Script.State == SCRIPT_IDLE && (map.SubState == SUB_FREE || stuck) &&
       t.now - t.last_click_ms >= 300) {
     t.aim = AimToward(map, stuck ? Detour(t) : goal);
     t.last_click_ms = t.now;

@@ -31,7 +31,7 @@ bool Learn(Turn& t) {
   const Point icon = PanelPoint(record);
   switch (t.phase) {
     case 0:
-      if (ScriptState != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
+      if (map.Script.State != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
       t.count_before = SkillList[record].SkillLevel;
       if (map.Panels.OpenType() != PANEL_SKILL) KeyDown(t.host, DIK_R);
       return t.To(1);
@@ -71,7 +71,7 @@ bool Skill(Turn& t) {
   // The key pressed over the skill's icon binds it; closed again, the key chooses it.
   switch (t.phase) {
     case 0:
-      if (ScriptState != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
+      if (map.Script.State != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
       if (map.Panels.OpenType() != PANEL_SKILL) KeyDown(t.host, DIK_R);
       return t.To(1);
     case 1:

@@ -14,7 +14,7 @@ namespace replay {
 bool TalkTo(Turn& t) {
   TMAP& map = *t.map;
   const HumanAnm* a = map.FindActor(t.Arg(0));
-  const bool met = map.Talk.Mode != TALK_CLOSED && ScriptState == SCRIPT_TALK;
+  const bool met = map.Talk.Mode != TALK_CLOSED && map.Script.State == SCRIPT_TALK;
   // A press always gets its release, even when the press itself did the job.
   if (t.phase == 2) {
     t.Release();
@@ -22,13 +22,13 @@ bool TalkTo(Turn& t) {
   }
   if (met) return true;
   if (t.spent > t.Within(1, 60)) return t.Fail("opened no talk in time");
-  if (!a || ScriptState != SCRIPT_IDLE) return false;
+  if (!a || map.Script.State != SCRIPT_IDLE) return false;
   Strike(t, *a, 1000u, 0);
   return false;
 }
 
 bool Next(Turn& t) {
-  if (!t.map || ScriptState != SCRIPT_TALK) {
+  if (!t.map || t.map->Script.State != SCRIPT_TALK) {
     if (t.spent > 30000) t.Fail("found no talk waiting");
     return false;
   }
@@ -40,12 +40,12 @@ bool TalkDone(Turn& t) {
   // Done when no script runs for a few frames in a row, or when the talk ended the map (the
   // ending); a choice is left to "option".
   if (!t.map) return GameMode != MODE_MAP;
-  if (ScriptState == SCRIPT_IDLE && t.map->Talk.Mode == TALK_CLOSED) {
+  if (t.map->Script.State == SCRIPT_IDLE && t.map->Talk.Mode == TALK_CLOSED) {
     if (++t.phase >= 10) return true;
   } else {
     t.phase = 0;
   }
-  if (ScriptState == SCRIPT_TALK && t.map->Talk.TextMode == TEXT_CHOICE)
+  if (t.map->Script.State == SCRIPT_TALK && t.map->Talk.TextMode == TEXT_CHOICE)
     return t.Fail("stopped at a choice: take it with \"option\"");
   t.ReadOn();
   if (t.spent > t.Within(0, 300)) t.Fail("the talk did not end in time");

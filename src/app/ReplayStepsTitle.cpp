@@ -37,7 +37,7 @@ bool Save(Turn& t) {
   const TMAP& map = *t.map;
   switch (t.phase) {
     case 0:
-      if (ScriptState != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
+      if (map.Script.State != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
       if (map.Panels.OpenType() != PANEL_OPTION) KeyDown(t.host, DIK_T);
       return t.To(1);
     case 1:

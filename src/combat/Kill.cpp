@@ -49,7 +49,7 @@ void HeroDies(TMAP& map) {
   PlaySound(kHeroDeathSound);
   TraceEvent("death");
   // A talk or a script waiting on the dead hero would hold the game: the run ends here.
-  if (ScriptState != SCRIPT_IDLE) {
+  if (map.Script.State != SCRIPT_IDLE) {
     map.Talk.Close();
     EndRun(map);
   }
@@ -80,7 +80,7 @@ int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero)
       StoreU32(Data.MonsterBytes.data() + at, static_cast<uint32_t>(kKilledForGood));
   }
   if (m.KillCounter > 0 && m.KillCounter < kManciCount) ++manci[m.KillCounter];
-  if (m.DeadSection != 0) QueueDeadSection(m.DeadSection);
+  if (m.DeadSection != 0) map.Script.QueueDeadSection(m.DeadSection);
   int drop = -1;
   if (m.DropChance == 100)
     drop = m.DropCode[0];

@@ -106,7 +106,7 @@ void PlayEff(TMAP& map, TScript& s) {
   PlayOnce(*e);
   trace(place == "MAPEFF" ? 0 : s.Args[2], true);
   map.Content.ScriptEffect = std::move(e);
-  ScriptState = SCRIPT_EFFECT;
+  map.Script.State = SCRIPT_EFFECT;
 }
 
 }  // namespace

@@ -58,9 +58,6 @@ TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> 
                 D3DFMT_A4R4G4B4);
   LoadTexture(&ItemIconTex, "Data\\Panel\\Itemicon11.tga", D3DFMT_A4R4G4B4);
   Steps.Load(StepSoundTable);
-  // A run left over from an earlier map mode (lines after ending) must not go on in this one.
-  ScriptState = SCRIPT_IDLE;
-  ClearDeadSections();
   mapci = 0;
   std::memset(manci, 0, sizeof manci);
   std::memset(BoxCI, 0, sizeof BoxCI);

@@ -23,6 +23,7 @@
 #include "map/WorldRules.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
+#include "script/Script.h"
 #include "ui/TalkWindow.h"
 
 constexpr int MAPMODE_GAME = 0;
@@ -209,8 +210,10 @@ class TMAP {
   bool PlayTest = false;
 
   MapContent Content;
+  // The map's script run; the talk window below makes it wait.
+  ScriptRun Script;
   // The talk window (drawn at step 9 of the frame; its commands live with it).
-  TalkWindow Talk;
+  TalkWindow Talk{Script};
   DrawList World;
   MapPanels Panels;
   // Set by the shell when the map mode starts as the editor.

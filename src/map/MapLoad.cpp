@@ -181,7 +181,7 @@ bool TMAP::LoadProject(const std::string& name, const std::string& own_name) {
   LastDoor = LastDoorCell = 0;
   for (DoorRec& d : DoorTable) d = DoorRec{};
   door_reported_ = false;
-  WatchIndex = WatchValue = 0;
+  Script.WatchIndex = Script.WatchValue = 0;
   Header = header;
   ClearMap();
   MapHeader upper_header = header;

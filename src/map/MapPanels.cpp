@@ -296,7 +296,7 @@ void MapPanels::SkillKey(int key) {
 }
 
 bool MapPanels::LButtonDown(TMAP& map, int x, int y) {
-  if (ScriptState != SCRIPT_IDLE || !map.Floor.Loaded()) return false;
+  if (map.Script.State != SCRIPT_IDLE || !map.Floor.Loaded()) return false;
   // Walking or turning, a click on the panel is the panel's too: it must not become a walk.
   const bool free =
       map.SubState == SUB_FREE || map.SubState == SUB_WALK || map.SubState == SUB_TURN;
@@ -318,7 +318,7 @@ bool MapPanels::LButtonDown(TMAP& map, int x, int y) {
 
 void MapPanels::LButtonUp(TMAP& map, int x, int y) {
   press_on_panel_ = false;
-  if (ScriptState != SCRIPT_IDLE || !map.Floor.Loaded()) return;
+  if (map.Script.State != SCRIPT_IDLE || !map.Floor.Loaded()) return;
   if (Main.PressedButton == ZONE_NONE && Open) {
     const bool skills = Open->Type == PANEL_SKILL;
     Open->LButtonUp(x, y);
@@ -384,7 +384,7 @@ void MapPanels::RButtonUp(TMAP&, int x, int y) {
 }
 
 void MapPanels::OpenPanel(TMAP& map, int type) {
-  if (ScriptState > SCRIPT_IDLE) return;
+  if (map.Script.State > SCRIPT_IDLE) return;
   const int was = OpenType();
   ClosePanel(map);
   if (was == type) return;

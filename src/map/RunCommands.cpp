@@ -12,8 +12,9 @@ void End(TMAP& map, TScript&) {
   EndRun(map);
 }
 
-void IfOrElseIf(TMAP&, TScript& s) {
-  if (s.If_Top >= 0 && s.If_Top < kIfLevels && TestCondition(s)) s.If_Code[s.If_Top] = 2;
+void IfOrElseIf(TMAP& map, TScript& s) {
+  if (s.If_Top >= 0 && s.If_Top < kIfLevels && TestCondition(s, map.Script.Choice))
+    s.If_Code[s.If_Top] = 2;
 }
 
 // else and endif act on the if-stack as the line is read.
@@ -30,10 +31,10 @@ void UnfreezeScreen(TMAP& map, TScript&) {
   if (ViewMan) ViewMan->MoveEnd = GetTickCount();
 }
 
-void FadeOut(TMAP&, TScript& s) {
+void FadeOut(TMAP& map, TScript& s) {
   const int32_t* a = s.Args;
   StartFade(a[0], a[1], a[2], 1, static_cast<uint32_t>(a[3] > 0 ? a[3] : 1));
-  ScriptState = SCRIPT_FADE;
+  map.Script.State = SCRIPT_FADE;
 }
 void FadeIn(TMAP&, TScript& s) {
   const int32_t* a = s.Args;
@@ -49,7 +50,7 @@ void Delay(TMAP& map, TScript& s) {
   map.WaitStart = GetTickCount();
   // A negative time would be read as about 49 days: it waits no time at all.
   map.WaitLength = static_cast<uint32_t>(s.Args[0] > 0 ? s.Args[0] : 0);
-  ScriptState = SCRIPT_DELAY;
+  map.Script.State = SCRIPT_DELAY;
 }
 
 void WaitClick(TMAP& map, TScript&) {
@@ -82,11 +83,11 @@ void ChangeManCI(TMAP&, TScript& s) {
   manci[i] = Sign == 0 ? s.Args[1] : Wrap(int64_t{manci[i]} + Sign * int64_t{s.Args[1]});
 }
 
-void CountIndex(TMAP&, TScript& s) {
+void CountIndex(TMAP& map, TScript& s) {
   const int32_t i = s.Args[0], v = s.Args[1];
   if (i > 0 && i < kManciCount && manci[i] < v) {
-    WatchIndex = i;
-    WatchValue = v;
+    map.Script.WatchIndex = i;
+    map.Script.WatchValue = v;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <bitset>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <set>
 
 #include "anim/Behaviour.h"
@@ -33,11 +32,12 @@ bool Exists(const std::string& path) {
 }
 
 // False when the file or the header is not there; the run is then not started.
-bool StartSection(const std::string& path, const std::string& header) {
-  if (!MapScript.LoadScript(path) || !MapScript.FindSection(header)) return false;
+bool StartSection(TMAP& map, const std::string& path, const std::string& header) {
+  TScript& script = map.Script.Main;
+  if (!script.LoadScript(path) || !script.FindSection(header)) return false;
   platform::LogVerbose("script: %s %s\n", path.c_str(), header.c_str());
   TraceEvent("section", ", \"file\": " + JsonString(path) + ", \"header\": " + JsonString(header));
-  ScriptState = SCRIPT_RUNNING;
+  map.Script.State = SCRIPT_RUNNING;
   return true;
 }
 
@@ -64,10 +64,11 @@ void LoadTalk(TMAP& map) {
   auto bytes = GameRoot->ReadAll(path);
   if (!bytes) return;
   Scramble(*bytes);
-  TalkText.assign(bytes->begin(), bytes->end());
+  std::string& text = map.Script.TalkText;
+  text.assign(bytes->begin(), bytes->end());
   // A language pack without this talk file: the root's Big5 entries, in the run's UTF-8.
   if (GameRoot->Encoding() == platform::TextEncoding::kUtf8 && !GameRoot->FromPack(path))
-    TalkText = platform::Big5ToUtf8(TalkText);
+    text = platform::Big5ToUtf8(text);
 }
 
 void ReportScriptProblems(const TMAP& map) {
@@ -97,8 +98,8 @@ void EnsurePeopleTable() {
 
 void InitStartScript(TMAP& map) {
   EnsurePeopleTable();
-  MapScript.LoadScript("Script\\Start.SCP");
-  ScriptState = SCRIPT_RUNNING;
+  map.Script.Main.LoadScript("Script\\Start.SCP");
+  map.Script.State = SCRIPT_RUNNING;
   map.WorldActive = 0;
 }
 
@@ -110,7 +111,7 @@ void TalkNow(TMAP& map, int id) {
   const int32_t counter = id >= 0 && id < kManciCount ? manci[id] : 0;
   char header[48];
   std::snprintf(header, sizeof header, "[MAN %03d %03d]", id, counter);
-  const bool started = StartSection(path, header);
+  const bool started = StartSection(map, path, header);
   if (ViewMan) {
     const int d = TakeFaceTo(static_cast<int>(ViewMan->PosX), static_cast<int>(ViewMan->PosY),
                              static_cast<int>(person->PosX), static_cast<int>(person->PosY));
@@ -123,7 +124,7 @@ void TalkNow(TMAP& map, int id) {
 }
 
 void EndRun(TMAP& map) {
-  ScriptState = SCRIPT_IDLE;
+  map.Script.State = SCRIPT_IDLE;
   map.WorldActive = 1;
   const uint32_t now = GetTickCount();
   for (auto& a : map.Content.Actors) {
@@ -136,24 +137,6 @@ void EndRun(TMAP& map) {
   }
 }
 
-namespace {
-// Dead sections that fell due while a script ran: each waits for the run to end, so neither the
-// running section nor a second kill of the same frame is lost.
-std::deque<int> g_dead_queue;
-}  // namespace
-
-void QueueDeadSection(int n) {
-  if (g_dead_queue.size() < 256) g_dead_queue.push_back(n);
-}
-
-void ClearDeadSections() {
-  g_dead_queue.clear();
-}
-
-size_t DeadSectionsWaiting() {
-  return g_dead_queue.size();
-}
-
 void RunDeadSection(TMAP& map, int n) {
   RunManSection(map, "[DEAD %03d]", n);
 }
@@ -162,16 +145,13 @@ namespace {
 // A section the world starts while it runs (a door, an event, a death): a header that is not
 // there ends the run as end would.
 void StartOrEnd(TMAP& map, const std::string& path, const std::string& header) {
-  if (!StartSection(path, header)) EndRun(map);
+  if (!StartSection(map, path, header)) EndRun(map);
 }
 }  // namespace
 
 void RunManSection(TMAP& map, const char* format, int n) {
   const std::string path = ManFile(map);
-  if (!Exists(path)) {
-    if (ScriptState == SCRIPT_DEAD_DUE) ScriptState = SCRIPT_IDLE;
-    return;
-  }
+  if (!Exists(path)) return;
   PlayWave(SndClick, 0);
   StartOrEnd(map, path, Header(format, n));
 }
@@ -194,23 +174,24 @@ void RunSynchronously(TMAP& map, const std::string& path, const std::string* hea
     return;
   }
   ++sync_depth;
-  const int saved_state = ScriptState, saved_world = map.WorldActive;
+  int& state = map.Script.State;
+  const int saved_state = state, saved_world = map.WorldActive;
   TScript run;
   if (run.LoadScript(path) && (!header || run.FindSection(*header))) {
-    ScriptState = SCRIPT_RUNNING;
+    state = SCRIPT_RUNNING;
     // Waiting commands only start their effect here; the next line follows at once. A text
     // that ends before its end line ends the run.
-    for (int guard = 0; ScriptState != SCRIPT_IDLE && guard < 100000; ++guard) {
+    for (int guard = 0; state != SCRIPT_IDLE && guard < 100000; ++guard) {
       DoScript(map, run);
       if (run.RanOut) break;
-      if (ScriptState != SCRIPT_IDLE) ScriptState = SCRIPT_RUNNING;
+      if (state != SCRIPT_IDLE) state = SCRIPT_RUNNING;
     }
   } else if (run.HasText()) {
     // The file is there but the section is not: the run ends as soon as it starts, and what
     // end does (letting frozen people go) happens as for any other end.
     EndRun(map);
   }
-  ScriptState = saved_state;
+  state = saved_state;
   map.WorldActive = saved_world;
   --sync_depth;
 }
@@ -319,14 +300,15 @@ void DoScript(TMAP& map, TScript& s) {
 }
 
 void ScriptFrame(TMAP& map) {
-  switch (ScriptState) {
+  int& state = map.Script.State;
+  switch (state) {
     case SCRIPT_DELAY:
-      if (map.Now - map.WaitStart > map.WaitLength) ScriptState = SCRIPT_RUNNING;
+      if (map.Now - map.WaitStart > map.WaitLength) state = SCRIPT_RUNNING;
       break;
     case SCRIPT_FADE: {
       int alpha = 0;
       FadeAlpha(map.Now, &alpha);
-      if (Fade.state == 1 || Fade.state == -1) ScriptState = SCRIPT_RUNNING;
+      if (Fade.state == 1 || Fade.state == -1) state = SCRIPT_RUNNING;
       break;
     }
     case SCRIPT_EFFECT: {
@@ -335,34 +317,28 @@ void ScriptFrame(TMAP& map) {
       if (e && !map.WorldActive)
         e->Update(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY));
       if (!e || e->Done) {
-        ScriptState = SCRIPT_RUNNING;
+        state = SCRIPT_RUNNING;
         TraceEvent("effect_end");
       }
       break;
     }
     case SCRIPT_RUNNING:
-      DoScript(map, MapScript);
-      break;
-    case SCRIPT_DEAD_DUE:
-      RunDeadSection(map, DeadSectionDue);
+      DoScript(map, map.Script.Main);
       break;
     case SCRIPT_IDLE:
-      if (!g_dead_queue.empty()) {
-        const int n = g_dead_queue.front();
-        g_dead_queue.pop_front();
-        RunDeadSection(map, n);
-      }
+      if (int n = 0; map.Script.TakeDeadSection(&n)) RunDeadSection(map, n);
       break;
     default:
       break;
   }
 }
 
-void WatchFrame(TMAP&) {
-  if (WatchIndex > 0 && WatchIndex < kManciCount && WatchValue > 0 &&
-      manci[WatchIndex] >= WatchValue) {
-    const int n = WatchIndex;
-    WatchIndex = 0;
-    QueueDeadSection(n);
+void WatchFrame(TMAP& map) {
+  ScriptRun& run = map.Script;
+  if (run.WatchIndex > 0 && run.WatchIndex < kManciCount && run.WatchValue > 0 &&
+      manci[run.WatchIndex] >= run.WatchValue) {
+    const int n = run.WatchIndex;
+    run.WatchIndex = 0;
+    run.QueueDeadSection(n);
   }
 }

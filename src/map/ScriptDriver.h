@@ -39,10 +39,6 @@ void EnsurePeopleTable();
 void InitStartScript(TMAP& map);
 void TalkNow(TMAP& map, int person_id);
 void RunDeadSection(TMAP& map, int n);
-// A dead section that is due: it runs at the first frame no script runs, in the order queued.
-void QueueDeadSection(int n);
-void ClearDeadSections();
-size_t DeadSectionsWaiting();
 void RunManSection(TMAP& map, const char* format, int n);
 void RunDoorSection(TMAP& map, const std::string& map_name, int n);
 void RunEventSection(TMAP& map, const std::string& map_name, int n);

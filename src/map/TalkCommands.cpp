@@ -54,8 +54,8 @@ void OldTalk(TMAP& map, TScript& s) {
 void ClearTalk(TMAP& map, TScript&) {
   map.Talk.ClearLines(3);
 }
-void WaitTalk(TMAP&, TScript&) {
-  ScriptState = SCRIPT_TALK;
+void WaitTalk(TMAP& map, TScript&) {
+  map.Script.State = SCRIPT_TALK;
 }
 
 void Talk(TMAP& map, TScript& s) {
@@ -63,7 +63,7 @@ void Talk(TMAP& map, TScript& s) {
   const bool continuing = map.Talk.Mode == TALK_CONTINUED;
   std::string_view entry;
   if (!continuing) {
-    if (!FindTalkEntry(TalkText, n, &entry)) return;
+    if (!FindTalkEntry(map.Script.TalkText, n, &entry)) return;
     TraceEvent("talk", ", \"id\": " + std::to_string(who) + ", \"entry\": " + std::to_string(n));
   }
   // The rest of a long entry: the same line runs again after the click.
@@ -85,7 +85,7 @@ void Choose(TMAP& map, TScript& s) {
 
 void ScrollTalk(TMAP& map, TScript& s) {
   std::string_view entry;
-  const bool found = FindTalkEntry(TalkText, s.Args[1], &entry);
+  const bool found = FindTalkEntry(map.Script.TalkText, s.Args[1], &entry);
   if (found)
     TraceEvent("talk", ", \"id\": " + std::to_string(s.Args[0]) +
                            ", \"entry\": " + std::to_string(s.Args[1]));

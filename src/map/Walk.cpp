@@ -118,7 +118,7 @@ bool TMAP::StepOntoCell(float nx, float ny) {
     }
     return false;
   }
-  if (event > 0 && ScriptState == SCRIPT_IDLE) {
+  if (event > 0 && Script.State == SCRIPT_IDLE) {
     RunEventSection(*this, MapName(), event);
     return false;
   }
@@ -281,12 +281,12 @@ void TMAP::MouseMove(int x, int y) {
 void TMAP::LButtonDown(int x, int y) {
   if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonDown(x, y);
   if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
-  if (ScriptState == SCRIPT_TALK) {
+  if (Script.State == SCRIPT_TALK) {
     if (SubState == SUB_FREE) Talk.LButtonDown(x, y, GetTickCount());
     return;
   }
   // While a script runs (and is not waiting for the talk window) clicks in the world wait.
-  if (ScriptState != SCRIPT_IDLE && ScriptState != SCRIPT_TALK) return;
+  if (Script.State != SCRIPT_IDLE && Script.State != SCRIPT_TALK) return;
   if (SubState == SUB_DEAD_LAST) {
     if (Rules) Rules->DeathClick(*this, x, y);
     return;

@@ -12,8 +12,6 @@
 #include "platform/GameFiles.h"
 #include "platform/Random.h"
 
-int32_t ChoiceResult = 0;
-
 int32_t ParseNumber(std::string_view t) {
   size_t i = 0;
   bool negative = false;

@@ -23,6 +23,3 @@ int ConditionCode(std::string_view keyword);
 const char* ConditionName(int code);
 // How many number arguments the keyword reads (formula: 0, it reads an expression).
 int ConditionArgCount(int code);
-
-// The last choice made in a talk (set by the talk window).
-extern int32_t ChoiceResult;

@@ -10,12 +10,6 @@
 #include "platform/GameFiles.h"
 #include "script/Formula.h"
 
-int ScriptState = SCRIPT_IDLE;
-int DeadSectionDue = 0;
-TScript MapScript;
-int32_t WatchIndex = 0, WatchValue = 0;
-std::string TalkText;
-
 void Scramble(std::vector<uint8_t>& bytes) {
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
 }
@@ -244,7 +238,7 @@ int RunLine(TScript& s) {
   }
 }
 
-bool TestCondition(const TScript& s) {
+bool TestCondition(const TScript& s, int32_t choice) {
   if (s.If_Top < 0 || s.If_Top >= kIfLevels) return false;
   const int32_t* a = s.Args;
   switch (s.CondCode[s.If_Top]) {
@@ -261,7 +255,7 @@ bool TestCondition(const TScript& s) {
     case 5:
       return s.FormulaValue != 0;
     case 6:
-      return ChoiceResult == a[0];
+      return choice == a[0];
     case 7: {
       const int index = FindItemIndex(a[0]);
       if (index < 0) return false;
@@ -299,9 +293,15 @@ bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry) {
   return false;
 }
 
-std::string TalkEntry(int32_t number) {
-  std::string_view entry;
-  return FindTalkEntry(TalkText, number, &entry) ? std::string(entry) : std::string();
+void ScriptRun::QueueDeadSection(int n) {
+  if (dead_queue_.size() < 256) dead_queue_.push_back(n);
+}
+
+bool ScriptRun::TakeDeadSection(int* n) {
+  if (dead_queue_.empty()) return false;
+  *n = dead_queue_.front();
+  dead_queue_.pop_front();
+  return true;
 }
 
 std::string MapPrefix(const std::string& name) {

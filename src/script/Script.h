@@ -1,7 +1,9 @@
 #pragma once
 // Script files: scrambled Big5 text under Script\, walked line by line, cut into tokens, with
 // sections found by their header lines, an if-stack, and the table of commands.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -69,24 +71,42 @@ void SplitLine(TScript& s);
 // returns its code, −1 for a line that is skipped or is no command.
 int RunLine(TScript& s);
 // The condition of the innermost if or elseif, as it holds now.
-bool TestCondition(const TScript& s);
+// `choice` is the last choice made in a talk.
+bool TestCondition(const TScript& s, int32_t choice);
 
 // Run states of the map's script.
 constexpr int SCRIPT_IDLE = 0, SCRIPT_RUNNING = 1, SCRIPT_TALK = 3, SCRIPT_FADE = 4,
-              SCRIPT_EFFECT = 5, SCRIPT_DELAY = 10, SCRIPT_DEAD_DUE = 444;
-extern int ScriptState;
-extern int DeadSectionDue;
-extern TScript MapScript;
-// The counter watch of countindex.
-extern int32_t WatchIndex, WatchValue;
-// The map's talk file (its un-scrambled Big5 text).
-extern std::string TalkText;
+              SCRIPT_EFFECT = 5, SCRIPT_DELAY = 10;
+// The map's script run: the state of the run, the script it walks, and what the run reads and
+// leaves behind. The map owns it; a new map mode starts with none of the last one's run.
+class ScriptRun {
+ public:
+  int State = SCRIPT_IDLE;
+  // The map's script, walked a line a frame.
+  TScript Main;
+  // The counter watch of countindex.
+  int32_t WatchIndex = 0, WatchValue = 0;
+  // The map's talk file (its un-scrambled Big5 text).
+  std::string TalkText;
+  // The last choice made in a talk (set by the talk window).
+  int32_t Choice = 0;
+
+  // A dead section that is due: it runs at the first frame no script runs, in the order queued.
+  void QueueDeadSection(int n);
+  // The next dead section waiting, if any (taken from the queue).
+  bool TakeDeadSection(int* n);
+  size_t DeadSectionsWaiting() const { return dead_queue_.size(); }
+
+ private:
+  // Dead sections that fell due while a script ran: each waits for the run to end, so neither the
+  // running section nor a second kill of the same frame is lost.
+  std::deque<int> dead_queue_;
+};
+
 // Entry n of a talk text ("n=..." at the start of a line, up to the line's end); false when the
-// text has no such entry. "1=" is never found inside "11=".
+// text has no such entry. "1=" is never found inside "11=". The talk commands and the linter
+// both find entries with it, so they agree.
 bool FindTalkEntry(std::string_view text, int32_t n, std::string_view* entry);
-// The text of entry `number` of the map's talk file, "" when absent (found as the talk command
-// finds it, so the linter and the game agree).
-std::string TalkEntry(int32_t number);
 
 // "T01" of a map name: its first three characters, a–z upper-cased.
 std::string MapPrefix(const std::string& map_name);

@@ -13,7 +13,6 @@
 #include "platform/GameFiles.h"
 #include "platform/TextBreak.h"
 #include "platform/Trace.h"
-#include "script/Formula.h"
 #include "script/Script.h"
 
 using platform::RECT;
@@ -68,7 +67,7 @@ size_t FillTalkLines(char (*lines)[kTalkLineBytes], int line, int max_lines, int
   return i;
 }
 
-TalkWindow::TalkWindow() = default;
+TalkWindow::TalkWindow(ScriptRun& run) : run_(run) {}
 
 TalkWindow::~TalkWindow() {
   Release();
@@ -138,7 +137,7 @@ bool TalkWindow::ShowTalk(const TalkSpeaker& who, std::string_view entry, int ca
   int last = 0;
   const size_t taken = FillTalkLines(Lines, 0, 4, kTalkWidth, rest, &last);
   TextPos += taken;
-  ScriptState = SCRIPT_TALK;
+  run_.State = SCRIPT_TALK;
   if (Shape == SHAPE_UNSET) {
     if (last >= 2) {
       Shape = SHAPE_LARGE;
@@ -161,11 +160,11 @@ void TalkWindow::ShowChoice(const TalkSpeaker& who, const std::string (&texts)[4
   EnsureTexture();
   Mode = scroll ? TALK_SCROLL : TALK_OPEN;
   if (scroll) FirstLine = 0;
-  ChoiceResult = -1;
+  run_.Choice = -1;
   TextPos = 0;
   MoreText = false;
   TextMode = TEXT_CHOICE;
-  ScriptState = SCRIPT_TALK;
+  run_.State = SCRIPT_TALK;
   Opening = true;
   Hovered = 0;
   Button = SCROLL_NONE;
@@ -202,18 +201,18 @@ bool TalkWindow::ShowScroll(const TalkSpeaker& who, std::string_view entry, bool
   int last = 0;
   FillTalkLines(Lines, 0, kTalkLines, kScrollWidth, entry, &last);
   LineCount = last;
-  ScriptState = SCRIPT_TALK;
+  run_.State = SCRIPT_TALK;
   PlayWave(SndClick, 0);
   return true;
 }
 
 void TalkWindow::Resume(int32_t choice) {
   if (TextMode == TEXT_CHOICE) {
-    ChoiceResult = choice;
+    run_.Choice = choice;
     TraceEvent("choice", ", \"result\": " + std::to_string(choice));
   }
   Close();
-  ScriptState = SCRIPT_RUNNING;
+  run_.State = SCRIPT_RUNNING;
 }
 
 int TalkWindow::ThumbY() const {
@@ -258,7 +257,7 @@ bool TalkWindow::LButtonDown(int x, int y, uint32_t now) {
   if (MoreText) {
     Mode = TALK_CONTINUED;
     Opening = false;
-    ScriptState = SCRIPT_RUNNING;
+    run_.State = SCRIPT_RUNNING;
     return true;
   }
   if (TextMode == TEXT_CHOICE) {

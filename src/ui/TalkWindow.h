@@ -2,13 +2,15 @@
 // The talk window the map owns: the small window over a speaker's head (up to four lines of a
 // talk entry, or a choice of up to four options) and the large scroll window with a portrait.
 // The script commands fill it and make the run wait; its click handling ends the wait. It knows
-// nothing of the map: the commands give it the speaker, the camera and the texts.
+// nothing of the map but its script run: the commands give it the speaker, the camera and the
+// texts.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Texture.h"
+#include "script/Script.h"
 
 class HumanAnm;
 namespace platform {
@@ -52,7 +54,8 @@ struct TalkSpeaker {
 
 class TalkWindow {
  public:
-  TalkWindow();
+  // The window makes `run` wait while it is open and hands it the choice made.
+  explicit TalkWindow(ScriptRun& run);
   ~TalkWindow();
   TalkWindow(const TalkWindow&) = delete;
   TalkWindow& operator=(const TalkWindow&) = delete;
@@ -118,6 +121,7 @@ class TalkWindow {
   void DrawTalk(platform::Font* name_font, platform::Font* text_font, int mx, int my, uint32_t now);
   void DrawScroll(platform::Font* name_font, platform::Font* text_font, int mx, int my);
 
+  ScriptRun& run_;
   platform::Texture* tex_ = nullptr;
 };
 

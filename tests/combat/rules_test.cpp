@@ -340,7 +340,6 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   Data.Cha[0].assign(30, row);
   CharInfo.Level = 10, CharInfo.NextExp = 100, CharInfo.Exp = 50;
   manci[7] = 0;
-  ClearDeadSections();
   Notices.Clear();
   CombatStats& s = *monster_->DataPtr;
   s.IsMonster = 1, s.RowIndex = 0, s.Level = 15;
@@ -352,10 +351,9 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   EXPECT_EQ(Data.Monsters[0].Respawn, 10) << "killed for good";
   EXPECT_EQ(Data.MonsterBytes[128], 10) << "in the save's rows too";
   EXPECT_EQ(manci[7], 1);
-  EXPECT_EQ(DeadSectionsWaiting(), 1u);
+  EXPECT_EQ(map_->Script.DeadSectionsWaiting(), 1u);
   EXPECT_EQ(drop, 2003);
   EXPECT_EQ(monster_->FreeType, BEHAVE_DYING);
-  ClearDeadSections();
   Notices.Clear();
 }
 

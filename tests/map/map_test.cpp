@@ -480,9 +480,10 @@ TEST_F(MapTest, ANewMapObjectStartsWithNoScriptAndReleasesAWaitedEffect) {
   Floor("F", 4, 4, 512, 512);
   Map("m", "M", "F");
   // A run left over from the map mode before (lines after ending) does not go on.
-  ScriptState = SCRIPT_RUNNING;
   map_ = std::make_unique<TMAP>("m");
-  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  map_->Script.State = SCRIPT_RUNNING;
+  map_ = std::make_unique<TMAP>("m");
+  EXPECT_EQ(map_->Script.State, SCRIPT_IDLE);
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
   // An effect a script waits for, sharing its animation with a figure, is let go with the map
   // in one safe order (the sanitizer build checks the memory).

@@ -124,14 +124,13 @@ TEST(Formula, TheGameTableAndHardCases) {
 }
 
 // A map object over a small game root with scripts, driven a frame at a time.
-class ScriptRun : public ::testing::Test {
+class MapScriptRun : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_ / "Script");
     SetClock(&clock_);
     map_ = std::make_unique<TMAP>("T01R01");
     SetField(map_->Header.MapName, "T01R01");
-    ScriptState = SCRIPT_IDLE;
     mapci = 0;
     std::fill(std::begin(manci), std::end(manci), 0);
   }
@@ -142,6 +141,7 @@ class ScriptRun : public ::testing::Test {
   void Script(const std::string& name, const std::string& text) {
     ASSERT_TRUE(root_.Write("Script/" + name, Stored(text)));
   }
+  ScriptRun& Run() { return map_->Script; }
   void Frame() {
     clock_.Advance(16);
     map_->Now = GetTickCount();
@@ -150,7 +150,7 @@ class ScriptRun : public ::testing::Test {
   }
   int RunToEnd(int limit = 200) {
     int frames = 0;
-    while (ScriptState != SCRIPT_IDLE && frames < limit) Frame(), ++frames;
+    while (Run().State != SCRIPT_IDLE && frames < limit) Frame(), ++frames;
     return frames;
   }
 
@@ -159,7 +159,7 @@ class ScriptRun : public ::testing::Test {
   std::unique_ptr<TMAP> map_;
 };
 
-TEST_F(ScriptRun, IfElseifElseAndNesting) {
+TEST_F(MapScriptRun, IfElseifElseAndNesting) {
   // Each branch that runs adds its bit to manci[1].
   Script("Start.SCP",
          "if mapci 1\r\n AddManCI 1 1\r\n"                   // false
@@ -180,7 +180,7 @@ TEST_F(ScriptRun, IfElseifElseAndNesting) {
   EXPECT_EQ(map_->WorldActive, 1);  // end turns the world on
 }
 
-TEST_F(ScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
+TEST_F(MapScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
   // An if past the 32 levels keeps no condition and is false; endifs past the ifs close nothing.
   std::string text;
   for (int i = 0; i < 40; ++i) text += "if mapci 0\r\n";
@@ -194,7 +194,7 @@ TEST_F(ScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
   EXPECT_EQ(manci[3], 9);
 }
 
-TEST_F(ScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
+TEST_F(MapScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
   Script("Start.SCP",
          "setmapci 1\r\ndelay 500\r\nsetmapci 2\r\nsubscript Sub\r\nsetmapci 3\r\nend\r\n");
   Script("Sub.SCP", "delay 10000\r\nwaitclick\r\nAddManCI 5 1\r\nend\r\n");
@@ -210,67 +210,67 @@ TEST_F(ScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
   EXPECT_LE(GetTickCount() - start - 32, 500u);
   Frame();  // subscript: the whole file at once, its delay not waited for
   EXPECT_EQ(manci[5], 1);
-  EXPECT_EQ(ScriptState, SCRIPT_RUNNING);
+  EXPECT_EQ(Run().State, SCRIPT_RUNNING);
   RunToEnd();
   EXPECT_EQ(mapci, 3);
 }
 
-TEST_F(ScriptRun, ASubscriptThatRunsItselfStops) {
+TEST_F(MapScriptRun, ASubscriptThatRunsItselfStops) {
   Script("Loop.SCP", "AddManCI 6 1\r\nsubscript Loop\r\nend\r\n");
   Script("Start.SCP", "subscript Loop\r\nend\r\n");
   InitStartScript(*map_);
   RunToEnd();
   EXPECT_EQ(manci[6], 16);
-  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  EXPECT_EQ(Run().State, SCRIPT_IDLE);
 }
 
-TEST_F(ScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
+TEST_F(MapScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   Script("T01_MAN.SCP", "[DEAD 012]\r\nsetmapci 77\r\nend\r\n");
   Script("Start.SCP", "setmanci 12 2\r\ncountindex 12 3\r\nend\r\n");
   InitStartScript(*map_);
   RunToEnd();
-  EXPECT_EQ(WatchIndex, 12);
+  EXPECT_EQ(Run().WatchIndex, 12);
   Frame();
   EXPECT_EQ(mapci, 0);
   manci[12] = 3;  // a kill raises the counter
   Frame();        // the watch queues the section
-  EXPECT_EQ(WatchIndex, 0);
-  EXPECT_EQ(DeadSectionsWaiting(), 1u);
+  EXPECT_EQ(Run().WatchIndex, 0);
+  EXPECT_EQ(Run().DeadSectionsWaiting(), 1u);
   Frame();  // no script runs: it starts
-  EXPECT_EQ(DeadSectionsWaiting(), 0u);
+  EXPECT_EQ(Run().DeadSectionsWaiting(), 0u);
   RunToEnd();
   EXPECT_EQ(mapci, 77);
   // Armed while already reached: nothing happens.
   Script("Start.SCP", "countindex 12 3\r\nend\r\n");
   InitStartScript(*map_);
   RunToEnd();
-  EXPECT_EQ(WatchIndex, 0);
+  EXPECT_EQ(Run().WatchIndex, 0);
 }
 
-TEST_F(ScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
+TEST_F(MapScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
   // A talk waits for its click; two kills fall due meanwhile. The talk's section goes on to its
   // end, then each dead section runs whole, in the order they fell due.
   Script("T01_MAN.SCP",
          "[MAN 005 000]\r\nwaittalk\r\naddmapci 1\r\nend\r\n"
          "[DEAD 006]\r\naddmapci 10\r\nend\r\n[DEAD 007]\r\naddmapci 100\r\nend\r\n");
   RegisterTalkCommands();
-  ASSERT_TRUE(MapScript.LoadScript("Script\\T01_MAN.SCP"));
-  ASSERT_TRUE(MapScript.FindSection("[MAN 005 000]"));
-  ScriptState = SCRIPT_RUNNING;
-  for (int i = 0; i < 5 && ScriptState != SCRIPT_TALK; ++i) Frame();
-  EXPECT_EQ(ScriptState, SCRIPT_TALK);
-  QueueDeadSection(6);
-  QueueDeadSection(7);
+  ASSERT_TRUE(Run().Main.LoadScript("Script\\T01_MAN.SCP"));
+  ASSERT_TRUE(Run().Main.FindSection("[MAN 005 000]"));
+  Run().State = SCRIPT_RUNNING;
+  for (int i = 0; i < 5 && Run().State != SCRIPT_TALK; ++i) Frame();
+  EXPECT_EQ(Run().State, SCRIPT_TALK);
+  Run().QueueDeadSection(6);
+  Run().QueueDeadSection(7);
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(mapci, 0);
-  EXPECT_EQ(ScriptState, SCRIPT_TALK);
-  ScriptState = SCRIPT_RUNNING;  // the click
+  EXPECT_EQ(Run().State, SCRIPT_TALK);
+  Run().State = SCRIPT_RUNNING;  // the click
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_EQ(mapci, 111);
-  EXPECT_EQ(DeadSectionsWaiting(), 0u);
+  EXPECT_EQ(Run().DeadSectionsWaiting(), 0u);
 }
 
-TEST_F(ScriptRun, CharacterCommandsKeepTheirNumbersSound) {
+TEST_F(MapScriptRun, CharacterCommandsKeepTheirNumbersSound) {
   auto person = std::make_unique<HumanAnm>("Npc001");
   person->ID = 9;
   HumanAnm& p = *person;
@@ -303,7 +303,7 @@ TEST_F(ScriptRun, CharacterCommandsKeepTheirNumbersSound) {
 
 // A script may take more gold or points than the hero has: the value goes below 0 (a debt that
 // later gains pay first), never stopping at 0 and never wrapping.
-TEST_F(ScriptRun, SubTakesGoldAndPointsBelowZero) {
+TEST_F(MapScriptRun, SubTakesGoldAndPointsBelowZero) {
   struct Case {
     const char* lines;
     int32_t gold, points;  // before
@@ -327,11 +327,11 @@ TEST_F(ScriptRun, SubTakesGoldAndPointsBelowZero) {
   Bag.Gold = Bag.SkillPoints = 0;
 }
 
-TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
+TEST_F(MapScriptRun, MissingHeadersAndTextsEndTheRun) {
   Script("T01_MAN.SCP", "[DEAD 001]\r\nsetmapci 5\r\nend\r\n");
   map_->WorldActive = 0;
   RunDeadSection(*map_, 2);  // no such header: as end
-  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  EXPECT_EQ(Run().State, SCRIPT_IDLE);
   EXPECT_EQ(map_->WorldActive, 1);
   // A run whose text ends before end ends as end does.
   Script("Start.SCP", "setmapci 4\r\n");
@@ -347,7 +347,7 @@ TEST_F(ScriptRun, MissingHeadersAndTextsEndTheRun) {
   EXPECT_EQ(map_->WorldActive, 1);
 }
 
-TEST_F(ScriptRun, TheStartScriptReadsThePeopleWhenTheirTableIsEmpty) {
+TEST_F(MapScriptRun, TheStartScriptReadsThePeopleWhenTheirTableIsEmpty) {
   std::vector<NameIdRec> people(1);
   people[0].Id = 101;
   people[0].Name = "Fu";
@@ -392,7 +392,7 @@ namespace {
 
 // Scripts at their edges: each case is a start script and what the story variables hold when
 // its run has ended.
-TEST_F(ScriptRun, ScriptsAtTheirEdges) {
+TEST_F(MapScriptRun, ScriptsAtTheirEdges) {
   std::string deep_false, deep_else;
   deep_false += "if mapci 1\r\n";  // false: everything inside is skipped, however deep
   for (int i = 0; i < 40; ++i) deep_false += "if mapci 0\r\n";
@@ -420,7 +420,7 @@ TEST_F(ScriptRun, ScriptsAtTheirEdges) {
     Script("Start.SCP", c.text);
     InitStartScript(*map_);
     const int frames = RunToEnd(400);
-    EXPECT_EQ(ScriptState, SCRIPT_IDLE) << c.what;
+    EXPECT_EQ(Run().State, SCRIPT_IDLE) << c.what;
     EXPECT_LT(frames, 200) << c.what;
     EXPECT_EQ(mapci, c.mapci_after) << c.what;
     EXPECT_EQ(manci[2], c.manci2) << c.what;
@@ -429,7 +429,7 @@ TEST_F(ScriptRun, ScriptsAtTheirEdges) {
   }
 }
 
-TEST_F(ScriptRun, AMissingSectionLetsTheFrozenPersonGo) {
+TEST_F(MapScriptRun, AMissingSectionLetsTheFrozenPersonGo) {
   SetField(map_->Header.MapName, "T01R01");
   Script("T01_MAN.SCP", "[MAN 007 001]\r\nend\r\n");
   Script("Sub.SCP", "[OTHER]\r\nend\r\n");
@@ -440,7 +440,7 @@ TEST_F(ScriptRun, AMissingSectionLetsTheFrozenPersonGo) {
   map_->Content.Actors.push_back(std::move(person));
   // Talking to someone whose counter has no section ends the run at once, and lets them go.
   TalkNow(*map_, 7);
-  EXPECT_EQ(ScriptState, SCRIPT_IDLE);
+  EXPECT_EQ(Run().State, SCRIPT_IDLE);
   EXPECT_GT(p.FreeType, 0);
   // A synchronous run whose header is missing ends as end would: a frozen person is let go.
   p.FreeType = -5;
@@ -496,7 +496,7 @@ void CountLock(TMAP&, TScript& s) {
   g_lock_calls += s.Args[0];
 }
 
-TEST_F(ScriptRun, CommandsGoToTheHandlerOfTheirCode) {
+TEST_F(MapScriptRun, CommandsGoToTheHandlerOfTheirCode) {
   ASSERT_EQ(GetCommandHandler(Cmd::Lock), nullptr);
   Script("Start.SCP", "lock 2\r\nlock 3\r\nsetmapci 5\r\nend\r\n");
   // A command with no action yet is read and said once.
@@ -514,7 +514,7 @@ TEST_F(ScriptRun, CommandsGoToTheHandlerOfTheirCode) {
   EXPECT_EQ(g_lock_calls, 5);
 }
 
-TEST_F(ScriptRun, DamagedLinesAndRefusedNamesAreSaid) {
+TEST_F(MapScriptRun, DamagedLinesAndRefusedNamesAreSaid) {
   Script("Start.SCP", "// a note\r\n[HEAD]\r\nbogus 1\r\nsubscript ../x\r\nsetmapci 1\r\nend\r\n");
   ::testing::internal::CaptureStderr();
   InitStartScript(*map_);
@@ -529,7 +529,7 @@ TEST_F(ScriptRun, DamagedLinesAndRefusedNamesAreSaid) {
 }
 
 // playeff's words: where the effect goes, how it is drawn, and whether the run waits for it.
-TEST_F(ScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
+TEST_F(MapScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
   AnmFileSpec glow;
   glow.BodyWidth = glow.BodyHeight = 8;
   AnmAction stand;
@@ -574,7 +574,7 @@ TEST_F(ScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
     Script("Start.SCP", std::string(c.line) + "\r\nend\r\n");
     InitStartScript(*map_);
     Frame();
-    EXPECT_EQ(ScriptState, c.waits ? SCRIPT_EFFECT : SCRIPT_RUNNING) << c.line;
+    EXPECT_EQ(Run().State, c.waits ? SCRIPT_EFFECT : SCRIPT_RUNNING) << c.line;
     EFFECT_ANM* e = c.where == SLOT                    ? map_->Content.ScriptEffect.get()
                     : map_->Content.MapEffects.empty() ? nullptr
                                                        : map_->Content.MapEffects.back().Anm.get();
@@ -610,11 +610,11 @@ TEST_F(ScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
     mapci = 0;
     InitStartScript(*map_);
     Frame();
-    ASSERT_EQ(ScriptState, SCRIPT_EFFECT) << w.line;
+    ASSERT_EQ(Run().State, SCRIPT_EFFECT) << w.line;
     map_->WorldActive = w.world_active ? 1 : 0;
     const uint32_t start = GetTickCount();
     int frames = 0;
-    while (ScriptState == SCRIPT_EFFECT && frames < 100) {
+    while (Run().State == SCRIPT_EFFECT && frames < 100) {
       // The world's draw steps the effects while the world runs.
       if (map_->WorldActive && map_->Content.ScriptEffect) map_->Content.ScriptEffect->Update(0, 0);
       Frame(), ++frames;
@@ -629,7 +629,7 @@ TEST_F(ScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
   Script("Start.SCP", "playeff Glow 0 100000 Z_AUTO CHAR ONCE 9 0\r\nsetmapci 4\r\nend\r\n");
   InitStartScript(*map_);
   Frame();
-  ASSERT_EQ(ScriptState, SCRIPT_EFFECT);
+  ASSERT_EQ(Run().State, SCRIPT_EFFECT);
   map_->ClearMap();
   RunToEnd();
   EXPECT_EQ(mapci, 4);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "map/TalkCommands.h"
 #include "script/Formula.h"
 #include "script/Script.h"
-#include "map/TalkCommands.h"
 #include "ui/TalkWindow.h"
 
 namespace {
@@ -42,13 +42,14 @@ TEST(TalkWindow, EntriesFillLinesAndPickTheShape) {
       {std::string(21, 'a') + Chinese(1), SHAPE_SMALL, 600 - 255 + 40, 2, false},
   };
   for (const Case& c : cases) {
-    TalkWindow w;
-    ScriptState = SCRIPT_RUNNING;
+    ScriptRun run;
+    TalkWindow w(run);
+    run.State = SCRIPT_RUNNING;
     EXPECT_EQ(w.ShowTalk(Someone(), c.entry, 0, 0, 1000), c.more) << c.entry;
     EXPECT_EQ(w.Shape, c.shape) << c.entry;
     EXPECT_EQ(w.Y, c.y) << c.entry;
     EXPECT_EQ(w.X, 400);
-    EXPECT_EQ(ScriptState, SCRIPT_TALK);
+    EXPECT_EQ(run.State, SCRIPT_TALK);
     std::string shown;
     for (int i = 0; i < 4; ++i) {
       EXPECT_LE(std::strlen(w.Line(i)), 22u);
@@ -60,20 +61,21 @@ TEST(TalkWindow, EntriesFillLinesAndPickTheShape) {
 }
 
 TEST(TalkWindow, ALongEntryContinuesInTheSameWindow) {
-  TalkWindow w;
+  ScriptRun run;
+  TalkWindow w(run);
   const std::string entry = std::string(90, 'a') + std::string(10, 'b');
   EXPECT_TRUE(w.ShowTalk(Someone(), entry, 0, 0, 1000));
   // The click keeps the window and runs the same line again: the last 12 bytes, no growth.
   EXPECT_TRUE(w.LButtonDown(10, 10, 1500));
   EXPECT_EQ(w.Mode, TALK_CONTINUED);
-  EXPECT_EQ(ScriptState, SCRIPT_RUNNING);
+  EXPECT_EQ(run.State, SCRIPT_RUNNING);
   EXPECT_FALSE(w.ShowTalk(Someone(), "", 0, 0, 1600));
   EXPECT_EQ(std::string(w.Line(0)), "aabbbbbbbbbb");
   EXPECT_FALSE(w.Opening);
   EXPECT_EQ(w.Shape, SHAPE_LARGE);
   EXPECT_TRUE(w.LButtonDown(10, 10, 1700));
   EXPECT_EQ(w.Mode, TALK_CLOSED);
-  EXPECT_EQ(ScriptState, SCRIPT_RUNNING);
+  EXPECT_EQ(run.State, SCRIPT_RUNNING);
 }
 
 TEST(TalkWindow, ChoiceWordsNumberTheOptions) {
@@ -86,30 +88,32 @@ TEST(TalkWindow, ChoiceWordsNumberTheOptions) {
   };
   const std::string texts[4] = {"yes", "no", "maybe", "later"};
   for (const Case& c : cases) {
-    TalkWindow w;
+    ScriptRun run;
+    TalkWindow w(run);
     w.ShowChoice(Someone(), texts, c.word, false, 0, 0, 0, 1000);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(w.ChoiceMap[i], c.map[i]) << c.word << " line " << i;
-    EXPECT_EQ(ChoiceResult, -1);
+    EXPECT_EQ(run.Choice, -1);
   }
 }
 
 TEST(TalkWindow, OnlyAHoveredOptionAnswersAChoice) {
   const std::string texts[4] = {"yes", "no", "maybe", "later"};
-  TalkWindow w;
+  ScriptRun run;
+  TalkWindow w(run);
   w.ShowChoice(Someone(), texts, "12", false, 0, 0, 0, 1000);
   // Plain text under the mouse: nothing happens.
   w.Hovered = 0;
   EXPECT_FALSE(w.LButtonDown(0, 0, 1500));
-  EXPECT_EQ(ScriptState, SCRIPT_TALK);
+  EXPECT_EQ(run.State, SCRIPT_TALK);
   w.Hovered = 2;
   EXPECT_TRUE(w.LButtonDown(0, 0, 1600));
-  EXPECT_EQ(ChoiceResult, 2);
+  EXPECT_EQ(run.Choice, 2);
   EXPECT_EQ(w.Mode, TALK_CLOSED);
   // A choice with no options at all would wait for ever: a click closes it with 0.
   w.ShowChoice(Someone(), texts, "0", false, 0, 0, 0, 2000);
   EXPECT_TRUE(w.LButtonDown(0, 0, 2500));
-  EXPECT_EQ(ChoiceResult, 0);
-  EXPECT_EQ(ScriptState, SCRIPT_RUNNING);
+  EXPECT_EQ(run.Choice, 0);
+  EXPECT_EQ(run.State, SCRIPT_RUNNING);
 }
 
 TEST(TalkWindow, WindowsNearTheEdgeStayOnTheScreen) {
@@ -117,7 +121,8 @@ TEST(TalkWindow, WindowsNearTheEdgeStayOnTheScreen) {
   for (auto [x, y] : {std::pair{10.0f, 10.0f}, {790.0f, 900.0f}}) {
     s.X = x;
     s.Y = y;
-    TalkWindow w;
+    ScriptRun run;
+    TalkWindow w(run);
     w.ShowTalk(s, std::string(60, 'a'), 0, 0, 1000);
     EXPECT_GE(w.X, 0);
     EXPECT_GE(w.Y, 0);
@@ -138,7 +143,8 @@ TEST(TalkWindow, ScrollTextsCountTheirLines) {
       {std::string(35, 'a') + Chinese(1) + "b", 1},
   };
   for (const Case& c : cases) {
-    TalkWindow w;
+    ScriptRun run;
+    TalkWindow w(run);
     EXPECT_TRUE(w.ShowScroll(Someone(), c.entry, true, 0));
     EXPECT_EQ(w.LineCount, c.count) << c.entry.size();
     EXPECT_EQ(w.Mode, TALK_SCROLL);
@@ -146,7 +152,8 @@ TEST(TalkWindow, ScrollTextsCountTheirLines) {
     EXPECT_EQ(std::strlen(w.Line(0)), c.entry.size() == 38 ? 35u : 36u);
   }
   // The thumb drags the first line over 0..count-3.
-  TalkWindow w;
+  ScriptRun run;
+  TalkWindow w(run);
   w.ShowScroll(Someone(), std::string(360, 'a'), true, 0);
   w.Button = SCROLL_THUMB;
   for (auto [y, first] : {std::pair{0, 0}, {216, 0}, {261, 3}, {306, 6}, {600, 6}}) {
@@ -159,7 +166,7 @@ TEST(TalkWindow, ScrollTextsCountTheirLines) {
   EXPECT_EQ(w.Button, SCROLL_CLOSE);
   w.LButtonUp(300, 250);
   EXPECT_EQ(w.Mode, TALK_CLOSED);
-  EXPECT_EQ(ScriptState, SCRIPT_RUNNING);
+  EXPECT_EQ(run.State, SCRIPT_RUNNING);
 }
 
 TEST(TalkWindow, EntriesAreFoundAtTheStartOfTheirLine) {
