@@ -52,6 +52,7 @@ struct CombatStats {
   int32_t RegenMs = 0;
   int32_t StatusInterval = 0, StatusPush = 0;
   int32_t StatusEnd = 0;
+  int32_t TornadoButton = 0;   // hero: the button that started the tornado (0 left, 1 right)
   HumanAnm* Target = nullptr;  // hero: the figure being attacked (not owned)
   int32_t HP = 0, MP = 0, MaxHP = 0, MaxMP = 0;
   int32_t Level = 0;

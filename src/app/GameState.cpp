@@ -47,13 +47,13 @@ int ActorTarget(const HumanAnm& a) {
 }
 }  // namespace
 
-std::string GameStateJson() {
+std::string GameStateJson(const ShellModes& shell) {
   // Keys are a contract with tests and tools: add freely, rename none.
   std::ostringstream j;
-  const TMAP* map = TMapPtr;
+  const TMAP* map = shell.Map();
   j << "{\n";
-  j << "  \"game_mode\": " << GameMode << ",\n";
-  j << "  \"movie_step\": " << MovieStep << ",\n";
+  j << "  \"game_mode\": " << shell.GameMode() << ",\n";
+  j << "  \"movie_step\": " << shell.MovieStep() << ",\n";
   j << "  \"map\": " << JsonString(map ? map->MapName() : std::string()) << ",\n";
   j << "  \"map_mode\": " << (map ? map->Mode : 0) << ",\n";
   j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
@@ -162,12 +162,14 @@ std::string GameStateJson() {
   else
     j << "  \"item_status\": null,\n";
   auto text = [&](const std::string& big5) { j << JsonString(big5); };
-  j << "  \"notices\": {\"state\": " << Notices.State << ", \"shown\": ";
-  text(Notices.State == NOTICE_IDLE ? std::string() : Notices.Text);
+  const NoticeBar no_notices;
+  const NoticeBar& notices = map ? map->Panels.Notices : no_notices;
+  j << "  \"notices\": {\"state\": " << notices.State << ", \"shown\": ";
+  text(notices.State == NOTICE_IDLE ? std::string() : notices.Text);
   j << ", \"queued\": [";
-  for (size_t i = 0; i < Notices.Queue.size(); ++i) {
+  for (size_t i = 0; i < notices.Queue.size(); ++i) {
     j << (i ? ", " : "");
-    text(Message.Get(Notices.Queue[i].first));
+    text(Message.Get(notices.Queue[i].first));
   }
   j << "]},\n";
   j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume
@@ -283,9 +285,10 @@ std::string GameStateJson() {
     j << "  \"talk_window\": null,\n";
   }
   j << "  \"hero_index\": " << HeroIndex << ",\n";
-  j << "  \"title_result\": " << (TitlePtr ? TitlePtr->Result() : 0) << ",\n";
-  if (TitlePtr) {
-    const title::TitleMenu& t = TitlePtr->Menu;
+  const TTitle* title = shell.Title();
+  j << "  \"title_result\": " << (title ? title->Result() : 0) << ",\n";
+  if (title) {
+    const title::TitleMenu& t = title->Menu;
     j << "  \"title\": {\"screen\": " << t.Screen << ", \"selected\": " << t.Selected
       << ", \"dialog\": " << t.Dialog << ", \"mode\": " << t.Mode << ", \"slide\": " << t.Slide
       << ", \"pressed\": " << t.Pressed << ", \"can_continue\": [" << t.CanContinue[0] << ", "

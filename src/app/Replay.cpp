@@ -175,9 +175,10 @@ void Replay::Finish(platform::Host& host) {
   host.PostQuitMessage(failed_ ? 3 : 0);
 }
 
-void Replay::Frame(platform::Host& host, uint32_t frame) {
+void Replay::Frame(ShellModes& shell, platform::Host& host, uint32_t frame) {
   if (done_ || failed_) return Finish(host);
-  Heal(host);
+  Heal(shell, host);
+  const TMAP* map = shell.Map();
   while (next_ < steps_.size()) {
     const Step& s = steps_[next_];
     if (!started_) {
@@ -187,12 +188,12 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
       phase_ = 0;
       last_click_ms_ = 0;
       step_events_ = events_.size();
-      step_map_ = TMapPtr ? TMapPtr->MapName() : std::string();
+      step_map_ = map ? map->MapName() : std::string();
     }
     // A hero fallen where no step expected it ends the run there, before a click on the death
     // screen picks for the player; so does a step that waits on past any sense.
-    if (!(s.kind->flags & replay::kAwaitsDeath) && TMapPtr && TMapPtr->SubState >= SUB_DEAD &&
-        TMapPtr->SubState <= SUB_DEAD_LAST) {
+    if (!(s.kind->flags & replay::kAwaitsDeath) && map && map->SubState >= SUB_DEAD &&
+        map->SubState <= SUB_DEAD_LAST) {
       Fail(s, "found the hero dead");
       return Finish(host);
     }
@@ -205,7 +206,7 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
       started_ = false;
       continue;
     }
-    if (!RunStep(host, s, frame)) {
+    if (!RunStep(shell, host, s, frame)) {
       if (failed_) return Finish(host);
       return;  // the step goes on next frame
     }
@@ -218,20 +219,20 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
   Finish(host);
 }
 
-bool Replay::RunStep(platform::Host& host, const Step& s, uint32_t frame) {
+bool Replay::RunStep(ShellModes& shell, platform::Host& host, const Step& s, uint32_t frame) {
   // A step that plays on the map waits while there is none (the title, a movie).
-  if ((s.kind->flags & replay::kNeedsMap) && !TMapPtr) return false;
-  replay::Turn turn(*this, host, s, frame);
+  if ((s.kind->flags & replay::kNeedsMap) && !shell.Map()) return false;
+  replay::Turn turn(*this, shell, host, s, frame);
   return s.kind->run(turn);
 }
 
-void Replay::Heal(platform::Host& host) {
+void Replay::Heal(const ShellModes& shell, platform::Host& host) {
   if (heal_key_up_ >= 0) {
     replay::KeyUp(host, static_cast<uint8_t>(heal_key_up_));
     heal_key_up_ = -1;
     return;
   }
-  TMAP* map = TMapPtr;
+  TMAP* map = shell.Map();
   if (heal_type_ <= 0 || !map || !ViewMan || map->Script.State != SCRIPT_IDLE || map->Panels.Open)
     return;
   const CombatStats& hero = *ViewMan->DataPtr;

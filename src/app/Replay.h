@@ -56,6 +56,7 @@
 namespace platform {
 class Host;
 }
+class ShellModes;
 
 namespace replay {
 // A point on the 800 x 600 screen.
@@ -82,7 +83,7 @@ class Replay {
 
   // Before each frame: looks at the game and posts this frame's input. At the end (done or
   // failed) it posts the quit once.
-  void Frame(platform::Host& host, uint32_t frame);
+  void Frame(ShellModes& shell, platform::Host& host, uint32_t frame);
 
   bool Done() const { return done_; }
   bool Failed() const { return failed_; }
@@ -96,8 +97,8 @@ class Replay {
   // moves on the progress below.
   friend class replay::Turn;
 
-  bool RunStep(platform::Host& host, const Step& s, uint32_t frame);
-  void Heal(platform::Host& host);
+  bool RunStep(ShellModes& shell, platform::Host& host, const Step& s, uint32_t frame);
+  void Heal(const ShellModes& shell, platform::Host& host);
   void Fail(const Step& s, const std::string& why);
   void Finish(platform::Host& host);
 

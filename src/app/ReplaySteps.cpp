@@ -17,14 +17,15 @@ using namespace platform;  // the window messages
 
 namespace replay {
 
-Turn::Turn(Replay& r, platform::Host& h, const Replay::Step& s, uint32_t f)
-    : host(h),
+Turn::Turn(Replay& r, ShellModes& sh, platform::Host& h, const Replay::Step& s, uint32_t f)
+    : shell(sh),
+      host(h),
       step(s),
       frame(f),
       now(GetTickCount()),
       spent(now - r.step_start_ms_),
       frames(static_cast<int>(f - r.step_frame_)),
-      map(TMapPtr),
+      map(sh.Map()),
       phase(r.phase_),
       last_click_ms(r.last_click_ms_),
       aim(r.aim_),

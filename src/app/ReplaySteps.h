@@ -64,8 +64,10 @@ const StepKind* FindStepKind(std::string_view op);
 // progress, which the handler reads and moves on.
 class Turn {
  public:
-  Turn(Replay& r, platform::Host& h, const Replay::Step& s, uint32_t f);
+  Turn(Replay& r, ShellModes& sh, platform::Host& h, const Replay::Step& s, uint32_t f);
 
+  // The shell whose modes the step plays in.
+  ShellModes& shell;
   platform::Host& host;
   const Replay::Step& step;
   const uint32_t frame;

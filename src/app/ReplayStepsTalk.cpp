@@ -39,7 +39,7 @@ bool Next(Turn& t) {
 bool TalkDone(Turn& t) {
   // Done when no script runs for a few frames in a row, or when the talk ended the map (the
   // ending); a choice is left to "option".
-  if (!t.map) return GameMode != MODE_MAP;
+  if (!t.map) return t.shell.GameMode() != MODE_MAP;
   if (t.map->Script.State == SCRIPT_IDLE && t.map->Talk.Mode == TALK_CLOSED) {
     if (++t.phase >= 10) return true;
   } else {

@@ -28,7 +28,7 @@ constexpr Point kLeaveButton{398, 553};
 }  // namespace
 
 bool Save(Turn& t) {
-  if (t.phase == 4 && TitlePtr) {
+  if (t.phase == 4 && t.shell.Title()) {
     if (t.EventSince("save")) return true;
     return t.Fail("reached the title without a save");
   }
@@ -56,7 +56,7 @@ bool Save(Turn& t) {
 }
 
 bool Continue(Turn& t) {
-  TTitle* title = TitlePtr;
+  TTitle* title = t.shell.Title();
   if (t.spent > 30000)
     return t.Fail(title ? "did not start the game from the title" : "found no title");
   if (t.phase >= 1 && t.map && t.map->MapName()[0] != 0 && t.map->Floor.Loaded()) return true;

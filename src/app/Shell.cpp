@@ -28,18 +28,10 @@
 
 using namespace platform;
 
-int GameMode = 0;
-int MovieStep = 0;
-std::string MediaRoot = "Data\\";
-TTitle* TitlePtr = nullptr;
-TMAP* TMapPtr = nullptr;
-
 namespace {
 
 // Set while the program's statics are made, after the dynamic libraries are in.
 const std::chrono::steady_clock::time_point kProgramLoaded = std::chrono::steady_clock::now();
-// The editor's map object while a game started from it ("play this map") runs.
-TMAP* WaitingEditor = nullptr;
 
 // The save step of the map mode, taken on every way out of it that keeps the game (the title,
 // the death screen's title choice, quitting, another map mode): the floor the hero stands on
@@ -49,45 +41,46 @@ bool SaveLeavingMap(TMAP& map) {
   if (!map.SaveOnExit || map.Mode == MAPMODE_EDITOR || map.SubState == SUB_ENDING) return true;
   map.LeaveFloor();
   if (SaveGame(map.Session)) return true;
-  PushNotice(kSaveFailedMessage, kSaveFailedMs);
+  map.Panels.Notices.Push(kSaveFailedMessage, kSaveFailedMs);
   return false;
-}
-
-// The game on the map the editor saved, with a new game's records and no save of its own; the
-// editor waits aside until it ends.
-void StartPlayTest(const PlayRequest& play) {
-  TMAP* editor = TMapPtr;
-  TMapPtr = nullptr;
-  LoadPoints(HeroIndex + 1, false);
-  InitPackBag();
-  CurrentGame.Floors.clear();
-  SetupMapMode(play.Map.c_str(), play.X, play.Y);
-  if (TMapPtr->Floor.Loaded()) {
-    TMapPtr->PlayTest = true;
-    WaitingEditor = editor;
-    return;
-  }
-  delete TMapPtr;
-  TMapPtr = editor;
-  TMapPtr->Editor->Resume(false);
-}
-
-// The game started from the editor has ended: the editor comes back as it was left.
-void BackToEditor() {
-  delete TMapPtr;
-  TMapPtr = WaitingEditor;
-  WaitingEditor = nullptr;
-  GameMode = MODE_MAP;
-  TMapPtr->Editor->Resume(true);
 }
 
 }  // namespace
 
-bool WindowMayClose() {
+Shell::~Shell() = default;
+
+// The game on the map the editor saved, with a new game's records and no save of its own; the
+// editor waits aside until it ends.
+void Shell::StartPlayTest(const PlayRequest& play) {
+  std::unique_ptr<TMAP> editor = std::move(map_);
+  LoadPoints(HeroIndex + 1, false);
+  InitPackBag();
+  CurrentGame.Floors.clear();
+  SetupMapMode(play.Map.c_str(), play.X, play.Y);
+  if (map_->Floor.Loaded()) {
+    map_->PlayTest = true;
+    waiting_editor_ = std::move(editor);
+    return;
+  }
+  map_.reset();
+  map_ = std::move(editor);
+  map_->Editor->Resume(false);
+}
+
+// The game started from the editor has ended: the editor comes back as it was left.
+void Shell::BackToEditor() {
+  map_.reset();
+  map_ = std::move(waiting_editor_);
+  game_mode_ = MODE_MAP;
+  map_->Editor->Resume(true);
+}
+
+bool Shell::WindowMayClose() {
   // Edits behind a game started from the editor are what closing would lose: the editor comes
   // back to ask.
-  if (WaitingEditor && WaitingEditor->Editor && WaitingEditor->Editor->Unsaved()) BackToEditor();
-  if (GameMode == MODE_MAP && TMapPtr && TMapPtr->Editor) return TMapPtr->Editor->MayClose();
+  if (waiting_editor_ && waiting_editor_->Editor && waiting_editor_->Editor->Unsaved())
+    BackToEditor();
+  if (game_mode_ == MODE_MAP && map_ && map_->Editor) return map_->Editor->MayClose();
   return true;
 }
 
@@ -106,7 +99,7 @@ MovieScreen& DeviceMovieScreen() {
   return screen;
 }
 
-void SetupAll() {
+void Shell::SetupAll() {
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
@@ -129,16 +122,12 @@ void SetupAll() {
   RegisterPanelCommands();
 }
 
-void ShutdownAll() {
+void Shell::ShutdownAll() {
   // Quitting: nothing is left to show a failed save on, so its line is all there is.
-  if (TMapPtr) SaveLeavingMap(*TMapPtr);
-  delete TitlePtr;
-  TitlePtr = nullptr;
-  delete TMapPtr;
-  TMapPtr = nullptr;
-  delete WaitingEditor;
-  WaitingEditor = nullptr;
-  Notices.Release();
+  if (map_) SaveLeavingMap(*map_);
+  title_.reset();
+  map_.reset();
+  waiting_editor_.reset();
   ReleaseWave(&SndS012);
   ReleaseWave(&SndWarning);
   ReleaseWave(&SndClick);
@@ -152,42 +141,41 @@ void ShutdownAll() {
   ReleaseRenderDevice();
 }
 
-void SetupTitleMode() {
-  delete TitlePtr;
-  TitlePtr = new TTitle();
-  GameMode = MODE_TITLE;
+void Shell::SetupTitleMode() {
+  title_.reset();
+  title_ = std::make_unique<TTitle>();
+  game_mode_ = MODE_TITLE;
   CursorCellX = 0;
 }
 
-void SetupMapMode(const char* map_name, int x, int y) {
+void Shell::SetupMapMode(const char* map_name, int x, int y) {
   ClearScreen();
   // The title lives only in title mode; its figures share the animation cache the new map
   // empties, so it goes first.
-  delete TitlePtr;
-  TitlePtr = nullptr;
-  if (TMapPtr) SaveLeavingMap(*TMapPtr);
-  delete TMapPtr;
-  TMapPtr = new TMAP(map_name, CurrentGame, MakeCombatRules());
-  GameMode = MODE_MAP;
+  title_.reset();
+  if (map_) SaveLeavingMap(*map_);
+  map_.reset();
+  map_ = std::make_unique<TMAP>(map_name, CurrentGame, MakeCombatRules());
+  game_mode_ = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.
     InitData();
-    TMapPtr->Mode = MAPMODE_STARTING;
-    TMapPtr->HeroIndex = HeroIndex;
+    map_->Mode = MAPMODE_STARTING;
+    map_->HeroIndex = HeroIndex;
     ViewMan = nullptr;
-    TMapPtr->ChangeMap(map_name, x, y);
+    map_->ChangeMap(map_name, x, y);
     CursorCellX = 0;
   } else {
-    TMapPtr->Mode = MAPMODE_EDITOR;
-    TMapPtr->Editor = editor::MakeEditor(*TMapPtr);
+    map_->Mode = MAPMODE_EDITOR;
+    map_->Editor = editor::MakeEditor(*map_);
     CursorCellX = 144;
   }
 }
 
-int SetupVideoMode(const std::string& path, int scaled, int width, int height) {
+int Shell::SetupVideoMode(const std::string& path, int scaled, int width, int height) {
   ClearScreen();
   ClearScreen();
-  GameMode = MODE_MOVIE;
+  game_mode_ = MODE_MOVIE;
   if (TraceOpen()) {
     const size_t slash = path.find_last_of("/\\");
     TraceEvent("movie", ", \"name\": " +
@@ -198,30 +186,30 @@ int SetupVideoMode(const std::string& path, int scaled, int width, int height) {
   if (pd3dDevice) {
     if (SpritePtr) SpritePtr->OnLostDevice();
     pd3dDevice->Reset(&D3DPresentParams);
-    if (MovieStep != 5) SetupViewPort();
+    if (movie_step_ != 5) SetupViewPort();
     SetBaseAlphaState();
     if (SpritePtr) SpritePtr->OnResetDevice();
   }
   return DXShow ? DXShow->PlayMovieClip() : 0;
 }
 
-void NextMovie() {
+void Shell::NextMovie() {
   ghWnd->SetCursorPos(400, 300);
-  switch (MovieStep) {
+  switch (movie_step_) {
     case 0:
       SetupVideoMode(MediaRoot + "Soft.avi", 1, 800, 600);
-      MovieStep = 1;
+      movie_step_ = 1;
       break;
     case 1:
       SetupVideoMode(MediaRoot + "Title.mpg", 1, 800, 600);
-      MovieStep = 2;
+      movie_step_ = 2;
       break;
     case 2:
       SetupVideoMode(MediaRoot + "Opening.avi", 1, 800, 375);
-      MovieStep = 3;
+      movie_step_ = 3;
       break;
     case 5:
-      MovieStep = 6;
+      movie_step_ = 6;
       SetupVideoMode(MediaRoot + "Credits.avi", 0, 0, 0);
       break;
     default:
@@ -230,8 +218,8 @@ void NextMovie() {
   }
 }
 
-void SkipMovie() {
-  if (MovieStep >= 5) return;
+void Shell::SkipMovie() {
+  if (movie_step_ >= 5) return;
   if (DXShow) {
     DXShow->StopMovieClip();
     DXShow->CloseMovieClip();
@@ -239,7 +227,7 @@ void SkipMovie() {
   NextMovie();
 }
 
-void MovieIdle() {
+void Shell::MovieIdle() {
   CursorShow = 0;
   if (!DXShow || DXShow->MovieState() != MEDIA_RUNNING) NextMovie();
   if (pd3dDevice && pd3dDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
@@ -251,14 +239,13 @@ void MovieIdle() {
   }
 }
 
-void StartGame(int result) {
+void Shell::StartGame(int result) {
   if (result == 3) {
     ghWnd->PostQuitMessage(0);
     return;
   }
   if (result != 1 && result != 2) return;
-  delete TitlePtr;
-  TitlePtr = nullptr;
+  title_.reset();
   if (result == 1) {
     // Continue: the points from the hero's save files, then the save game names the place.
     LoadPoints(HeroIndex + 1, true);
@@ -266,13 +253,13 @@ void StartGame(int result) {
     CurrentGame.Floors.clear();
     CurrentGame.ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
-    TMapPtr->SaveOnExit = true;
+    map_->SaveOnExit = true;
     if (LoadGame(HeroIndex)) SyncHeroFromRecords();
     RefreshWeaponSkill();
     const LocationRec town = CurrentGame.Town;
-    TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
-    TMapPtr->Panels.StartSlots();
-    Notices.Clear();
+    map_->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
+    map_->Panels.StartSlots();
+    map_->Panels.Notices.Clear();
     CurrentGame.Dungeon = {};
     return;
   }
@@ -291,21 +278,21 @@ void StartGame(int result) {
     y = Data.NewGame[0].Y;
   }
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
-  TMapPtr->SaveOnExit = true;
+  map_->SaveOnExit = true;
   const bool saved = SaveGame(CurrentGame);
-  TMapPtr->Panels.StartSlots();
-  Notices.Clear();
-  if (!saved) PushNotice(kSaveFailedMessage, kSaveFailedMs);
-  InitStartScript(*TMapPtr);
+  map_->Panels.StartSlots();
+  map_->Panels.Notices.Clear();
+  if (!saved) map_->Panels.Notices.Push(kSaveFailedMessage, kSaveFailedMs);
+  InitStartScript(*map_);
   CurrentGame.Dungeon = {};
   CurrentGame.Return = {};
 }
 
-void TakeTitleResult() {
-  if (!TitlePtr) return;
-  const int result = TitlePtr->Result();
+void Shell::TakeTitleResult() {
+  if (!title_) return;
+  const int result = title_->Result();
   if (result == 0) return;
-  const int hero = TitlePtr->SelectedHero();
+  const int hero = title_->SelectedHero();
   if (result == 1 || result == 2) {
     if (hero != 1 && hero != 2) return;  // no hero chosen: nothing to start
     HeroIndex = hero - 1;
@@ -315,39 +302,37 @@ void TakeTitleResult() {
   StartGame(result);
 }
 
-void RenderFrame() {
+void Shell::RenderFrame() {
   CursorShow = 1;
   CursorCellX = 0;
   CursorCellY = 0;
 
-  if (GameMode == MODE_MAP && TMapPtr) {
-    if (TMapPtr->Editor)
-      if (const auto play = TMapPtr->Editor->TakePlayRequest()) StartPlayTest(*play);
-    if (WaitingEditor && (TMapPtr->SubState == SUB_ENDING || TMapPtr->SubState == SUB_TO_TITLE ||
-                          TMapPtr->SubState == SUB_TO_TITLE2))
+  if (game_mode_ == MODE_MAP && map_) {
+    if (map_->Editor)
+      if (const auto play = map_->Editor->TakePlayRequest()) StartPlayTest(*play);
+    if (waiting_editor_ && (map_->SubState == SUB_ENDING || map_->SubState == SUB_TO_TITLE ||
+                            map_->SubState == SUB_TO_TITLE2))
       BackToEditor();
-    if (TMapPtr->SubState == SUB_ENDING) {
+    if (map_->SubState == SUB_ENDING) {
       if (DXShow) {
         DXShow->StopSoundClip();
         DXShow->CloseSoundClip();
       }
-      delete TMapPtr;
-      TMapPtr = nullptr;
-      MovieStep = 5;
+      map_.reset();
+      movie_step_ = 5;
       SetupVideoMode(MediaRoot + "Ending.avi", 1, 800, 375);
       if (pd3dDevice)
         pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackgroundColour, 1.0f,
                           0);
       return;
     }
-    if (TMapPtr->SubState == SUB_TO_TITLE || TMapPtr->SubState == SUB_TO_TITLE2) {
-      if (SaveLeavingMap(*TMapPtr)) {
-        delete TMapPtr;
-        TMapPtr = nullptr;
+    if (map_->SubState == SUB_TO_TITLE || map_->SubState == SUB_TO_TITLE2) {
+      if (SaveLeavingMap(*map_)) {
+        map_.reset();
         SetupTitleMode();
       } else {
         // The game goes on where it was; the player may try again.
-        TMapPtr->SubState = SUB_FREE;
+        map_->SubState = SUB_FREE;
       }
     }
   }
@@ -356,11 +341,11 @@ void RenderFrame() {
 
   if (pd3dDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
     RenderReset();
-    if (GameMode == MODE_TITLE && TitlePtr) TitlePtr->OnLostDevice();
-    if (GameMode == MODE_MAP && TMapPtr) TMapPtr->OnLostDevice();
+    if (game_mode_ == MODE_TITLE && title_) title_->OnLostDevice();
+    if (game_mode_ == MODE_MAP && map_) map_->OnLostDevice();
     RenderRestore();
-    if (GameMode == MODE_TITLE && TitlePtr) TitlePtr->OnResetDevice();
-    if (GameMode == MODE_MAP && TMapPtr) TMapPtr->OnResetDevice();
+    if (game_mode_ == MODE_TITLE && title_) title_->OnResetDevice();
+    if (game_mode_ == MODE_MAP && map_) map_->OnResetDevice();
     return;
   }
 
@@ -372,10 +357,10 @@ void RenderFrame() {
   pd3dDevice->SetVertexShader(D3DFVF_QUADVERTEX);
   if (SpritePtr) SpritePtr->Begin();
 
-  if (GameMode == MODE_TITLE && TitlePtr) {
-    TitlePtr->Show();
-  } else if (GameMode == MODE_MAP && TMapPtr) {
-    TMapPtr->Show();
+  if (game_mode_ == MODE_TITLE && title_) {
+    title_->Show();
+  } else if (game_mode_ == MODE_MAP && map_) {
+    map_->Show();
   }
 
   if (CursorShow) DrawCursor(MouseX, MouseY);
@@ -388,17 +373,17 @@ void RenderFrame() {
   pd3dDevice->SetComposing(true);
 }
 
-int MessageLoop(Host* window) {
+int Shell::MessageLoop(Host* window) {
   Msg msg;
   bool first_frame = true;
   for (;;) {
-    if (GameMode == MODE_MOVIE) {
+    if (game_mode_ == MODE_MOVIE) {
       MovieIdle();
       if (!window->GetMessage(msg)) break;
-      WindowProc(window, msg.message, msg.wParam, msg.lParam);
+      WindowProc(*this, window, msg.message, msg.wParam, msg.lParam);
     } else if (window->PeekMessage(msg)) {
       if (msg.message == WM_QUIT) break;
-      WindowProc(window, msg.message, msg.wParam, msg.lParam);
+      WindowProc(*this, window, msg.message, msg.wParam, msg.lParam);
     } else {
       RenderFrame();
       if (first_frame) {

@@ -2,6 +2,7 @@
 // The process: the game window, the message loop, the game mode and the objects each mode
 // owns, started and torn down in a fixed order.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "audio/DXShow.h"
@@ -14,41 +15,79 @@
 class DXSHOW;
 class TTitle;
 class TMAP;
+struct PlayRequest;
 
 constexpr int MODE_MOVIE = 10000;
 constexpr int MODE_TITLE = 1000;
 constexpr int MODE_MAP = 4000;
 
-extern int GameMode;   // 0 until the first movie starts
-extern int MovieStep;  // 0 to 6, never reset
-extern std::string MediaRoot;
-extern TTitle* TitlePtr;
-extern TMAP* TMapPtr;
+// What the window messages, the replay's steps and the state dump see of the shell: the mode it
+// is in and that mode's objects, and the few things a message asks of it.
+class ShellModes {
+ public:
+  virtual ~ShellModes() = default;
+  virtual int GameMode() const = 0;   // 0 until the first movie starts
+  virtual int MovieStep() const = 0;  // 0 to 6, never reset
+  virtual TTitle* Title() const = 0;  // null outside title mode
+  virtual TMAP* Map() const = 0;      // null outside map mode
+  virtual void SkipMovie() = 0;
+  // After a left button release in title mode: the chosen hero becomes HeroIndex and the
+  // title's result, if any, starts the game or ends the program.
+  virtual void TakeTitleResult() = 0;
+  // The window is asked to close: true when nothing would be lost. Otherwise the editor (also
+  // one waiting behind a game started from it) asks its user, and ends the program itself if
+  // told to.
+  virtual bool WindowMayClose() = 0;
+};
 
-void SetupAll();
-void ShutdownAll();
-void RenderFrame();
-void SetupTitleMode();
-void SetupMapMode(const char* map_name, int x, int y);
-int SetupVideoMode(const std::string& path, int scaled, int width, int height);
-void NextMovie();
-void SkipMovie();
-void MovieIdle();
+// The process's modes: it owns the title and the map object of its mode (and an editor waiting
+// behind a game started from it), and starts and tears them down in a fixed order.
+class Shell final : public ShellModes {
+ public:
+  Shell() = default;
+  ~Shell() override;
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  int GameMode() const override { return game_mode_; }
+  int MovieStep() const override { return movie_step_; }
+  TTitle* Title() const override { return title_.get(); }
+  TMAP* Map() const override { return map_.get(); }
+  void SkipMovie() override;
+  void TakeTitleResult() override;
+  bool WindowMayClose() override;
+
+  void SetupAll();
+  void ShutdownAll();
+  void RenderFrame();
+  void SetupTitleMode();
+  void SetupMapMode(const char* map_name, int x, int y);
+  int SetupVideoMode(const std::string& path, int scaled, int width, int height);
+  void NextMovie();
+  void MovieIdle();
+  // Starts a game as the title screen's result asks (1 continue, 2 new game, 3 quit).
+  void StartGame(int result);
+  // Runs until WM_QUIT; returns its exit code.
+  int MessageLoop(platform::Host* window);
+
+  // Where the movies come from.
+  std::string MediaRoot = "Data\\";
+
+ private:
+  void StartPlayTest(const PlayRequest& play);
+  void BackToEditor();
+
+  int game_mode_ = 0;
+  int movie_step_ = 0;
+  std::unique_ptr<TTitle> title_;
+  std::unique_ptr<TMAP> map_;
+  // The editor's map object while a game started from it ("play this map") runs.
+  std::unique_ptr<TMAP> waiting_editor_;
+};
+
 // The screen the movie player draws on: the render device's back buffer, presented per frame.
 MovieScreen& DeviceMovieScreen();
 
-// Starts a game as the title screen's result asks (1 continue, 2 new game, 3 quit).
-void StartGame(int result);
-// After a left button release in title mode: the chosen hero becomes HeroIndex and the title's
-// result, if any, starts the game or ends the program.
-void TakeTitleResult();
-
-// The window is asked to close: true when nothing would be lost. Otherwise the editor (also one
-// waiting behind a game started from it) asks its user, and ends the program itself if told to.
-bool WindowMayClose();
-
 // The window procedure: every message the loop takes goes through here.
-uint32_t WindowProc(platform::Host* window, uint32_t message, uint32_t wParam, uint32_t lParam);
-
-// Runs until WM_QUIT; returns its exit code.
-int MessageLoop(platform::Host* window);
+uint32_t WindowProc(ShellModes& shell, platform::Host* window, uint32_t message, uint32_t wParam,
+                    uint32_t lParam);

@@ -112,7 +112,8 @@ int WinMain(const LaunchOptions& options) {
   platform::PrepareBig5();
   platform::PreloadMedia();
   // 1. Where movies come from.
-  MediaRoot = options.media_root;
+  Shell shell;
+  shell.MediaRoot = options.media_root;
 
   const fs::path root = options.root.empty() ? DefaultRoot() : options.root;
   std::error_code ec;
@@ -220,7 +221,9 @@ int WinMain(const LaunchOptions& options) {
     for (const auto& [frame, file] : options.shots) ro.shots.emplace(frame, file);
     ro.draw_every_frame = options.draw_every_frame;
     if (replay)
-      ro.driver = [r = replay.get()](Host& host, uint32_t frame) { r->Frame(host, frame); };
+      ro.driver = [r = replay.get(), &shell](Host& host, uint32_t frame) {
+        r->Frame(shell, host, frame);
+      };
     run = std::make_unique<RunControl>(std::move(ro), options.headless ? &manual_clock : nullptr);
   }
 
@@ -275,7 +278,7 @@ int WinMain(const LaunchOptions& options) {
   }
 
   // 5. Every subsystem, in order.
-  SetupAll();
+  shell.SetupAll();
   if (!pd3dDevice) Complain(std::string("cannot start: ") + RenderDeviceFailure);
   if (options.seed) SeedRandom(*options.seed);
   if (run) window->SetRunControl(std::move(run));
@@ -287,19 +290,19 @@ int WinMain(const LaunchOptions& options) {
                   : options.start_hero;
   switch (options.start) {
     case LaunchOptions::Start::kMovies:
-      SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
+      shell.SetupVideoMode(shell.MediaRoot + "Prelude.AVI", 1, 800, 600);
       break;
     case LaunchOptions::Start::kTitle:
-      SetupTitleMode();
+      shell.SetupTitleMode();
       break;
     case LaunchOptions::Start::kNew:
-      StartGame(2);
+      shell.StartGame(2);
       break;
     case LaunchOptions::Start::kContinue:
-      StartGame(1);
+      shell.StartGame(1);
       break;
     case LaunchOptions::Start::kEditor:
-      SetupMapMode(nullptr, 0, 0);
+      shell.SetupMapMode(nullptr, 0, 0);
       break;
     case LaunchOptions::Start::kMap:
       // A new game's records (points, an empty bag, the first skills) without its start script.
@@ -314,7 +317,7 @@ int WinMain(const LaunchOptions& options) {
         CurrentGame.Town.X = Data.NewGame[0].X;
         CurrentGame.Town.Y = Data.NewGame[0].Y;
       }
-      SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
+      shell.SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;
   }
 
@@ -324,10 +327,10 @@ int WinMain(const LaunchOptions& options) {
   SoundVolume = settings.sound_volume;
 
   // 8. The loop.
-  int code = MessageLoop(window.get());
+  int code = shell.MessageLoop(window.get());
 
   if (!options.state_file.empty()) {
-    const std::string json = GameStateJson();
+    const std::string json = GameStateJson(shell);
     std::string error;
     if (!WriteFileAtomic(options.state_file,
                          std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()),
@@ -348,7 +351,7 @@ int WinMain(const LaunchOptions& options) {
   if (!(settings == loaded)) keep_settings();
 
   // 9. Everything released, in order.
-  ShutdownAll();
+  shell.ShutdownAll();
   CloseTrace();
   SetTraceListener(nullptr);
   GamePack.Close();

@@ -5,15 +5,19 @@
 
 using namespace platform;
 
-uint32_t WindowProc(Host* window, uint32_t message, uint32_t wParam, uint32_t lParam) {
+uint32_t WindowProc(ShellModes& shell, Host* window, uint32_t message, uint32_t wParam,
+                    uint32_t lParam) {
   auto position = [&] {
     MouseX = LoWord(lParam);
     MouseY = HiWord(lParam);
   };
-  const bool map_mode = GameMode == MODE_MAP && TMapPtr;
+  const int mode = shell.mode();
+  TMAP* const map = shell.Map();
+  TTitle* const title = shell.Title();
+  const bool map_mode = mode == MODE_MAP && map;
   switch (message) {
     case WM_CLOSE:
-      if (WindowMayClose()) window->PostMessage({WM_DESTROY, 0, 0});
+      if (shell.WindowMayClose()) window->PostMessage({WM_DESTROY, 0, 0});
       return 0;
     case WM_DESTROY:
       window->PostQuitMessage(0);
@@ -22,31 +26,31 @@ uint32_t WindowProc(Host* window, uint32_t message, uint32_t wParam, uint32_t lP
     case WM_PAINT:
       return 0;
     case WM_CHAR:
-      if (map_mode) TMapPtr->CharInput(wParam);
+      if (map_mode) map->CharInput(wParam);
       return 0;
     case WM_MOUSEMOVE:
       position();
-      if (map_mode && TMapPtr->Mode == MAPMODE_GAME) TMapPtr->MouseMove(MouseX, MouseY);
+      if (map_mode && map->Mode == MAPMODE_GAME) map->MouseMove(MouseX, MouseY);
       return 0;
     case WM_LBUTTONDOWN:
       position();
       LButtonDown = 1;
-      if (GameMode == MODE_TITLE && TitlePtr) {
-        TitlePtr->LButtonDown(MouseX, MouseY);
+      if (mode == MODE_TITLE && title) {
+        title->LButtonDown(MouseX, MouseY);
       } else if (map_mode) {
-        TMapPtr->LButtonDown(MouseX, MouseY);
+        map->LButtonDown(MouseX, MouseY);
       }
       return 0;
     case WM_LBUTTONUP:
       position();
       LButtonDown = 0;
-      if (GameMode == MODE_TITLE && TitlePtr) {
-        TitlePtr->LButtonUp(MouseX, MouseY);
-        TakeTitleResult();
+      if (mode == MODE_TITLE && title) {
+        title->LButtonUp(MouseX, MouseY);
+        shell.TakeTitleResult();
       } else if (map_mode) {
-        TMapPtr->LButtonUp(MouseX, MouseY);
-      } else if (GameMode == MODE_MOVIE && MovieStep < 5) {
-        SkipMovie();
+        map->LButtonUp(MouseX, MouseY);
+      } else if (mode == MODE_MOVIE && shell.MovieStep() < 5) {
+        shell.SkipMovie();
       }
       return 0;
     case WM_LBUTTONDBLCLK:
@@ -56,17 +60,17 @@ uint32_t WindowProc(Host* window, uint32_t message, uint32_t wParam, uint32_t lP
     case WM_RBUTTONDOWN:
       position();
       RButtonDown = 1;
-      if (map_mode && TMapPtr->Mode == MAPMODE_GAME) TMapPtr->RButtonDown(MouseX, MouseY);
+      if (map_mode && map->Mode == MAPMODE_GAME) map->RButtonDown(MouseX, MouseY);
       return 0;
     case WM_RBUTTONUP:
       position();
       RButtonDown = 0;
-      if (GameMode == MODE_TITLE && TitlePtr) {
-        TitlePtr->RButtonUp(MouseX, MouseY);
+      if (mode == MODE_TITLE && title) {
+        title->RButtonUp(MouseX, MouseY);
       } else if (map_mode) {
-        TMapPtr->RButtonUp(MouseX, MouseY);
-      } else if (GameMode == MODE_MOVIE && MovieStep < 5) {
-        SkipMovie();
+        map->RButtonUp(MouseX, MouseY);
+      } else if (mode == MODE_MOVIE && shell.MovieStep() < 5) {
+        shell.SkipMovie();
       }
       return 0;
     case WM_MOUSEWHEEL:

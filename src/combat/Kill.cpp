@@ -98,7 +98,7 @@ int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero)
   const int before = CharInfo.Level;
   if (LevelUpCheck()) {
     SyncHeroFromRecords();
-    PushNotice(kLevelUpMessage, 3000);
+    map.Panels.Notices.Push(kLevelUpMessage, 3000);
     TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level) +
                             ", \"from\": " + std::to_string(before));
   }

@@ -121,7 +121,7 @@ void hero_step::Tornado(TMAP& map, HumanAnm& hero) {
     hero.Stand(map.DungeonMap, hero.Dir);
     return;
   }
-  if (!(TornadoButton == 0 ? ::LButtonDown : ::RButtonDown)) {
+  if (!(s.TornadoButton == 0 ? ::LButtonDown : ::RButtonDown)) {
     StopSound(hero);
     map.SubState = SUB_FREE;
     hero.Stand(map.DungeonMap, hero.Dir);

@@ -19,8 +19,6 @@
 #include "platform/Mouse.h"
 #include "platform/Trace.h"
 
-int TornadoButton = 0;
-
 namespace {
 
 CombatStats& Stats(HumanAnm& a) {
@@ -176,7 +174,7 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   // Its blows skip the immune as the whirl's do: the marks are made afresh, not left from the
   // last whirl (a monster dead then may live again).
   MarkImmune(map);
-  TornadoButton = button;
+  s.TornadoButton = button;
   map.SubState = SUB_HOLD_ATTACK;
 }
 

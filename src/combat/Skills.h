@@ -40,5 +40,3 @@ void MarkImmune(TMAP& map);
 void SnapAndStand(HumanAnm& hero);
 // The end of a move: the next blow waits the cooldown; the hero is free again.
 void EndMove(TMAP& map, HumanAnm& hero);
-// The button that started the tornado (0 left, 1 right).
-extern int TornadoButton;

@@ -231,9 +231,9 @@ void AddGroundItems(TMAP& map) {
   }
 }
 
-void BagFullNotice() {
+void BagFullNotice(TMAP& map) {
   PlayWave(SndWarning, 0);
-  PushNotice(kBagFullMessage, kBagFullMs);
+  map.Panels.Notices.Push(kBagFullMessage, kBagFullMs);
 }
 
 void RunBoxSection(TMAP& map, int box_no) {
@@ -250,7 +250,7 @@ int PickUpItem(TMAP& map, uint32_t serial) {
   }
   // The item leaves the floor only once the bag has taken it.
   if (TakeIntoBag(g->Item, "pick") != 1) {
-    BagFullNotice();
+    BagFullNotice(map);
     return 1;
   }
   PlayPickSound(g->Sound);
@@ -266,7 +266,7 @@ int OpenBoxTarget(TMAP& map, HumanAnm& box) {
   if (box.DataPtr->BoxNo >= 1) {
     RunBoxSection(map, box.DataPtr->BoxNo);
   } else if (TakeIntoBag(BoxCI[slot], "box") != 1) {
-    BagFullNotice();
+    BagFullNotice(map);
   } else {
     OpenAndTrace(box);
   }

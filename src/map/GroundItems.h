@@ -71,4 +71,4 @@ bool ArriveAtBox(TMAP& map);
 // "[BOX %04d]" of the map's _MAN.SCP.
 void RunBoxSection(TMAP& map, int box_no);
 // The bag-full warning: the sound and message 10051.
-void BagFullNotice();
+void BagFullNotice(TMAP& map);

@@ -56,9 +56,9 @@ void UseQuickItem(int item) {
   if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
 
-void PopupMessage(TMAP&, TScript& s) {
+void PopupMessage(TMAP& map, TScript& s) {
   const int message = s.Args[0], ms = s.Args[1];
-  PushNotice(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
+  map.Panels.Notices.Push(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
 }
 
 std::string Sprintf(const char* label, int a, int b) {
@@ -85,6 +85,7 @@ MapPanels::MapPanels() {
 
 MapPanels::~MapPanels() {
   Open.reset();
+  Notices.Release();
   ReleaseSkillIcons();
 }
 
@@ -324,8 +325,8 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
     Open->LButtonUp(x, y);
     // Points spent on life or mana change the maxima the hero's figure fights with.
     if (skills) SyncHeroFromRecords();
-    if (ReturnToTitleRequest) {
-      ReturnToTitleRequest = false;
+    if (Open->Option && Open->Option->TitleRequested) {
+      Open->Option->TitleRequested = false;
       map.SubState = SUB_TO_TITLE;
     }
     return;

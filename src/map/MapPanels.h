@@ -7,6 +7,7 @@
 
 #include "platform/Keyboard.h"
 #include "ui/MainPanel.h"
+#include "ui/NoticeBar.h"
 #include "ui/Panel.h"
 
 class TMAP;
@@ -67,6 +68,8 @@ class MapPanels {
 
   MainPanel Main;
   std::unique_ptr<TPanel> Open;
+  // The notices over the main panel (level-ups, a full bag, a failed save, a script's popup).
+  NoticeBar Notices;
 
  private:
   void ButtonRelease(TMAP& map);

@@ -57,7 +57,7 @@ void TraceSkill(int skill_id) {
                           ", \"level\": " + std::to_string(GetSkillLevel(skill_id)));
 }
 
-void AddOrSub(TMAP&, TScript& s, int sign) {
+void AddOrSub(TMAP& map, TScript& s, int sign) {
   const std::string word = Lower(Token(s, 1));
   const int32_t n = s.Args[0], m = s.Args[1];
   if (word == "gold") {
@@ -69,7 +69,7 @@ void AddOrSub(TMAP&, TScript& s, int sign) {
       const int32_t gold = Bag.Gold;
       if (AddItem(item, 1, 0, 0) != 1) {
         // A reward the bag cannot take is told, not lost in silence.
-        BagFullNotice();
+        BagFullNotice(map);
         return;
       }
       if (Bag.Gold != gold)
@@ -107,7 +107,7 @@ void AddOrSub(TMAP&, TScript& s, int sign) {
     CharInfo.Exp = Within(int64_t{CharInfo.Exp} + n, 0, kValueLimit);
     if (LevelUpCheck()) {
       SyncHeroFromRecords();
-      PushNotice(kLevelUpMessage, kLevelUpMs);
+      map.Panels.Notices.Push(kLevelUpMessage, kLevelUpMs);
       TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level));
     }
   } else if (word == "skilllv") {

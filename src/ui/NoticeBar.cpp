@@ -8,12 +8,6 @@
 #include "gfx/Draw.h"
 #include "platform/Trace.h"
 
-NoticeBar Notices;
-
-void PushNotice(int message, uint32_t duration_ms) {
-  Notices.Push(message, duration_ms);
-}
-
 void NoticeBar::Push(int message, uint32_t duration_ms) {
   Queue.emplace_back(message, duration_ms);
 }

@@ -47,6 +47,3 @@ class NoticeBar {
  private:
   int level_sound_ = -1;
 };
-
-extern NoticeBar Notices;
-void PushNotice(int message, uint32_t duration_ms);

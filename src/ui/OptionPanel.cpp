@@ -10,8 +10,6 @@
 
 using platform::RECT;
 
-bool ReturnToTitleRequest = false;
-
 namespace {
 constexpr int kSilent = -10000;
 constexpr uint32_t kGold = 0xFFFFCC00u;
@@ -46,7 +44,7 @@ void OptionPanel::Open() {
   labels_[2] = Message.Get(13);
   EffectsLevel = VolumeToLevel(SoundVolume);
   MusicLevel = VolumeToLevel(SoundClipVolume);
-  ReturnToTitleRequest = false;
+  TitleRequested = false;
   Pressed = OPTION_NONE;
   State = 0;
 }
@@ -92,7 +90,7 @@ void OptionPanel::LButtonDown(int x, int y) {
 void OptionPanel::LButtonUp(int x, int y) {
   if (Pressed == OPTION_TITLE && OnTitleButton(x, y)) {
     State = -1;
-    ReturnToTitleRequest = true;
+    TitleRequested = true;
   }
   Pressed = OPTION_NONE;
 }

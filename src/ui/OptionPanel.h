@@ -19,9 +19,6 @@ enum OptionControl : int {
   OPTION_TITLE = 3
 };
 
-// Set when the player asks to leave for the title; the map takes it after the release.
-extern bool ReturnToTitleRequest;
-
 class OptionPanel {
  public:
   OptionPanel() = default;
@@ -38,6 +35,8 @@ class OptionPanel {
   int State = -1;
   int Pressed = OPTION_NONE;
   int EffectsLevel = 0, MusicLevel = 0;
+  // Set when the player asks to leave for the title; the map takes it after the release.
+  bool TitleRequested = false;
 
  private:
   platform::Texture* art_ = nullptr;

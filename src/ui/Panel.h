@@ -35,7 +35,7 @@ class TPanel {
 
   // The panel's tooltip zone under the mouse (TIP_NONE for none): the skill panel's hovered
   // skill index or style picture.
-  int TipZone() const { return Skill ? HoveredSkill : TIP_NONE; }
+  int TipZone() const { return Skill ? Skill->Hovered : TIP_NONE; }
   // The item tooltip, drawn after the main panel.
   void DrawTooltip();
 

@@ -16,8 +16,6 @@
 
 using platform::RECT;
 
-int HoveredSkill = HOVER_NONE;
-
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -236,7 +234,7 @@ void SkillPanel::Open(int hero) {
     std::snprintf(name, sizeof name, "Data\\Panel\\cha%03d_skill_panel_%02d.tga", Hero, k + 1);
     LoadTexture(&art_[k], name, platform::D3DFMT_A1R5G5B5);
   }
-  HoveredSkill = HOVER_NONE;
+  Hovered = HOVER_NONE;
 }
 
 bool SkillPanel::Shown(int skill) const {
@@ -319,7 +317,7 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
          tab == Page ? kGold : kTabDim);
   }
   // The skills of the page, and the one under the mouse.
-  HoveredSkill = HOVER_NONE;
+  Hovered = HOVER_NONE;
   for (int i = FirstHeroSkill(Hero); i <= LastHeroSkill(Hero); ++i) {
     if (!Shown(i)) continue;
     const SkillRec& s = SkillList[i];
@@ -329,11 +327,11 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
     DrawSkillIcon(i, sheet, s.PanelX, s.PanelY, font140);
   }
   if (Pressed != SKILL_CONTROL_NONE) return;
-  HoveredSkill = SkillAt(mouse_x, mouse_y);
-  if (HoveredSkill >= 0 || !styles) return;
-  if (Hero == 1 && In(mouse_x, mouse_y, 325, 125, 474, 274)) HoveredSkill = HOVER_STYLE_HERO1;
-  if (Hero == 2 && In(mouse_x, mouse_y, 165, 60, 294, 189)) HoveredSkill = HOVER_STYLE_HERO2_FIRST;
-  if (Hero == 2 && In(mouse_x, mouse_y, 540, 60, 679, 189)) HoveredSkill = HOVER_STYLE_HERO2_SECOND;
+  Hovered = SkillAt(mouse_x, mouse_y);
+  if (Hovered >= 0 || !styles) return;
+  if (Hero == 1 && In(mouse_x, mouse_y, 325, 125, 474, 274)) Hovered = HOVER_STYLE_HERO1;
+  if (Hero == 2 && In(mouse_x, mouse_y, 165, 60, 294, 189)) Hovered = HOVER_STYLE_HERO2_FIRST;
+  if (Hero == 2 && In(mouse_x, mouse_y, 540, 60, 679, 189)) Hovered = HOVER_STYLE_HERO2_SECOND;
 }
 
 void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {

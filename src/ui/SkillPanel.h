@@ -68,8 +68,6 @@ void ReleaseSkillIcons();
 // One skill's 72 x 72 icon from a sheet; with a font its level, and its hot-key badge.
 void DrawSkillIcon(int skill, int sheet, int x, int y, platform::Font* font);
 
-// The skill (or style picture, HoverCode) under the mouse on the open panel.
-extern int HoveredSkill;
 // The tooltip of a skill index: its name, level, cost and description lines.
 std::string SkillTipText(int skill);
 // The tooltip of a HoverCode style picture: the style skill's text.
@@ -100,6 +98,8 @@ class SkillPanel {
   int Hero = 1;
   int Pressed = SKILL_CONTROL_NONE;
   uint32_t LastTick = 0;
+  // The skill (or style picture, HoverCode) under the mouse, as the last frame drew it.
+  int Hovered = HOVER_NONE;
 
  private:
   void DrawPage(int mouse_x, int mouse_y, platform::Font* font140);

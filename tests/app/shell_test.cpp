@@ -64,52 +64,51 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
-    GameMode = 0;
-    MovieStep = 0;
-    SetupAll();
+    shell_.SetupAll();
     ASSERT_NE(pd3dDevice, nullptr);
     delete DXShow;
     media_ = new FakeMedia;
     DXShow = media_;
   }
   void TearDown() override {
-    ShutdownAll();
+    shell_.ShutdownAll();
     ghWnd = nullptr;
     SetClock(nullptr);
   }
   uint32_t Px(int x, int y) const { return pd3dDevice->Framebuffer()[y * 800 + x]; }
-  void Send(uint32_t msg, int x, int y) { WindowProc(&host_, msg, 0, MakeLParam(x, y)); }
+  void Send(uint32_t msg, int x, int y) { WindowProc(shell_, &host_, msg, 0, MakeLParam(x, y)); }
 
   test_support::TempGameRoot root_{"shell"};
   ManualClock clock_{1000};
   HeadlessHost host_;
   FakeMedia* media_ = nullptr;
+  Shell shell_;
 };
 
 TEST_F(ShellTest, FrameClearsToTheBackgroundAndPresents) {
-  SetupTitleMode();
+  shell_.SetupTitleMode();
   const auto presents = pd3dDevice->Stats().presents;
-  RenderFrame();
+  shell_.RenderFrame();
   EXPECT_EQ(pd3dDevice->Stats().presents, presents + 1);
   EXPECT_EQ(Px(0, 0), 0xFF010000u);
   EXPECT_EQ(Px(799, 599), 0xFF010000u);
 }
 
 TEST_F(ShellTest, FrameAfterDeviceLossResetsAndDrawsNothingThenDrawsAgain) {
-  SetupTitleMode();
-  RenderFrame();
+  shell_.SetupTitleMode();
+  shell_.RenderFrame();
   pd3dDevice->NotifyLost();
   // While lost, frames go on and their drawing fails without effect.
-  RenderFrame();
+  shell_.RenderFrame();
   EXPECT_EQ(pd3dDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
   pd3dDevice->NotifyRestored();
   const auto presents = pd3dDevice->Stats().presents;
   const auto resets = pd3dDevice->Stats().resets;
-  RenderFrame();  // resets, draws nothing
+  shell_.RenderFrame();  // resets, draws nothing
   EXPECT_EQ(pd3dDevice->Stats().resets, resets + 1);
   EXPECT_EQ(pd3dDevice->Stats().presents, presents);
   EXPECT_EQ(pd3dDevice->TestCooperativeLevel(), D3D_OK);
-  RenderFrame();  // draws normally, with the base state back in place
+  shell_.RenderFrame();  // draws normally, with the base state back in place
   EXPECT_EQ(pd3dDevice->Stats().presents, presents + 1);
   uint32_t blend = 0;
   pd3dDevice->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
@@ -125,20 +124,20 @@ TEST_F(ShellTest, EveryModeDrawsAgainAfterTheDeviceIsLostAndRestored) {
     std::function<void()> frame;
   } cases[] = {
       // First, as at start-up: no title or map object holds fonts while the movies play.
-      {"movie", [] { SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600); },
+      {"movie", [this] { shell_.SetupVideoMode(shell_.MediaRoot + "Prelude.AVI", 1, 800, 600); },
        [&] {
-         MovieIdle();
+         shell_.MovieIdle();
          DeviceMovieScreen().ShowMovieFrame(picture.data(), MoviePlacement{10, 10, 16, 16});
        }},
-      {"title", [] { SetupTitleMode(); }, [] { RenderFrame(); }},
-      {"map", [] { SetupMapMode("T01R01", 0, 0); }, [] { RenderFrame(); }},
+      {"title", [this] { shell_.SetupTitleMode(); }, [this] { shell_.RenderFrame(); }},
+      {"map", [this] { shell_.SetupMapMode("T01R01", 0, 0); }, [this] { shell_.RenderFrame(); }},
   };
   for (const auto& c : cases) {
     c.enter();
-    if (GameMode == MODE_MAP) {
+    if (shell_.GameMode() == MODE_MAP) {
       // Each of the map's fonts lives in device memory and would block the reset.
-      ASSERT_NE(TMapPtr->FontC, nullptr) << "no font face on this machine";
-      ASSERT_NE(TMapPtr->FontD, nullptr);
+      ASSERT_NE(shell_.Map()->FontC, nullptr) << "no font face on this machine";
+      ASSERT_NE(shell_.Map()->FontD, nullptr);
     }
     c.frame();
     pd3dDevice->NotifyLost();
@@ -149,7 +148,7 @@ TEST_F(ShellTest, EveryModeDrawsAgainAfterTheDeviceIsLostAndRestored) {
     c.frame();
     EXPECT_EQ(pd3dDevice->TestCooperativeLevel(), D3D_OK) << c.mode;
     EXPECT_GT(pd3dDevice->Stats().presents, presents) << c.mode;
-    if (GameMode == MODE_MOVIE) {
+    if (shell_.GameMode() == MODE_MOVIE) {
       EXPECT_EQ(Px(10, 10), 0xFF336699u);  // the picture is shown
     }
   }
@@ -158,9 +157,9 @@ TEST_F(ShellTest, EveryModeDrawsAgainAfterTheDeviceIsLostAndRestored) {
 TEST_F(ShellTest, RunsRollDifferentNumbersWithoutASeed) {
   // The clock reads the same at both starts, as it does for every run's first frame.
   const uint32_t first = RandomState();
-  ShutdownAll();
+  shell_.ShutdownAll();
   clock_.Set(1000);
-  SetupAll();
+  shell_.SetupAll();
   EXPECT_NE(RandomState(), first);
 }
 
@@ -168,11 +167,11 @@ TEST_F(ShellTest, MapFontAIsWeight580AndTheSoundPictureKeepsItsAlpha) {
   std::vector<uint32_t> px(8 * 8, 0x80FFFFFFu);
   const auto tga = EncodeTga(px.data(), 8, 8, false, false);
   ASSERT_TRUE(root_.Write("DATA/Panel/SoundNum.tga", tga));
-  SetupMapMode("T01R01", 0, 0);
-  ASSERT_NE(TMapPtr->FontA, nullptr) << "no font face on this machine";
-  EXPECT_EQ(TMapPtr->FontA->Description().lfWeight, 580);
-  ASSERT_NE(TMapPtr->SoundNumTex, nullptr);
-  EXPECT_EQ(TMapPtr->SoundNumTex->Format(), static_cast<uint32_t>(D3DFMT_A8R8G8B8));
+  shell_.SetupMapMode("T01R01", 0, 0);
+  ASSERT_NE(shell_.Map()->FontA, nullptr) << "no font face on this machine";
+  EXPECT_EQ(shell_.Map()->FontA->Description().lfWeight, 580);
+  ASSERT_NE(shell_.Map()->SoundNumTex, nullptr);
+  EXPECT_EQ(shell_.Map()->SoundNumTex->Format(), static_cast<uint32_t>(D3DFMT_A8R8G8B8));
 }
 
 TEST_F(ShellTest, CursorCellDrawnAtTheMouseOrCentredInRow144) {
@@ -181,14 +180,14 @@ TEST_F(ShellTest, CursorCellDrawnAtTheMouseOrCentredInRow144) {
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 480; ++x) sheet[y * 480 + x] = 0xFF000000u | (y / 48) << 8 | 0x80;
   CursorTexture = CreateTextureFromArgb(sheet.data(), 480, 480, D3DFMT_A8R8G8B8);
-  SetupTitleMode();
+  shell_.SetupTitleMode();
   Send(WM_MOUSEMOVE, 400, 300);
-  RenderFrame();  // the title leaves the cursor variables alone: cell (0, 0) at the mouse
+  shell_.RenderFrame();  // the title leaves the cursor variables alone: cell (0, 0) at the mouse
   EXPECT_EQ(Px(400, 300), 0xFF000080u);
   EXPECT_EQ(Px(447, 347), 0xFF000080u);
   EXPECT_EQ(Px(399, 300), 0xFF010000u);
   // Row 144 holds the centred cursors.
-  SetupMapMode(nullptr, 0, 0);  // the editor picks (144, 0); pick row 144 by hand after
+  shell_.SetupMapMode(nullptr, 0, 0);  // the editor picks (144, 0); pick row 144 by hand after
   CursorShow = 1;
   CursorCellX = 0;
   CursorCellY = 144;
@@ -204,69 +203,69 @@ TEST_F(ShellTest, CursorCellDrawnAtTheMouseOrCentredInRow144) {
 }
 
 TEST_F(ShellTest, MovieSequenceFromPreludeToTitle) {
-  SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
-  EXPECT_EQ(GameMode, MODE_MOVIE);
-  MovieIdle();  // still running: nothing changes
+  shell_.SetupVideoMode(shell_.MediaRoot + "Prelude.AVI", 1, 800, 600);
+  EXPECT_EQ(shell_.GameMode(), MODE_MOVIE);
+  shell_.MovieIdle();  // still running: nothing changes
   EXPECT_EQ(media_->opened.size(), 1u);
   const char* next[] = {"Data\\Soft.avi", "Data\\Title.mpg", "Data\\Opening.avi"};
   for (int step = 0; step < 3; ++step) {
     media_->HandleMovieEvent();  // the movie ended
-    MovieIdle();
-    EXPECT_EQ(MovieStep, step + 1);
+    shell_.MovieIdle();
+    EXPECT_EQ(shell_.MovieStep(), step + 1);
     EXPECT_EQ(media_->opened.back(), next[step]);
   }
   media_->HandleMovieEvent();
-  MovieIdle();
-  EXPECT_EQ(GameMode, MODE_TITLE);
-  EXPECT_NE(TitlePtr, nullptr);
+  shell_.MovieIdle();
+  EXPECT_EQ(shell_.GameMode(), MODE_TITLE);
+  EXPECT_NE(shell_.Title(), nullptr);
 }
 
 TEST_F(ShellTest, ClicksSkipOpeningMoviesButNotTheEnding) {
-  SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
+  shell_.SetupVideoMode(shell_.MediaRoot + "Prelude.AVI", 1, 800, 600);
   Send(WM_LBUTTONUP, 5, 5);
-  EXPECT_EQ(MovieStep, 1);
+  EXPECT_EQ(shell_.MovieStep(), 1);
   Send(WM_RBUTTONUP, 5, 5);
-  EXPECT_EQ(MovieStep, 2);
+  EXPECT_EQ(shell_.MovieStep(), 2);
   // The game ends: the map's sub-state -3 starts the ending.
-  SetupMapMode("T01R01", 0, 0);
-  TMapPtr->SubState = -3;
-  RenderFrame();
-  EXPECT_EQ(TMapPtr, nullptr);
-  EXPECT_EQ(GameMode, MODE_MOVIE);
-  EXPECT_EQ(MovieStep, 5);
+  shell_.SetupMapMode("T01R01", 0, 0);
+  shell_.Map()->SubState = -3;
+  shell_.RenderFrame();
+  EXPECT_EQ(shell_.Map(), nullptr);
+  EXPECT_EQ(shell_.GameMode(), MODE_MOVIE);
+  EXPECT_EQ(shell_.MovieStep(), 5);
   EXPECT_EQ(media_->opened.back(), "Data\\Ending.avi");
   Send(WM_LBUTTONUP, 5, 5);
-  EXPECT_EQ(MovieStep, 5);  // not skippable
+  EXPECT_EQ(shell_.MovieStep(), 5);  // not skippable
   media_->HandleMovieEvent();
-  MovieIdle();
-  EXPECT_EQ(MovieStep, 6);
+  shell_.MovieIdle();
+  EXPECT_EQ(shell_.MovieStep(), 6);
   EXPECT_EQ(media_->opened.back(), "Data\\Credits.avi");
   Send(WM_RBUTTONUP, 5, 5);
-  EXPECT_EQ(GameMode, MODE_MOVIE);
+  EXPECT_EQ(shell_.GameMode(), MODE_MOVIE);
   media_->HandleMovieEvent();
-  MovieIdle();
-  EXPECT_EQ(GameMode, MODE_TITLE);
-  EXPECT_EQ(MovieStep, 6);  // never reset
+  shell_.MovieIdle();
+  EXPECT_EQ(shell_.GameMode(), MODE_TITLE);
+  EXPECT_EQ(shell_.MovieStep(), 6);  // never reset
 }
 
 TEST_F(ShellTest, MapSubStatesReturnToTitle) {
   for (int sub : {-1, -2}) {
-    SetupMapMode("T01R01", 0, 0);
-    EXPECT_EQ(TMapPtr->Mode, MAPMODE_STARTING);
-    RenderFrame();
-    EXPECT_EQ(TMapPtr->Mode, MAPMODE_GAME);
-    TMapPtr->SubState = sub;
-    RenderFrame();
-    EXPECT_EQ(TMapPtr, nullptr);
-    EXPECT_EQ(GameMode, MODE_TITLE);
+    shell_.SetupMapMode("T01R01", 0, 0);
+    EXPECT_EQ(shell_.Map()->Mode, MAPMODE_STARTING);
+    shell_.RenderFrame();
+    EXPECT_EQ(shell_.Map()->Mode, MAPMODE_GAME);
+    shell_.Map()->SubState = sub;
+    shell_.RenderFrame();
+    EXPECT_EQ(shell_.Map(), nullptr);
+    EXPECT_EQ(shell_.GameMode(), MODE_TITLE);
   }
-  SetupMapMode(nullptr, 0, 0);
-  EXPECT_EQ(TMapPtr->Mode, MAPMODE_EDITOR);
+  shell_.SetupMapMode(nullptr, 0, 0);
+  EXPECT_EQ(shell_.Map()->Mode, MAPMODE_EDITOR);
   EXPECT_EQ(CursorCellX, 144);
 }
 
 TEST_F(ShellTest, MouseMessagesStorePositionAndButtons) {
-  SetupTitleMode();
+  shell_.SetupTitleMode();
   Send(WM_LBUTTONDOWN, 12, 34);
   EXPECT_EQ(LButtonDown, 1);
   EXPECT_EQ(MouseX, 12);
@@ -281,9 +280,9 @@ TEST_F(ShellTest, MouseMessagesStorePositionAndButtons) {
 }
 
 TEST_F(ShellTest, DestroyEndsTheLoopWithCodeZero) {
-  SetupTitleMode();
+  shell_.SetupTitleMode();
   host_.PostMessage({WM_DESTROY, 0, 0});
-  EXPECT_EQ(MessageLoop(&host_), 0);
+  EXPECT_EQ(shell_.MessageLoop(&host_), 0);
 }
 
 TEST_F(ShellTest, ClosingTheWindowAsksFirstWhenEditsAreUnsaved) {
@@ -294,21 +293,21 @@ TEST_F(ShellTest, ClosingTheWindowAsksFirstWhenEditsAreUnsaved) {
     while (host_.PeekMessage(m)) granted = granted || m.message == WM_DESTROY;
     return granted;
   };
-  SetupTitleMode();
+  shell_.SetupTitleMode();
   Send(WM_CLOSE, 0, 0);
   EXPECT_TRUE(quits());
 
-  SetupMapMode(nullptr, 0, 0);
-  auto* ed = static_cast<editor::Editor*>(TMapPtr->Editor.get());
+  shell_.SetupMapMode(nullptr, 0, 0);
+  auto* ed = static_cast<editor::Editor*>(shell_.Map()->Editor.get());
   Send(WM_CLOSE, 0, 0);
   EXPECT_TRUE(quits()) << "nothing to lose";
   ed->Dirty = true;  // as after an edit (this root has no floor to paint on)
   // The question is the one Q asks: going back keeps the edits and the window.
   Send(WM_CLOSE, 0, 0);
   EXPECT_FALSE(quits());
-  EXPECT_EQ(TMapPtr->SubState, SUB_EDIT_MENU);
+  EXPECT_EQ(shell_.Map()->SubState, SUB_EDIT_MENU);
   Send(WM_LBUTTONUP, 100, 70);
-  EXPECT_EQ(TMapPtr->SubState, SUB_FREE);
+  EXPECT_EQ(shell_.Map()->SubState, SUB_FREE);
   EXPECT_TRUE(ed->Dirty);
   // Agreeing ends the program.
   Send(WM_CLOSE, 0, 0);
@@ -317,8 +316,8 @@ TEST_F(ShellTest, ClosingTheWindowAsksFirstWhenEditsAreUnsaved) {
 }
 
 TEST_F(ShellTest, StateWritesPositionsThatAreNoNumberAsNull) {
-  SetupMapMode(nullptr, 0, 0);
-  for (auto* list : {&TMapPtr->Content.Actors, &TMapPtr->Content.Boxes}) {
+  shell_.SetupMapMode(nullptr, 0, 0);
+  for (auto* list : {&shell_.Map()->Content.Actors, &shell_.Map()->Content.Boxes}) {
     list->push_back(std::make_unique<HumanAnm>("Nobody"));
     list->back()->PosX = 1e30f * 1e30f;  // infinite
     list->back()->PosY = std::nanf("");

@@ -340,13 +340,13 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   Data.Cha[0].assign(30, row);
   CharInfo.Level = 10, CharInfo.NextExp = 100, CharInfo.Exp = 50;
   manci[7] = 0;
-  Notices.Clear();
+  map_->Panels.Notices.Clear();
   CombatStats& s = *monster_->DataPtr;
   s.IsMonster = 1, s.RowIndex = 0, s.Level = 15;
   const int drop = GainKill(*map_, *monster_, *hero_, false);
   EXPECT_EQ(CharInfo.Level, 12) << "50 + 180 = 230: two levels from one kill";
   EXPECT_EQ(CharInfo.Exp, 30);
-  EXPECT_EQ(Notices.Queue.size(), 1u) << "one notice for both levels";
+  EXPECT_EQ(map_->Panels.Notices.Queue.size(), 1u) << "one notice for both levels";
   EXPECT_EQ(hero_->DataPtr->HP, CharInfo.HP);
   EXPECT_EQ(Data.Monsters[0].Respawn, 10) << "killed for good";
   EXPECT_EQ(Data.MonsterBytes[128], 10) << "in the save's rows too";
@@ -354,7 +354,7 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   EXPECT_EQ(map_->Script.DeadSectionsWaiting(), 1u);
   EXPECT_EQ(drop, 2003);
   EXPECT_EQ(monster_->FreeType, BEHAVE_DYING);
-  Notices.Clear();
+  map_->Panels.Notices.Clear();
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ class LootTest : public ::testing::Test {
       Data.Items.push_back(r);
     }
     InitPackBag();
-    Notices.Clear();
     map_ = std::make_unique<TMAP>("D01");
     map_->SetupHero();
     ViewMan->PlaceAt(100, 100);
@@ -47,14 +46,13 @@ class LootTest : public ::testing::Test {
     map_.reset();
     Data.Items = saved_items_;
     InitPackBag();
-    Notices.Clear();
     ReleaseRenderDevice();
     ghWnd = nullptr;
     SetClock(nullptr);
   }
   std::vector<GroundItem>& Items() { return map_->Content.GroundItems; }
   bool NoticeQueued(int message) const {
-    return std::any_of(Notices.Queue.begin(), Notices.Queue.end(),
+    return std::any_of(map_->Panels.Notices.Queue.begin(), map_->Panels.Notices.Queue.end(),
                        [&](const auto& n) { return n.first == message; });
   }
 
@@ -114,7 +112,7 @@ TEST_F(LootTest, AFullBagKeepsTheItemOnTheFloorAndSaysSo) {
   };
   for (const Case& c : cases) {
     InitPackBag();
-    Notices.Clear();
+    map_->Panels.Notices.Clear();
     Items().clear();
     if (c.taken.empty()) std::fill(std::begin(Bag.Cells), std::end(Bag.Cells), kPotion);
     for (int cell : c.taken) Bag.Cells[cell] = kPotion;

@@ -149,13 +149,12 @@ TEST(OptionBars, TitleButtonOnlyWhenReleasedOverIt) {
   panel.State = 0;
   panel.LButtonDown(400, 550);
   panel.LButtonUp(100, 100);
-  EXPECT_FALSE(ReturnToTitleRequest);
+  EXPECT_FALSE(panel.TitleRequested);
   EXPECT_EQ(panel.State, 0);
   panel.LButtonDown(400, 550);
   panel.LButtonUp(400, 560);
-  EXPECT_TRUE(ReturnToTitleRequest);
+  EXPECT_TRUE(panel.TitleRequested);
   EXPECT_EQ(panel.State, -1);
-  ReturnToTitleRequest = false;
 }
 
 TEST(NoticeBarTiming, RiseHoldFallThenTheNextNotice) {
