@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstdlib>
 
-AStar PathFinder;
-
 namespace {
 constexpr int kDx[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int kDy[8] = {-1, 0, 1, -1, 1, -1, 0, 1};

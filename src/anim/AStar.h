@@ -98,6 +98,3 @@ class AStar {
   std::vector<int32_t> region_;
   bool regions_valid_ = false;
 };
-
-// The one path finder, set up by the map after every load.
-extern AStar PathFinder;

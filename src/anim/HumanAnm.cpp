@@ -44,7 +44,7 @@ int TakeFaceTo(int x1, int y1, int x2, int y2) {
 HumanAnm::HumanAnm(const char* name)
     : DataPtr(std::make_unique<CombatStats>()), Jump(std::make_unique<Ballistic>()) {
   Anm = LoadAnm(name);
-  Speed = HeroWalkSpeed;
+  Speed = HeroSpeed(false);
 }
 
 HumanAnm::~HumanAnm() = default;

@@ -63,18 +63,18 @@ void Detour(HumanAnm& a, const HumanAnm& blocker) {
   a.StartMove();
 }
 
-bool BuildPath(HumanAnm& a) {
+bool BuildPath(AStar& finder, HumanAnm& a) {
   const int tx = static_cast<int>(a.TargetX * 0.03125f),
             ty = static_cast<int>(a.TargetY * 0.03125f);
   const int px = static_cast<int>(a.PosX * 0.03125f), py = static_cast<int>(a.PosY * 0.03125f);
-  if (!PathFinder.Search(tx, ty, px, py)) return false;
-  a.Path = PathFinder.Chain();
+  if (!finder.Search(tx, ty, px, py)) return false;
+  a.Path = finder.Chain();
   a.PathIndex = -1;
   return true;
 }
 
-bool SetAStar(HumanAnm& a) {
-  if (!BuildPath(a)) return false;
+bool SetAStar(AStar& finder, HumanAnm& a) {
+  if (!BuildPath(finder, a)) return false;
   if (a.Path.empty()) return true;
   a.PathIndex = 0;
   a.NextWaypoint();

@@ -3,6 +3,8 @@
 // a path over the grid for people and monsters.
 #include "anim/HumanAnm.h"
 
+class AStar;
+
 // Distances are in whole pixels: each coordinate difference is truncated before squaring.
 int SquaredDistance(float ax, float ay, float bx, float by);
 // b on the ground and within both figures' collision radii (plus `extra`).
@@ -17,9 +19,9 @@ bool Overlapping(const HumanAnm& a, const HumanAnm& b);
 void ShowKeepingFrame(HumanAnm& a, int code, int dir);
 // Steps back from a figure in the way and walks off sideways.
 void Detour(HumanAnm& a, const HumanAnm& blocker);
-// A path from the figure's cell to its target's over PathFinder's grid; false (the figure
+// A path from the figure's cell to its target's over the finder's grid; false (the figure
 // unchanged) when there is none.
-bool SetAStar(HumanAnm& a);
+bool SetAStar(AStar& finder, HumanAnm& a);
 // Path building shared with the hero: searches from the target's cell to the figure's own and
 // fills Path (Path[0] is the figure's cell). False when the search fails.
-bool BuildPath(HumanAnm& a);
+bool BuildPath(AStar& finder, HumanAnm& a);

@@ -140,7 +140,7 @@ std::string GameStateJson(const ShellModes& shell) {
     j << "]},\n";
     j << "  \"camera\": [" << map->CameraX << ", " << map->CameraY << "],\n";
     j << "  \"floor_window\": [" << map->Floor.WindowCol << ", " << map->Floor.WindowRow << "],\n";
-    j << "  \"run_mode\": " << RunMode << ",\n";
+    j << "  \"run_mode\": " << map->RunMode << ",\n";
   }
   if (map && map->Editor)
     j << "  \"editor\": " << map->Editor->StateJson() << ",\n";

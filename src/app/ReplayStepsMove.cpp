@@ -54,7 +54,7 @@ Point AimToward(const TMAP& map, Point target) {
     const int px = static_cast<int>(hx + (tx - hx) * f), py = static_cast<int>(hy + (ty - hy) * f);
     // A wall cell as the goal would leave the hero standing: the walk finds no path to it.
     const bool open_floor =
-        PathFinder.Walkable((px + map.CameraX) / kCellSize, (py + map.CameraY) / kCellSize);
+        map.PathFinder.Walkable((px + map.CameraX) / kCellSize, (py + map.CameraY) / kCellSize);
     if (px >= 16 && px <= 784 && py >= 16 && py <= 456 && HitMainPanel(px, py) == ZONE_NONE &&
         open_floor)
       return {px, py};

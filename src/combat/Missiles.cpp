@@ -158,7 +158,7 @@ void UpdateProjectiles(TMAP& map) {
         const int cx = static_cast<int>(std::floor(e.PosX / kCellSize)),
                   cy = static_cast<int>(std::floor(e.PosY / kCellSize));
         const bool inside = cx >= 0 && cy >= 0 && cx < map.GridWidth && cy < map.GridHeight;
-        if (inside && !PathFinder.Walkable(cx, cy) && e.Kind == MISSILE_FLYING) {
+        if (inside && !map.PathFinder.Walkable(cx, cy) && e.Kind == MISSILE_FLYING) {
           e.Kind = MISSILE_WALL;
           ends = true;
         } else if (inside && TickDiff(now, e.EndTick) < 0) {

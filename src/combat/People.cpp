@@ -43,10 +43,10 @@ const MonsterRec* MonsterRow(int32_t id, int* row) {
 
 // A figure that ended in a blocked cell goes back to where its update began. Cells left of or
 // above the map's corner are blocked too (the division rounds down).
-void PutBack(HumanAnm& f, float px, float py) {
+void PutBack(const TMAP& map, HumanAnm& f, float px, float py) {
   const int cx = static_cast<int>(std::floor(f.PosX / kCellSize)),
             cy = static_cast<int>(std::floor(f.PosY / kCellSize));
-  if (PathFinder.Walkable(cx, cy)) return;
+  if (map.PathFinder.Walkable(cx, cy)) return;
   f.PosX = px;
   f.PosY = py;
 }
@@ -196,7 +196,7 @@ void MonsterThink(TMAP& map) {
     if (f.DataPtr->IsMonster) {
       if (f.FreeType != BEHAVE_GONE) {
         MonsterFrame(map, f, now);
-        PutBack(f, px, py);
+        PutBack(map, f, px, py);
       }
       continue;
     }
@@ -239,7 +239,7 @@ void MonsterThink(TMAP& map) {
       default:
         break;
     }
-    PutBack(f, px, py);
+    PutBack(map, f, px, py);
   }
   UpdateProjectiles(map);
   UpdateFireWalls(map);

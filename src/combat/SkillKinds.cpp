@@ -34,9 +34,9 @@ bool Standing(const HumanAnm& a) {
   return a.ActionCode == ACT_BSTAND;
 }
 
-bool CellBlocked(const HumanAnm& a) {
+bool CellBlocked(const TMAP& map, const HumanAnm& a) {
   const int x = static_cast<int>(std::floor(a.PosX)), y = static_cast<int>(std::floor(a.PosY));
-  return x < 0 || y < 0 || !PathFinder.Walkable(x / kCellSize, y / kCellSize);
+  return x < 0 || y < 0 || !map.PathFinder.Walkable(x / kCellSize, y / kCellSize);
 }
 
 HumanAnm* LiveTarget(TMAP& map, HumanAnm& hero) {
@@ -131,7 +131,7 @@ void hero_step::Tornado(TMAP& map, HumanAnm& hero) {
   const float nx = hero.PosX + hero.VelX * dt, ny = hero.PosY + hero.VelY * dt;
   const bool open =
       nx >= 0 && ny >= 0 &&
-      PathFinder.Walkable(static_cast<int>(nx) / kCellSize, static_cast<int>(ny) / kCellSize);
+      map.PathFinder.Walkable(static_cast<int>(nx) / kCellSize, static_cast<int>(ny) / kCellSize);
   if (!open && hero.PathIndex == -1) {
     StopSound(hero);
     EndMove(map, hero);
@@ -161,7 +161,7 @@ void hero_step::Jump(TMAP& map, HumanAnm& hero) {
     if (target && Stats(hero).HitFlag == 0 && Touching(hero, *target, s.HitRange2))
       Land(map, hero, *target, 0);
     PushAround(map, kLandingPush);
-  } else if (CellBlocked(hero)) {
+  } else if (CellBlocked(map, hero)) {
     hero.PosX = static_cast<float>(hero.SavedX);
     hero.PosY = static_cast<float>(hero.SavedY);
     SnapAndStand(hero);
@@ -263,7 +263,7 @@ void hero_step::Dash(TMAP& map, HumanAnm& hero) {
     map.SubState = SUB_FREE;
     return;
   }
-  if (CellBlocked(hero)) {
+  if (CellBlocked(map, hero)) {
     hero.PosX = static_cast<float>(hero.SavedX);
     hero.PosY = static_cast<float>(hero.SavedY);
     SnapAndStand(hero);

@@ -385,7 +385,7 @@ bool Blink(TMAP& map, int type, int level) {
     return false;
   for (int y = cy - 1; y <= cy + 1; ++y)
     for (int x = cx - 1; x <= cx + 1; ++x)
-      if (!PathFinder.Walkable(x, y)) return false;
+      if (!map.PathFinder.Walkable(x, y)) return false;
   const float old_x = hero->PosX, old_y = hero->PosY;
   hero->PrevX = static_cast<int32_t>(old_x);
   hero->PrevY = static_cast<int32_t>(old_y);

@@ -16,8 +16,6 @@
 using namespace platform;
 
 GameTables Data;
-float HeroRunSpeed = 0.25f;
-float HeroWalkSpeed = 0.1f;
 
 #define NUM(T, name, off, member)                                    \
   FieldDef<T> {                                                      \
@@ -342,10 +340,11 @@ void RefreshMonsters(GameTables& tables) {
   }
 }
 
-void ApplyNewGameSpeeds() {
-  if (Data.NewGame.empty()) return;
-  HeroRunSpeed = static_cast<float>(Data.NewGame[0].RunSpeed) * 0.001f;
-  HeroWalkSpeed = static_cast<float>(Data.NewGame[0].WalkSpeed) * 0.001f;
+float HeroSpeed(bool run, const GameTables& tables) {
+  constexpr float kRunSpeed = 0.25f, kWalkSpeed = 0.1f, kPerMs = 0.001f;
+  if (tables.NewGame.empty()) return run ? kRunSpeed : kWalkSpeed;
+  const NewGameRec& n = tables.NewGame[0];
+  return static_cast<float>(run ? n.RunSpeed : n.WalkSpeed) * kPerMs;
 }
 
 void InitData() {
@@ -376,7 +375,6 @@ void InitData() {
     Data.ChaSkills[id] = size ? ParseChaSkillTable(ReadData(name, size, TableNeed::kOptional), size)
                               : std::vector<ChaSkillRec>{};
   }
-  ApplyNewGameSpeeds();
   CharInfo = {};
   SetLevel(1);
 }

@@ -158,8 +158,6 @@ const ItemRec* ItemAt(int index);
 const char* FindNameId(int32_t id);
 // Re-reads the monster table's parsed rows from MonsterBytes (after a save game is loaded).
 void RefreshMonsters(GameTables& tables = Data);
-// The hero's speeds in pixels per ms; the new-game data sets them (0.25 and 0.1 until then).
-extern float HeroRunSpeed;
-extern float HeroWalkSpeed;
-// The speeds of the new-game data in pixels per ms (0.25 and 0.1 until it is read).
-void ApplyNewGameSpeeds();
+// The hero's running or walking speed in pixels per ms: the new-game data's, 0.25 and 0.1 until
+// it is read.
+float HeroSpeed(bool run, const GameTables& tables = Data);

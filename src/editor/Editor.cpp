@@ -53,8 +53,8 @@ void Editor::Report(bool ok, const std::string& what) {
 }
 
 void Editor::GridChanged() {
-  PathFinder.Setup(map_.Grid.data(), map_.GridWidth, map_.GridHeight);
-  PathFinder.GridChanged();
+  map_.PathFinder.Setup(map_.Grid.data(), map_.GridWidth, map_.GridHeight);
+  map_.PathFinder.GridChanged();
 }
 
 std::string Editor::StateJson() const {

@@ -43,7 +43,7 @@ void Editor::Remember() {
 
 void Editor::Restore(const Snapshot& s) {
   if (s.Grid.size() == map_.Grid.size()) map_.Grid = s.Grid;
-  PathFinder.GridChanged();
+  map_.PathFinder.GridChanged();
   // The world's draw list points at the objects: it is rebuilt from them every frame.
   map_.World.Clear();
   map_.Content.Objects.clear();

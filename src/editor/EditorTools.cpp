@@ -25,7 +25,7 @@ void Editor::Paint(CellRect cells, bool clear_block) {
   if (PaintCells(map_.Grid, map_.GridWidth, map_.GridHeight, cells, Layer, value) == 0) return;
   Push(std::move(before));
   Dirty = true;
-  if (Layer == LAYER_BLOCK) PathFinder.GridChanged();
+  if (Layer == LAYER_BLOCK) map_.PathFinder.GridChanged();
   TraceEvent("editor", ", \"operation\": \"paint\", \"layer\": " + std::to_string(Layer) +
                            ", \"value\": " + std::to_string(value));
 }

@@ -27,7 +27,7 @@ void TMAP::SetupHero() {
   s.HomeH = Floor.MapHeight;
   s.Radius = HeroIndex == 0 ? 48 : 58;
   s.R2 = s.Radius * s.Radius;
-  hero->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
+  hero->Speed = HeroSpeed(RunMode != 0);
   ViewMan = hero.get();
   Content.Actors.push_back(std::move(hero));
   for (auto* slot : {&Content.HitEffect1, &Content.HitEffect2}) {

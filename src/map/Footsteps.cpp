@@ -5,7 +5,7 @@
 #include "audio/SoundBank.h"
 #include "platform/Random.h"
 
-void Footsteps::Load(const int (&table)[8]) {
+void Footsteps::Load(const StepSounds& table) {
   for (int i = 0; i < 8; ++i) {
     char path[64];
     std::snprintf(path, sizeof path, "Data\\Wave\\Step\\%03d.WAV", table[i]);

@@ -28,9 +28,6 @@
 
 using namespace platform;
 
-int RunMode = 1;
-int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-
 TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> rules)
     : Session(game), Rules(std::move(rules)) {
   LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
@@ -61,7 +58,6 @@ TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> 
   mapci = 0;
   std::memset(manci, 0, sizeof manci);
   std::memset(BoxCI, 0, sizeof BoxCI);
-  RunMode = 1;
   ClearNumberedSounds();
   PortalRequest = 0;
 }
@@ -169,7 +165,7 @@ void TMAP::GameKeys() {
     switch (events[i].code) {
       case DIK_W:
         RunMode = RunMode ? 0 : 1;
-        if (ViewMan) ViewMan->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
+        if (ViewMan) ViewMan->Speed = HeroSpeed(RunMode != 0);
         break;
       case DIK_H:
         if (Keys.Ctrl && ViewMan) {

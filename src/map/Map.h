@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/AStar.h"
 #include "data/GameSession.h"
 #include "map/DrawList.h"
 #include "map/FloorStream.h"
@@ -29,11 +30,6 @@
 constexpr int MAPMODE_GAME = 0;
 constexpr int MAPMODE_EDITOR = 1;
 constexpr int MAPMODE_STARTING = 99;
-
-// 1 walks the hero at the run speed, 0 at the walk speed.
-extern int RunMode;
-// The sound numbers of the eight footstep slots (two a ground kind); scripts may change them.
-extern int StepSoundTable[8];
 
 // A door's record, filled by the map's script: kind 2 runs the door section here, 1 changes
 // the map and then runs the section of the map left, any other kind only changes the map.
@@ -194,6 +190,12 @@ class TMAP {
 
   HeldKeys Keys;
   Footsteps Steps;
+  // The path finder over the grid, set up after every load.
+  AStar PathFinder;
+  // The footstep slots' sound numbers; scripts may change them.
+  StepSounds StepSoundTable = kDefaultStepSounds;
+  // 1 walks the hero at the run speed, 0 at the walk speed.
+  int RunMode = 1;
 
   DoorRec DoorTable[kDoorCount];
   int MusicNumber = -1;

@@ -202,7 +202,7 @@ void MapPanels::Draw(TMAP& map) {
   }
   v.exp = CharInfo.Exp;
   v.next_exp = CharInfo.NextExp;
-  v.run_mode = RunMode != 0;
+  v.run_mode = map.RunMode != 0;
   v.attention[ZONE_SKILL_BUTTON] = Bag.SkillPoints > 0;
   v.now = map.Now;
   const int item = SelectedQuickItem();
@@ -357,8 +357,8 @@ void MapPanels::ButtonRelease(TMAP& map) {
       break;
     case ZONE_RUN_BUTTON:
       PlayWave(SndMPClick, 0);
-      RunMode = RunMode ? 0 : 1;
-      if (ViewMan) ViewMan->Speed = RunMode ? HeroRunSpeed : HeroWalkSpeed;
+      map.RunMode = map.RunMode ? 0 : 1;
+      if (ViewMan) ViewMan->Speed = HeroSpeed(map.RunMode != 0);
       break;
     case ZONE_QUICK_ITEM:
       UseQuickItem(SelectedQuickItem());

@@ -80,7 +80,7 @@ void TMAP::FindPath() {
                       : nullptr;
   const uint32_t saved = own ? *own : 0;
   if (own) *own &= ~1u;
-  const bool found = BuildPath(hero);
+  const bool found = BuildPath(PathFinder, hero);
   if (own) *own = saved;
   if (!found || hero.Path.empty()) return;
   hero.PathIndex = 0;
@@ -228,7 +228,7 @@ void TMAP::MonsterStep(HumanAnm& a) {
     } else if (PathFinder.Walkable(static_cast<int>(a.TargetX) / kCellSize,
                                    static_cast<int>(a.TargetY) / kCellSize) &&
                PathFinder.Walkable(a.PrevX / kCellSize, a.PrevY / kCellSize)) {
-      SetAStar(a);
+      SetAStar(PathFinder, a);
     }
     return;
   }

@@ -66,22 +66,22 @@ void StopBgMusic(TMAP&, TScript&) {
   if (DXShow) DXShow->CloseSoundClip();
 }
 
-void StepSnd(TMAP&, TScript& s) {
+void StepSnd(TMAP& map, TScript& s) {
   const int32_t kind = s.Args[0];
   if (kind == -1) {
-    for (int i = 0; i < 8; ++i) StepSoundTable[i] = i + 1;
+    map.StepSoundTable = kDefaultStepSounds;
   } else if (kind >= 0 && kind < 8) {
-    StepSoundTable[kind] = s.Args[1];
+    map.StepSoundTable[kind] = s.Args[1];
   }
 }
 
 void LoadStepSnd(TMAP& map, TScript&) {
-  map.Steps.Load(StepSoundTable);
+  map.Steps.Load(map.StepSoundTable);
 }
 
 void DefStepSnd(TMAP& map, TScript&) {
-  for (int i = 0; i < 8; ++i) StepSoundTable[i] = i + 1;
-  map.Steps.Load(StepSoundTable);
+  map.StepSoundTable = kDefaultStepSounds;
+  map.Steps.Load(map.StepSoundTable);
 }
 
 }  // namespace

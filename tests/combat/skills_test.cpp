@@ -67,7 +67,7 @@ class SkillScene : public ::testing::Test {
       for (int cx = 5; cx < map_->GridWidth - 5 && !open_x_; ++cx) {
         bool open = true;
         for (int y = cy - 4; y <= cy + 4 && open; ++y)
-          for (int x = cx - 4; x <= cx + 4 && open; ++x) open = PathFinder.Walkable(x, y);
+          for (int x = cx - 4; x <= cx + 4 && open; ++x) open = map_->PathFinder.Walkable(x, y);
         if (open) open_x_ = cx * 32 + 16, open_y_ = cy * 32 + 16;
       }
     ASSERT_NE(open_x_, 0) << "no open ground in the mine";

@@ -75,7 +75,7 @@ TEST_F(DataTest, TablesReadWholeRecordsUpToTheirCapacity) {
   Write("Data/Monster.Dat", BuildTable<MonsterRec>(mons));
   InitData();
   EXPECT_EQ(Data.NewGame[0].MapName, "T01R01");
-  EXPECT_FLOAT_EQ(HeroRunSpeed, 0.25f);
+  EXPECT_FLOAT_EQ(HeroSpeed(true), 0.25f);
   EXPECT_EQ(Data.Items.size(), 200u);
   EXPECT_EQ(Data.Monsters.size(), 3u);
   EXPECT_EQ(Data.MonsterBytes.size(), 512u * 164);

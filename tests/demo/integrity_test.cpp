@@ -455,7 +455,7 @@ Gathered GatherOnce() {
   for (const auto& [name, where] : engine.fixed) w.names.Add(name, where);
   for (const auto& [n, where] : engine.sound_constants) w.numbers.sounds.emplace(n, where);
   for (int i = 0; i < 8; ++i)
-    w.numbers.steps.emplace(StepSoundTable[i], "the engine's own footstep table");
+    w.numbers.steps.emplace(kDefaultStepSounds[i], "the engine's own footstep table");
 
   // The start of a new game names its map in a table field called "map".
   if (auto bytes = files.ReadAll("Data\\NewGameData.dat")) {

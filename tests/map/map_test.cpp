@@ -312,11 +312,11 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   map_->GameKeys();
   EXPECT_EQ(map_->Keys.Ctrl, 0);
   EXPECT_EQ(map_->Keys.RightShift, 1);
-  EXPECT_EQ(RunMode, 1);
+  EXPECT_EQ(map_->RunMode, 1);
   press(17, true);  // W: walk
   map_->GameKeys();
-  EXPECT_EQ(RunMode, 0);
-  EXPECT_FLOAT_EQ(ViewMan->Speed, HeroWalkSpeed);
+  EXPECT_EQ(map_->RunMode, 0);
+  EXPECT_FLOAT_EQ(ViewMan->Speed, HeroSpeed(false));
 }
 
 TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {

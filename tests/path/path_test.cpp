@@ -29,41 +29,43 @@ struct Grid {
 using Cells = std::vector<std::pair<int32_t, int32_t>>;
 
 TEST(AStar, StraightCorridorAndDiagonalGap) {
+  AStar finder;
   Grid g({"########", "########", "#......#", "########"});
-  PathFinder.Setup(g.cells.data(), g.w, g.h);
+  finder.Setup(g.cells.data(), g.w, g.h);
   // The map searches backwards: from the target's cell to the figure's own.
-  ASSERT_TRUE(PathFinder.Search(5, 2, 2, 2));
-  EXPECT_EQ(PathFinder.Chain(), (Cells{{2, 2}, {3, 2}, {4, 2}, {5, 2}}));
+  ASSERT_TRUE(finder.Search(5, 2, 2, 2));
+  EXPECT_EQ(finder.Chain(), (Cells{{2, 2}, {3, 2}, {4, 2}, {5, 2}}));
 
   // Diagonal steps may pass between two blocked cells.
   Grid gap({".#", "#."});
-  PathFinder.Setup(gap.cells.data(), 2, 2);
-  ASSERT_TRUE(PathFinder.Search(0, 0, 1, 1));
-  EXPECT_EQ(PathFinder.Chain(), (Cells{{1, 1}, {0, 0}}));
+  finder.Setup(gap.cells.data(), 2, 2);
+  ASSERT_TRUE(finder.Search(0, 0, 1, 1));
+  EXPECT_EQ(finder.Chain(), (Cells{{1, 1}, {0, 0}}));
 
   // Walled in: no way, found without exploring the grid; opening the wall (and saying so)
   // makes the way.
   Grid walled({"......", "...###", "...#.#", "...###"});
-  PathFinder.Setup(walled.cells.data(), walled.w, walled.h);
-  EXPECT_FALSE(PathFinder.Search(0, 0, 4, 2));
-  EXPECT_EQ(PathFinder.NodeCount(), 0u);
+  finder.Setup(walled.cells.data(), walled.w, walled.h);
+  EXPECT_FALSE(finder.Search(0, 0, 4, 2));
+  EXPECT_EQ(finder.NodeCount(), 0u);
   walled.cells[2 * 6 + 3] = 0;
-  PathFinder.GridChanged();
-  ASSERT_TRUE(PathFinder.Search(0, 0, 4, 2));
-  EXPECT_EQ(PathFinder.Chain().size(), 5u);
+  finder.GridChanged();
+  ASSERT_TRUE(finder.Search(0, 0, 4, 2));
+  EXPECT_EQ(finder.Chain().size(), 5u);
   // A blocked start next to the goal, and a goal opened only for one search, as the hero's
   // own cell is.
   walled.cells[2 * 6 + 3] = 1;
-  PathFinder.GridChanged();
-  EXPECT_TRUE(PathFinder.Search(3, 2, 4, 2));
+  finder.GridChanged();
+  EXPECT_TRUE(finder.Search(3, 2, 4, 2));
   walled.cells[1 * 6 + 4] = 0;  // not told: the regions still close the goal's room
-  EXPECT_TRUE(PathFinder.Search(4, 0, 4, 1));
+  EXPECT_TRUE(finder.Search(4, 0, 4, 1));
   walled.cells[1 * 6 + 4] = 1;
-  EXPECT_FALSE(PathFinder.Search(0, 0, 9, 9));  // outside the grid
-  PathFinder.Setup(nullptr, 0, 0);
+  EXPECT_FALSE(finder.Search(0, 0, 9, 9));  // outside the grid
+  finder.Setup(nullptr, 0, 0);
 }
 
 TEST(AStar, MatchesTheReferenceOnRandomGrids) {
+  AStar finder;
   uint32_t seed = 12345;
   auto next = [&] {
     seed = seed * 1103515245u + 12345u;
@@ -86,12 +88,12 @@ TEST(AStar, MatchesTheReferenceOnRandomGrids) {
     const int gx = static_cast<int>(next() % static_cast<uint32_t>(w)),
               gy = static_cast<int>(next() % static_cast<uint32_t>(h));
     ReferenceAStar ref(cells.data(), w, h);
-    PathFinder.Setup(cells.data(), w, h);
-    const bool a = PathFinder.Search(sx, sy, gx, gy), b = ref.Search(sx, sy, gx, gy);
+    finder.Setup(cells.data(), w, h);
+    const bool a = finder.Search(sx, sy, gx, gy), b = ref.Search(sx, sy, gx, gy);
     ASSERT_EQ(a, b) << "round " << round;
     if (!a) continue;
     ++found;
-    const auto fast = PathFinder.Chain();
+    const auto fast = finder.Chain();
     const auto slow = ref.Chain();
     ASSERT_EQ(fast.size(), slow.size()) << "round " << round;
     for (size_t i = 0; i < fast.size(); ++i)
@@ -99,27 +101,28 @@ TEST(AStar, MatchesTheReferenceOnRandomGrids) {
           << "round " << round << " step " << i;
   }
   EXPECT_GT(found, 1000);
-  PathFinder.Setup(nullptr, 0, 0);
+  finder.Setup(nullptr, 0, 0);
 }
 
 class MovementTest : public ::testing::Test {
  protected:
   void SetUp() override { SetClock(&clock_); }
   void TearDown() override {
-    PathFinder.Setup(nullptr, 0, 0);
+    finder.Setup(nullptr, 0, 0);
     SetClock(nullptr);
   }
   ManualClock clock_{1000};
 };
 
 TEST_F(MovementTest, AFigureWalksItsPathFromItsOwnCellCentre) {
+  AStar finder;
   Grid g({"########", "#......#", "#.####.#", "#......#"});
-  PathFinder.Setup(g.cells.data(), g.w, g.h);
+  finder.Setup(g.cells.data(), g.w, g.h);
   HumanAnm a("none");
   a.PosX = 2 * 32 + 5;
   a.PosY = 1 * 32 + 20;
   a.SetTargetPoint(5 * 32 + 8, 3 * 32 + 8);
-  ASSERT_TRUE(SetAStar(a));
+  ASSERT_TRUE(SetAStar(finder, a));
   EXPECT_EQ(a.FreeType, 131);
   ASSERT_FALSE(a.Path.empty());
   EXPECT_EQ(a.Path.front(), (std::pair<int32_t, int32_t>(2, 1)));
