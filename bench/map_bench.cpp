@@ -68,7 +68,7 @@ struct World {
   void Frame(bool whole) {
     clock.Advance(16);
     for (auto& a : map->Content.Actors) {
-      if (a.get() == ViewMan) continue;
+      if (a.get() == map->Hero()) continue;
       const float dir = (a->ID % 2) ? 1.0f : -1.0f;
       a->PosX += dir * 2;
       if (a->PosX < 900 || a->PosX > 1800) a->PosX = 1344;
@@ -147,13 +147,13 @@ struct Fight {
     w.map->ChangeMap("T01R01", 1344, 1200);
   }
   void TopUp() {
-    CombatStats& h = *ViewMan->DataPtr;
+    CombatStats& h = *w.map->Hero()->DataPtr;
     h.HP = h.MaxHP = 1000000;
     w.map->SubState = SUB_FREE;
     size_t balls = 0;
     for (const auto& e : w.map->Content.Missiles) balls += e->Kind == 15 || e->Kind == 16;
-    mage->ShotX = static_cast<int32_t>(ViewMan->PosX);
-    mage->ShotY = static_cast<int32_t>(ViewMan->PosY);
+    mage->ShotX = static_cast<int32_t>(w.map->Hero()->PosX);
+    mage->ShotY = static_cast<int32_t>(w.map->Hero()->PosY);
     LoadFireSkill(*mage);
     for (; balls < 30; ++balls)
       CastFireBall(*w.map, *mage, static_cast<float>(Random() % 120) - 60);

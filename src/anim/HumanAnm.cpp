@@ -12,8 +12,6 @@
 
 using namespace platform;
 
-HumanAnm* ViewMan = nullptr;
-
 int TakeFaceTo(int x1, int y1, int x2, int y2) {
   const float pi = 3.14159265f;
   const int dx = x2 - x1, dy = y2 - y1;

@@ -14,10 +14,6 @@
 #include "anim/FrameCache.h"
 #include "gfx/TObj.h"
 
-class HumanAnm;
-// The hero: the figure the camera follows; also an element of the map's actor list.
-extern HumanAnm* ViewMan;
-
 // Direction 0–7 from point 1 to point 2: 0 down (+y), 2 right, 4 up, 6 left.
 int TakeFaceTo(int x1, int y1, int x2, int y2);
 

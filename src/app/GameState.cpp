@@ -28,10 +28,10 @@ using platform::JsonNumber;
 
 namespace {
 // Whom a figure fights: the hero's chosen target; a monster's prey while it hunts or attacks.
-int ActorTarget(const HumanAnm& a) {
+int ActorTarget(const HumanAnm& a, const HumanAnm* hero) {
   const CombatStats& c = *a.DataPtr;
   if (c.Target) return c.Target->ID;
-  if (!c.IsMonster || !ViewMan || &a == ViewMan) return -1;
+  if (!c.IsMonster || !hero || &a == hero) return -1;
   switch (a.FreeType) {
     case BEHAVE_CHASE:
     case BEHAVE_AFTER_MELEE:
@@ -40,7 +40,7 @@ int ActorTarget(const HumanAnm& a) {
     case BEHAVE_FIRE_FAN:
     case BEHAVE_FIRE_VOLLEY:
     case BEHAVE_FIRE_WALL:
-      return ViewMan->ID;
+      return hero->ID;
     default:
       return -1;
   }
@@ -57,7 +57,7 @@ std::string GameStateJson(const ShellModes& shell) {
   j << "  \"map\": " << JsonString(map ? map->MapName() : std::string()) << ",\n";
   j << "  \"map_mode\": " << (map ? map->Mode : 0) << ",\n";
   j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
-  j << "  \"script_state\": " << (map ? map->Script.State : 0) << ",\n";
+  j << "  \"script_state\": " << shell.Play().Script.State << ",\n";
   j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
   j << "  \"mapci\": " << mapci << ",\n";
   j << "  \"gold\": " << Bag.Gold << ",\n";
@@ -65,19 +65,19 @@ std::string GameStateJson(const ShellModes& shell) {
     j << "\"x\": " << JsonNumber(a.PosX) << ", \"y\": " << JsonNumber(a.PosY)
       << ", \"dir\": " << a.Dir << ", \"action\": " << a.ActionCode;
   };
-  if (map && ViewMan) {
-    const CombatStats& s = *ViewMan->DataPtr;
+  if (map && map->Hero()) {
+    const CombatStats& s = *map->Hero()->DataPtr;
     j << "  \"hero\": {";
-    figure(*ViewMan);
+    figure(*map->Hero());
     j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
       << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << CharInfo.Level
-      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << JsonNumber(ViewMan->Speed)
+      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << JsonNumber(map->Hero()->Speed)
       << ", \"next_exp\": " << CharInfo.NextExp
-      << ", \"poison\": {\"rate\": " << ViewMan->PoisonRate << ", \"end\": " << ViewMan->PoisonEnd
-      << "}, \"status\": {\"skill\": " << s.StatusSkill << ", \"kind\": " << s.StatusKind
-      << ", \"level\": " << s.StatusLevel << ", \"end\": " << s.StatusEnd
-      << "}, \"target\": " << (s.Target ? s.Target->ID : -1)
-      << ", \"next_attack\": " << ViewMan->NextAttackTick << "},\n";
+      << ", \"poison\": {\"rate\": " << map->Hero()->PoisonRate
+      << ", \"end\": " << map->Hero()->PoisonEnd << "}, \"status\": {\"skill\": " << s.StatusSkill
+      << ", \"kind\": " << s.StatusKind << ", \"level\": " << s.StatusLevel
+      << ", \"end\": " << s.StatusEnd << "}, \"target\": " << (s.Target ? s.Target->ID : -1)
+      << ", \"next_attack\": " << map->Hero()->NextAttackTick << "},\n";
   } else {
     j << "  \"hero\": null,\n";
   }
@@ -91,7 +91,7 @@ std::string GameStateJson(const ShellModes& shell) {
       const CombatStats& c = *a->DataPtr;
       j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << c.HP << ", \"max_hp\": " << c.MaxHP
         << ", \"level\": " << c.Level << ", \"monster\": " << (c.IsMonster ? "true" : "false")
-        << ", \"target\": " << ActorTarget(*a) << "}";
+        << ", \"target\": " << ActorTarget(*a, map->Hero()) << "}";
       first = false;
     }
   }
@@ -162,8 +162,7 @@ std::string GameStateJson(const ShellModes& shell) {
   else
     j << "  \"item_status\": null,\n";
   auto text = [&](const std::string& big5) { j << JsonString(big5); };
-  const NoticeBar no_notices;
-  const NoticeBar& notices = map ? map->Panels.Notices : no_notices;
+  const NoticeBar& notices = shell.Play().Notices;
   j << "  \"notices\": {\"state\": " << notices.State << ", \"shown\": ";
   text(notices.State == NOTICE_IDLE ? std::string() : notices.Text);
   j << ", \"queued\": [";

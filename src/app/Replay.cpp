@@ -233,9 +233,10 @@ void Replay::Heal(const ShellModes& shell, platform::Host& host) {
     return;
   }
   TMAP* map = shell.Map();
-  if (heal_type_ <= 0 || !map || !ViewMan || map->Script.State != SCRIPT_IDLE || map->Panels.Open)
+  if (heal_type_ <= 0 || !map || !map->Hero() || map->Script.State != SCRIPT_IDLE ||
+      map->Panels.Open)
     return;
-  const CombatStats& hero = *ViewMan->DataPtr;
+  const CombatStats& hero = *map->Hero()->DataPtr;
   const uint32_t now = GetTickCount();
   if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400) return;
   for (int slot = 0; slot < 4; ++slot)

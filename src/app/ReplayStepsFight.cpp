@@ -39,7 +39,8 @@ bool Revive(Turn& t) {
     PostMouse(t.host, WM_LBUTTONUP, {400, 200});
     return t.To(2);
   }
-  if (t.phase == 2 && map.SubState == SUB_FREE && ViewMan && ViewMan->DataPtr->HP > 0) return true;
+  if (t.phase == 2 && map.SubState == SUB_FREE && map.Hero() && map.Hero()->DataPtr->HP > 0)
+    return true;
   if (t.spent > t.Within(0, 120)) t.Fail("found no death to come back from");
   return false;
 }

@@ -182,7 +182,8 @@ bool Pick(Turn& t) {
     float best = 1e12f;
     for (const GroundItem& g : map.Content.GroundItems) {
       const bool match = what >= 1001 ? TypeOf(g.Item) == what : g.Slot == what;
-      const float dx = ViewMan ? ViewMan->PosX - g.X : 0, dy = ViewMan ? ViewMan->PosY - g.Y : 0;
+      const float dx = t.map->Hero() ? t.map->Hero()->PosX - g.X : 0,
+                  dy = t.map->Hero() ? t.map->Hero()->PosY - g.Y : 0;
       if (match && dx * dx + dy * dy < best) best = dx * dx + dy * dy, t.target_serial = g.Serial;
     }
     if (t.target_serial == 0) return t.Fail("found no such item on the ground");

@@ -26,8 +26,8 @@ Point Detour(Turn& t) {
   ++t.detours;
   const int side = (t.detours & 1) ? 1 : -1;
   t.still_since_ms = t.now;
-  return {static_cast<int>(ViewMan->PosX) + side * 96,
-          static_cast<int>(ViewMan->PosY) + ((t.detours >> 1) & 1 ? 96 : -96)};
+  return {static_cast<int>(t.map->Hero()->PosX) + side * 96,
+          static_cast<int>(t.map->Hero()->PosY) + ((t.detours >> 1) & 1 ? 96 : -96)};
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ std::optional<Point> FigurePoint(const HumanAnm& a) {
 // The point itself when it is in view, else the farthest point on the line from the hero that is
 // in view, off the main panel (whose side pieces reach far up the screen) and on open floor.
 Point AimToward(const TMAP& map, Point target) {
-  const float hx = ViewMan ? ViewMan->PosX - map.CameraX : 400.f;
-  const float hy = ViewMan ? ViewMan->PosY - map.CameraY : 240.f;
+  const float hx = map.Hero() ? map.Hero()->PosX - map.CameraX : 400.f;
+  const float hy = map.Hero() ? map.Hero()->PosY - map.CameraY : 240.f;
   const float tx = static_cast<float>(target.x - map.CameraX);
   const float ty = static_cast<float>(target.y - map.CameraY);
   for (int step = 20; step >= 1; --step) {
@@ -64,16 +64,16 @@ Point AimToward(const TMAP& map, Point target) {
 
 // A player hit on the way (or while going for another) answers the one at hand first.
 const HumanAnm* Assailant(const TMAP& map) {
-  if (!ViewMan) return nullptr;
+  if (!map.Hero()) return nullptr;
   const HumanAnm* best = nullptr;
   float best_d = 110.f * 110.f;
   for (const auto& a : map.Content.Actors) {
-    if (a.get() == ViewMan || !a->DataPtr || !a->DataPtr->IsMonster || a->DataPtr->HP <= 0)
+    if (a.get() == map.Hero() || !a->DataPtr || !a->DataPtr->IsMonster || a->DataPtr->HP <= 0)
       continue;
     if (a->FreeType != BEHAVE_MELEE && a->FreeType != BEHAVE_AFTER_MELEE &&
         a->FreeType != BEHAVE_CHASE)
       continue;
-    const float dx = a->PosX - ViewMan->PosX, dy = a->PosY - ViewMan->PosY;
+    const float dx = a->PosX - map.Hero()->PosX, dy = a->PosY - map.Hero()->PosY;
     if (dx * dx + dy * dy < best_d) best_d = dx * dx + dy * dy, best = a.get();
   }
   return best;
@@ -101,9 +101,9 @@ void Strike(Turn& t, const HumanAnm& a, uint32_t every, int base) {
   } else if (map.SubState == SUB_FREE) {
     // Off screen: walk towards the figure until it comes into view.
     Point goal{static_cast<int>(a.PosX), static_cast<int>(a.PosY)};
-    if (ViewMan) {
-      if (std::abs(ViewMan->PosX - t.last_x) + std::abs(ViewMan->PosY - t.last_y) > 2) {
-        t.last_x = ViewMan->PosX, t.last_y = ViewMan->PosY;
+    if (t.map->Hero()) {
+      if (std::abs(t.map->Hero()->PosX - t.last_x) + std::abs(t.map->Hero()->PosY - t.last_y) > 2) {
+        t.last_x = t.map->Hero()->PosX, t.last_y = t.map->Hero()->PosY;
         t.still_since_ms = t.now;
       } else if (t.now - t.still_since_ms > 1500) {
         goal = Detour(t);
@@ -116,18 +116,18 @@ void Strike(Turn& t, const HumanAnm& a, uint32_t every, int base) {
 }
 
 bool Walk(Turn& t) {
-  if (!ViewMan) return false;
+  if (!t.map->Hero()) return false;
   TMAP& map = *t.map;
   const Point goal = t.PointArg(0);
-  const float dx = ViewMan->PosX - static_cast<float>(goal.x);
-  const float dy = ViewMan->PosY - static_cast<float>(goal.y);
+  const float dx = t.map->Hero()->PosX - static_cast<float>(goal.x);
+  const float dy = t.map->Hero()->PosY - static_cast<float>(goal.y);
   if (dx * dx + dy * dy <= 24.f * 24.f && map.SubState != SUB_WALK) return true;
   // A door on the way ends the walk: the map it leads to is the next step's business.
   if (t.phase != 1 && t.step_map != map.MapName()) return true;
   if (t.spent > t.Within(2, 120))
     return t.Fail("did not reach the point in time: the hero is at " +
-                  std::to_string(static_cast<int>(ViewMan->PosX)) + "," +
-                  std::to_string(static_cast<int>(ViewMan->PosY)));
+                  std::to_string(static_cast<int>(t.map->Hero()->PosX)) + "," +
+                  std::to_string(static_cast<int>(t.map->Hero()->PosY)));
   if (t.phase == 1 || t.phase == kFightOnTheWay + 2) {
     t.Release();
     return false;
@@ -145,9 +145,10 @@ bool Walk(Turn& t) {
   // A point beyond the screen is aimed at from the edge in its direction; clicks repeat while
   // the hero stands, so a long way is walked in legs. A hero that has not moved for a second
   // (a person in the way) is sent round by a point beside the line, as a player would.
-  const bool moved = std::abs(ViewMan->PosX - t.last_x) + std::abs(ViewMan->PosY - t.last_y) > 2;
+  const bool moved =
+      std::abs(t.map->Hero()->PosX - t.last_x) + std::abs(t.map->Hero()->PosY - t.last_y) > 2;
   if (moved || (t.phase == 0 && t.last_click_ms == 0)) {
-    t.last_x = ViewMan->PosX, t.last_y = ViewMan->PosY;
+    t.last_x = t.map->Hero()->PosX, t.last_y = t.map->Hero()->PosY;
     t.still_since_ms = t.now;
   }
   const bool stuck = t.now - t.still_since_ms > 1000;

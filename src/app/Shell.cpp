@@ -47,6 +47,8 @@ bool SaveLeavingMap(TMAP& map) {
 
 }  // namespace
 
+Shell::Shell() : play_(std::make_unique<PlayState>()) {}
+
 Shell::~Shell() = default;
 
 // The game on the map the editor saved, with a new game's records and no save of its own; the
@@ -128,6 +130,7 @@ void Shell::ShutdownAll() {
   title_.reset();
   map_.reset();
   waiting_editor_.reset();
+  play_->Notices.Release();
   ReleaseWave(&SndS012);
   ReleaseWave(&SndWarning);
   ReleaseWave(&SndClick);
@@ -155,14 +158,13 @@ void Shell::SetupMapMode(const char* map_name, int x, int y) {
   title_.reset();
   if (map_) SaveLeavingMap(*map_);
   map_.reset();
-  map_ = std::make_unique<TMAP>(map_name, CurrentGame, MakeCombatRules());
+  map_ = std::make_unique<TMAP>(map_name, CurrentGame, MakeCombatRules(), play_.get());
   game_mode_ = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.
     InitData();
     map_->Mode = MAPMODE_STARTING;
     map_->HeroIndex = HeroIndex;
-    ViewMan = nullptr;
     map_->ChangeMap(map_name, x, y);
     CursorCellX = 0;
   } else {
@@ -254,7 +256,7 @@ void Shell::StartGame(int result) {
     CurrentGame.ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
     map_->SaveOnExit = true;
-    if (LoadGame(HeroIndex)) SyncHeroFromRecords();
+    if (LoadGame(HeroIndex)) SyncHeroFromRecords(map_->Hero());
     RefreshWeaponSkill();
     const LocationRec town = CurrentGame.Town;
     map_->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);

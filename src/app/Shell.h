@@ -16,6 +16,7 @@ class DXSHOW;
 class TTitle;
 class TMAP;
 struct PlayRequest;
+struct PlayState;
 
 constexpr int MODE_MOVIE = 10000;
 constexpr int MODE_TITLE = 1000;
@@ -30,6 +31,8 @@ class ShellModes {
   virtual int MovieStep() const = 0;  // 0 to 6, never reset
   virtual TTitle* Title() const = 0;  // null outside title mode
   virtual TMAP* Map() const = 0;      // null outside map mode
+  // What goes on from one map mode to the next (the script run, the notices).
+  virtual const PlayState& Play() const = 0;
   virtual void SkipMovie() = 0;
   // After a left button release in title mode: the chosen hero becomes HeroIndex and the
   // title's result, if any, starts the game or ends the program.
@@ -44,7 +47,7 @@ class ShellModes {
 // behind a game started from it), and starts and tears them down in a fixed order.
 class Shell final : public ShellModes {
  public:
-  Shell() = default;
+  Shell();
   ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -53,6 +56,7 @@ class Shell final : public ShellModes {
   int MovieStep() const override { return movie_step_; }
   TTitle* Title() const override { return title_.get(); }
   TMAP* Map() const override { return map_.get(); }
+  const PlayState& Play() const override { return *play_; }
   void SkipMovie() override;
   void TakeTitleResult() override;
   bool WindowMayClose() override;
@@ -79,6 +83,8 @@ class Shell final : public ShellModes {
 
   int game_mode_ = 0;
   int movie_step_ = 0;
+  // Made before and let go after every map object that is handed it.
+  std::unique_ptr<PlayState> play_;
   std::unique_ptr<TTitle> title_;
   std::unique_ptr<TMAP> map_;
   // The editor's map object while a game started from it ("play this map") runs.

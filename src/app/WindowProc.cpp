@@ -11,7 +11,7 @@ uint32_t WindowProc(ShellModes& shell, Host* window, uint32_t message, uint32_t 
     MouseX = LoWord(lParam);
     MouseY = HiWord(lParam);
   };
-  const int mode = shell.mode();
+  const int mode = shell.GameMode();
   TMAP* const map = shell.Map();
   TTitle* const title = shell.Title();
   const bool map_mode = mode == MODE_MAP && map;

@@ -73,8 +73,9 @@ void ShowSpark(TMAP& map, bool on_hero, int kind, HumanAnm& victim);
 // ground, bonus expiry.
 void HeroCombatTick(TMAP& map);
 // Loads the numbers of a strike skill (records of 84, 72 or 76 bytes) at a level into the
-// hero's block; false (nothing changed) when the skill or its level row does not exist.
-bool LoadStrikeNumbers(int type, int level);
+// hero's block; false (nothing changed) without a hero or when the skill or its level row does
+// not exist.
+bool LoadStrikeNumbers(HumanAnm* hero, int type, int level);
 // The hero's basic attack on a monster: loads the numbers, then attacks at once when it
 // touches the monster, or walks there and attacks on arrival. False when refused.
 bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level);

@@ -45,7 +45,7 @@ void DeathScreen(TMAP& map) {
   switch (map.SubState) {
     case DEATH_WAIT:
       // A death action without frames never reports its end: it counts as ended.
-      if (!ViewMan || ViewMan->Done || ViewMan->FrameCount() == 0) {
+      if (!map.Hero() || map.Hero()->Done || map.Hero()->FrameCount() == 0) {
         LoadTexture(&mask_tex, "Data\\Panel\\DeadMask.tga", D3DFMT_A8R8G8B8);
         LoadTexture(&menu_tex, "Data\\Panel\\DeadMenu.tga", D3DFMT_A8R8G8B8);
         map.SubState = DEATH_DARKEN;

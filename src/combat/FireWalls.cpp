@@ -39,11 +39,11 @@ bool Finished(const EFFECT_ANM& w) {
 
 void CastFireWall(TMAP& map, HumanAnm& c) {
   const int32_t row = c.DataPtr->FireSkillRow;
-  if (!ViewMan || row <= 0 || static_cast<size_t>(row) >= Data.FireSkills.size()) return;
+  if (!map.Hero() || row <= 0 || static_cast<size_t>(row) >= Data.FireSkills.size()) return;
   const FireSkillRec& f = Data.FireSkills[static_cast<size_t>(row)];
   auto w = std::make_unique<EFFECT_ANM>("FireWall");
-  w->PosX = ViewMan->PosX;
-  w->PosY = ViewMan->PosY;
+  w->PosX = map.Hero()->PosX;
+  w->PosY = map.Hero()->PosY;
   w->Owner = &c;
   w->Obj.DrawMode = 1;
   w->SetCurAnm(ACT_FIREWALL + f.ShotAnm, WALL_RISING);
@@ -73,8 +73,8 @@ void UpdateFireWalls(TMAP& map) {
         }
         break;
       case WALL_BURNING:
-        if (ViewMan) {
-          const float dx = ViewMan->PosX - w.PosX, dy = ViewMan->PosY - w.PosY;
+        if (map.Hero()) {
+          const float dx = map.Hero()->PosX - w.PosX, dy = map.Hero()->PosY - w.PosY;
           if (dx * dx + dy * dy < kBurnD2) {
             map.FireTick = static_cast<int>(now);
             map.FireSum = std::max(map.FireSum, w.Rate);

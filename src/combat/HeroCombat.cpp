@@ -47,7 +47,7 @@ void EndStrike(TMAP& map, HumanAnm& hero) {
 }
 
 bool UseStrike(TMAP& map, int type, int dir) {
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
   const int code = StrikeAction(type);
   if (!code || TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return false;
@@ -106,11 +106,12 @@ void hero_step::HeldAttack(TMAP& map, HumanAnm& hero) {
     return;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return;
   if (!Touching(*s.Target, hero, s.HitRange2)) return;
-  if (LoadStrikeNumbers(s.AttackID, SkillRowOf(s.AttackID))) UseStrike(map, s.AttackID, -1);
+  if (LoadStrikeNumbers(map.Hero(), s.AttackID, SkillRowOf(s.AttackID)))
+    UseStrike(map, s.AttackID, -1);
 }
 
 void HeroAttackClick(TMAP& map, HumanAnm& monster) {
-  if (!ViewMan || monster.DataPtr->HP <= 0) return;
+  if (!map.Hero() || monster.DataPtr->HP <= 0) return;
   const int type = map.Panels.Main.ShownLeftSkill;
   if (!StrikeAction(type)) {
     UseSkillButton(map, type, SkillRowOf(type), 0);
@@ -119,8 +120,8 @@ void HeroAttackClick(TMAP& map, HumanAnm& monster) {
   HeroAttack(map, monster, type, SkillRowOf(type));
 }
 
-bool LoadStrikeNumbers(int type, int level) {
-  if (!ViewMan) return false;
+bool LoadStrikeNumbers(HumanAnm* hero_figure, int type, int level) {
+  if (!hero_figure) return false;
   const SkillLayout layout = SkillInfoOf(type).Layout;
   if (layout != SkillLayout::kStrike && layout != SkillLayout::kPower &&
       layout != SkillLayout::kWhirl)
@@ -128,7 +129,7 @@ bool LoadStrikeNumbers(int type, int level) {
   const std::optional<SkillNumbers> row = SkillNumbersAt(type, level);
   if (!row) return false;
   const SkillNumbers& n = *row;
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *hero_figure;
   CombatStats& s = *hero.DataPtr;
   hero.RepeatCount = hero.RepeatDone = 0;
   s.MPCost = n.MPCost;
@@ -156,8 +157,8 @@ bool LoadStrikeNumbers(int type, int level) {
 }
 
 bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level) {
-  if (!ViewMan) return false;
-  HumanAnm& hero = *ViewMan;
+  if (!map.Hero()) return false;
+  HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0 && map.SubState == SUB_ATTACK) return false;
   const std::optional<SkillNumbers> n = SkillNumbersAt(type, level);
@@ -165,15 +166,15 @@ bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level) {
   s.AttackID = type;
   s.PendingId = monster.ID;
   s.Target = &monster;
-  if (!LoadStrikeNumbers(type, level)) return false;
+  if (!LoadStrikeNumbers(map.Hero(), type, level)) return false;
   if (Touching(monster, hero, s.HitRange2)) return UseStrike(map, type, -1);
   map.BeginWalk();
   return true;
 }
 
 bool ArrivalCheck(TMAP& map) {
-  if (!ViewMan) return false;
-  HumanAnm& hero = *ViewMan;
+  if (!map.Hero()) return false;
+  HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
   if (s.AttackID == kArriveTalk) {
     if (!s.Target || SquaredDistance(hero.PosX, hero.PosY, s.Target->PosX, s.Target->PosY) > 14400)
@@ -201,8 +202,8 @@ bool ArrivalCheck(TMAP& map) {
 }
 
 void HeroCombatTick(TMAP& map) {
-  if (!ViewMan || map.SubState >= SUB_DEAD) return;
-  HumanAnm& hero = *ViewMan;
+  if (!map.Hero() || map.SubState >= SUB_DEAD) return;
+  HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
   const uint32_t now = GetTickCount();
   if (s.StatusSkill != 0 && TickDiff(now, static_cast<uint32_t>(s.StatusEnd)) > 0) {

@@ -40,8 +40,8 @@ void PlaySound(int number) {
 }  // namespace
 
 void HeroDies(TMAP& map) {
-  if (!ViewMan || map.SubState >= SUB_DEAD) return;
-  HumanAnm& hero = *ViewMan;
+  if (!map.Hero() || map.SubState >= SUB_DEAD) return;
+  HumanAnm& hero = *map.Hero();
   hero.DataPtr->HP = 0;
   CharInfo.HP = 0;
   Die(hero);
@@ -97,7 +97,7 @@ int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero)
       static_cast<int32_t>(std::min<int64_t>(int64_t{CharInfo.Exp} + gained, kValueLimit));
   const int before = CharInfo.Level;
   if (LevelUpCheck()) {
-    SyncHeroFromRecords();
+    SyncHeroFromRecords(map.Hero());
     map.Panels.Notices.Push(kLevelUpMessage, 3000);
     TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level) +
                             ", \"from\": " + std::to_string(before));
@@ -116,10 +116,10 @@ void KillEveryMonster(TMAP& map) {
   for (size_t i = 0; i < actors.size(); ++i) {
     HumanAnm& monster = *actors[i];
     CombatStats& s = *monster.DataPtr;
-    if (&monster == ViewMan || s.IsMonster != 1 || s.HP <= 0) continue;
+    if (&monster == map.Hero() || s.IsMonster != 1 || s.HP <= 0) continue;
     s.HP = 0;
     // A kill by the script counts as the hero's; with no hero the monster is its own killer.
-    DropLoot(map, GainKill(map, monster, ViewMan ? *ViewMan : monster, false), monster);
+    DropLoot(map, GainKill(map, monster, map.Hero() ? *map.Hero() : monster, false), monster);
   }
 }
 
@@ -129,10 +129,10 @@ void ReviveHero(TMAP& map) {
   CharInfo.Exp = 0;
   map.FireTick = map.PrevFireTick = map.FireSum = 0;
   TraceEvent("revive");
-  if (!ViewMan) return;
-  HumanAnm& hero = *ViewMan;
+  if (!map.Hero()) return;
+  HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
-  SyncHeroFromRecords();
+  SyncHeroFromRecords(map.Hero());
   hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = hero.PoisonTaken = 0;
   if (s.StatusSkill) DestroySkillEffect(map);
   s.StatusSkill = s.StatusKind = s.StatusEnd = s.StatusLevel = 0;

@@ -71,8 +71,8 @@ std::unique_ptr<EFFECT_ANM> MakeSpark(TMAP& map, const EFFECT_ANM& ball) {
 void Strike(TMAP& map, EFFECT_ANM& ball) {
   ReleaseShotSound(ball);
   PlayWave(GetNumberedSound(kBurstSound, 0), 0);
-  if (!ViewMan || !ball.Owner || !ball.Stats) return;
-  HumanAnm& hero = *ViewMan;
+  if (!map.Hero() || !ball.Owner || !ball.Stats) return;
+  HumanAnm& hero = *map.Hero();
   ShowSpark(map, true, ball.Stats->SparkKind, hero);
   if (map.SubState == SUB_EVADE) return;
   const CombatStats& h = *hero.DataPtr;
@@ -162,8 +162,8 @@ void UpdateProjectiles(TMAP& map) {
           e.Kind = MISSILE_WALL;
           ends = true;
         } else if (inside && TickDiff(now, e.EndTick) < 0) {
-          if (e.Kind == MISSILE_FLYING && ViewMan &&
-              SquaredDistance(e.PosX, e.PosY, ViewMan->PosX, ViewMan->PosY) <= kReachD2) {
+          if (e.Kind == MISSILE_FLYING && map.Hero() &&
+              SquaredDistance(e.PosX, e.PosY, map.Hero()->PosX, map.Hero()->PosY) <= kReachD2) {
             e.Kind = MISSILE_REACHED;
             e.EndTick = now + kStrikeDelayMs;
           }

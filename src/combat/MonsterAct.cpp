@@ -58,24 +58,25 @@ void LoadDamage(CombatStats& s, const Rows& r, int32_t mp_cost, int32_t mp_damag
   s.PushDist = s.StunTime = 0;
 }
 
-int HeroCellX() {
-  return static_cast<int>(std::floor(ViewMan->PosX / kCellSize));
+int HeroCellX(const TMAP& map) {
+  return static_cast<int>(std::floor(map.Hero()->PosX / kCellSize));
 }
-int HeroCellY() {
-  return static_cast<int>(std::floor(ViewMan->PosY / kCellSize));
+int HeroCellY(const TMAP& map) {
+  return static_cast<int>(std::floor(map.Hero()->PosY / kCellSize));
 }
 
-void FaceHero(HumanAnm& f) {
+void FaceHero(const TMAP& map, HumanAnm& f) {
+  const HumanAnm& hero = *map.Hero();
   f.SetDir(TakeFaceTo(static_cast<int>(f.PosX), static_cast<int>(f.PosY),
-                      static_cast<int>(ViewMan->PosX), static_cast<int>(ViewMan->PosY)));
+                      static_cast<int>(hero.PosX), static_cast<int>(hero.PosY)));
 }
 
 // Shows attack action `no` towards the hero, once, back to the battle stand.
-void ShowAttack(HumanAnm& f, int no) {
+void ShowAttack(const TMAP& map, HumanAnm& f, int no) {
   f.Path.clear();
   f.PathIndex = -1;
   f.MoveEnd = GetTickCount();
-  PlayAttack(f, ViewMan, ACT_ATTACK + no, f.Dir);
+  PlayAttack(f, map.Hero(), ACT_ATTACK + no, f.Dir);
 }
 
 // Standing again; an action without frames never ends, so it counts as ended.
@@ -95,7 +96,7 @@ const FireSkillRec* FireRow(const CombatStats& s) {
 
 // Whether a hero hit by a monster evades it (its evade status skill fires back).
 bool HeroEvades(TMAP& map) {
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *map.Hero();
   const CombatStats& h = *hero.DataPtr;
   if (h.StatusKind != 1 || hero.ActionCode < ACT_NONE || hero.ActionCode > ACT_BSTAND) return false;
   if (Random() % 100 >= 50) return false;
@@ -111,7 +112,7 @@ void MeleeStep(TMAP& map, HumanAnm& f, uint32_t now) {
     ResumeHunt(f, BEHAVE_AFTER_MELEE);
     return;
   }
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *map.Hero();
   if (!HitFrameNow(f) || !Touching(f, hero, s.HitRange2)) return;
   if (map.SubState == SUB_EVADE || map.SubState >= SUB_DEAD) return;
   if (HeroEvades(map)) return;
@@ -160,8 +161,8 @@ void VolleyStep(HumanAnm& f, TMAP& map, uint32_t now) {
     if (s.ShotsDone == 0) {
       // The action ended before its shot frame: one more try, marked so it is the only one.
       if (LoadFireSkill(f)) {
-        FaceHero(f);
-        ShowAttack(f, s.AttackNo);
+        FaceHero(map, f);
+        ShowAttack(map, f, s.AttackNo);
         s.ShotsDone = -1;
         return;
       }
@@ -271,7 +272,7 @@ void ResumeHunt(HumanAnm& f, int state) {
 void MonsterAct(TMAP& map, HumanAnm& f, float d2) {
   CombatStats& s = *f.DataPtr;
   const uint32_t now = GetTickCount();
-  const float reach = static_cast<float>(s.Range2) + static_cast<float>(ViewMan->DataPtr->R2);
+  const float reach = static_cast<float>(s.Range2) + static_cast<float>(map.Hero()->DataPtr->R2);
   const FireSkillRec* fire = FireRow(s);
   const bool in_band = fire && !(reach + static_cast<float>(fire->MinRange) > d2) &&
                        reach + static_cast<float>(fire->MaxRange) >= d2 &&
@@ -283,8 +284,8 @@ void MonsterAct(TMAP& map, HumanAnm& f, float d2) {
       return;
     }
     if (may_attack && LoadMonSkill(f)) {
-      FaceHero(f);
-      ShowAttack(f, s.AttackNo);
+      FaceHero(map, f);
+      ShowAttack(map, f, s.AttackNo);
       f.FreeType = BEHAVE_MELEE;
       return;
     }
@@ -295,10 +296,10 @@ void MonsterAct(TMAP& map, HumanAnm& f, float d2) {
     }
     LoadMonSkill(f);
     if (LoadFireSkill(f)) {
-      f.ShotX = static_cast<int32_t>(ViewMan->PosX);
-      f.ShotY = static_cast<int32_t>(ViewMan->PosY);
-      FaceHero(f);
-      ShowAttack(f, fire->AttackNo);
+      f.ShotX = static_cast<int32_t>(map.Hero()->PosX);
+      f.ShotY = static_cast<int32_t>(map.Hero()->PosY);
+      FaceHero(map, f);
+      ShowAttack(map, f, fire->AttackNo);
       f.FreeType = fire->FireKind == kFireVolley ? BEHAVE_FIRE_VOLLEY
                    : fire->FireKind == kFireWall ? BEHAVE_FIRE_WALL
                                                  : BEHAVE_FIRE_FAN;
@@ -310,15 +311,15 @@ void MonsterAct(TMAP& map, HumanAnm& f, float d2) {
 }
 
 void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now) {
-  if (!ViewMan) return;
+  if (!map.Hero()) return;
   CombatStats& s = *f.DataPtr;
-  const HumanAnm& hero = *ViewMan;
+  const HumanAnm& hero = *map.Hero();
   const float dx = f.PosX - hero.PosX, dy = f.PosY - hero.PosY;
   const float d2 = dx * dx + dy * dy;
   const float h = static_cast<float>(hero.DataPtr->R2);
   const bool in_sight = d2 <= s.SightRange2;
   const int hunts = s.BehaveKind == 2;
-  auto chase = [&] { Chase(map, f, HeroCellX(), HeroCellY()); };
+  auto chase = [&] { Chase(map, f, HeroCellX(map), HeroCellY(map)); };
   switch (f.FreeType) {
     case BEHAVE_BLOCKING:
       if (Standing(f)) f.FreeType = BEHAVE_AFTER_MELEE;
@@ -361,8 +362,8 @@ void MonsterFrame(TMAP& map, HumanAnm& f, uint32_t now) {
       }
       return;
     case BEHAVE_CHASE:
-      if (HeroCellX() == static_cast<int>(std::floor(f.TargetX / kCellSize)) &&
-          HeroCellY() == static_cast<int>(std::floor(f.TargetY / kCellSize)))
+      if (HeroCellX(map) == static_cast<int>(std::floor(f.TargetX / kCellSize)) &&
+          HeroCellY(map) == static_cast<int>(std::floor(f.TargetY / kCellSize)))
         MonsterAct(map, f, d2);
       else if (!in_sight)
         GiveUp(f, now);

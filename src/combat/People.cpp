@@ -188,7 +188,7 @@ void MonsterThink(TMAP& map) {
   const uint32_t now = GetTickCount();
   for (auto& ptr : map.Content.Actors) {
     HumanAnm& f = *ptr;
-    if (&f == ViewMan) break;
+    if (&f == map.Hero()) break;
     // The person the open talk window belongs to stays as it is.
     if (map.Talk.Mode != TALK_CLOSED && f.ID == map.Talk.Speaker.Id) continue;
     const float px = f.PosX, py = f.PosY;

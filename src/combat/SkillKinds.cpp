@@ -300,7 +300,7 @@ void hero_step::DashEnd(TMAP& map, HumanAnm& hero) {
 }
 
 void SkillEffectsTick(TMAP& map) {
-  HumanAnm* hero = ViewMan;
+  HumanAnm* hero = map.Hero();
   if (!hero) return;
   CombatStats& s = Stats(*hero);
   // A looping sound of a move that was cut short (a click ends the tornado, the right button

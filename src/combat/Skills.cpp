@@ -45,7 +45,7 @@ void PlayNumbered(int number) {
 HumanAnm* HoveredMonster(TMAP& map) {
   if (map.HoverNpc < 0) return nullptr;
   HumanAnm* f = map.FindActor(map.HoverNpc);
-  if (!f || f == ViewMan || !Stats(*f).IsMonster || Stats(*f).HP <= 0) return nullptr;
+  if (!f || f == map.Hero() || !Stats(*f).IsMonster || Stats(*f).HP <= 0) return nullptr;
   return f;
 }
 
@@ -161,7 +161,7 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   if (mx / kCellSize == static_cast<int>(hero.PosX) / kCellSize &&
       my / kCellSize == static_cast<int>(hero.PosY) / kCellSize)
     return;
-  if (!LoadStrikeNumbers(type, level)) return;
+  if (!LoadStrikeNumbers(map.Hero(), type, level)) return;
   CombatStats& s = Stats(hero);
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), true);
   hero.SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY), MouseX,
@@ -223,7 +223,7 @@ float JumpGravity(int32_t arc) {
 }
 
 bool LoadSkill(TMAP& map, int type, int level) {
-  HumanAnm* hero = ViewMan;
+  HumanAnm* hero = map.Hero();
   const std::optional<SkillNumbers> n = SkillNumbersAt(type, level);
   if (!hero || !n) return false;
   hero->RepeatCount = hero->RepeatDone = 0;
@@ -234,7 +234,7 @@ bool LoadSkill(TMAP& map, int type, int level) {
     case SkillLayout::kPower:
     case SkillLayout::kWhirl:
       if (skill.Kind == SKILL_TORNADO) return true;  // loaded when it starts
-      if (!LoadStrikeNumbers(type, level)) return false;
+      if (!LoadStrikeNumbers(map.Hero(), type, level)) return false;
       if (skill.Kind == SKILL_WHIRL) PlayAttackSound(s, static_cast<int>(hero->CurFrame), true);
       return true;
     case SkillLayout::kLeap:
@@ -250,7 +250,7 @@ bool LoadSkill(TMAP& map, int type, int level) {
 }
 
 void UseSkillButton(TMAP& map, int type, int level, int button) {
-  HumanAnm* hero = ViewMan;
+  HumanAnm* hero = map.Hero();
   if (!hero) return;
   CombatStats& s = Stats(*hero);
   if (!CanUseSkill(type, level, s.MP) || platform::TickDiff(map.Now, hero->NextAttackTick) < 0)
@@ -310,7 +310,7 @@ void UseSkillButton(TMAP& map, int type, int level, int button) {
 }
 
 void UseSkill(TMAP& map, int type, int dir) {
-  HumanAnm* hero_ptr = ViewMan;
+  HumanAnm* hero_ptr = map.Hero();
   if (!hero_ptr) return;
   HumanAnm& hero = *hero_ptr;
   CombatStats& s = Stats(hero);
@@ -376,7 +376,7 @@ void UseSkill(TMAP& map, int type, int dir) {
 }
 
 bool Blink(TMAP& map, int type, int level) {
-  HumanAnm* hero = ViewMan;
+  HumanAnm* hero = map.Hero();
   const std::optional<SkillNumbers> row = SkillNumbersAt(type, level);
   if (!hero || !row) return false;
   const int cx = (map.CameraX + MouseX) / kCellSize, cy = (map.CameraY + MouseY) / kCellSize;
@@ -431,8 +431,8 @@ void ShowStatusGlow(TMAP& map, int type) {
     glow = std::make_unique<EFFECT_ANM>("Magic002");
     glow->SetCurAnm(ACT_MAGIC + 1, 0);
     glow->Kind = 2;
-    if (ViewMan)
-      if (const auto row = SkillNumbersAt(type, Stats(*ViewMan).StatusLevel))
+    if (map.Hero())
+      if (const auto row = SkillNumbersAt(type, Stats(*map.Hero()).StatusLevel))
         PlayNumbered(row->SoundNo);
   } else {
     glow = std::make_unique<EFFECT_ANM>("FloorEff");
@@ -443,12 +443,12 @@ void ShowStatusGlow(TMAP& map, int type) {
   glow->FrameInterval = 50;
   glow->Mode = 0;
   glow->Active = 1;
-  glow->Owner = ViewMan;
+  glow->Owner = map.Hero();
   map.Content.SkillEffect = std::move(glow);
 }
 
 void PushAround(TMAP& map, int dist) {
-  HumanAnm* hero = ViewMan;
+  HumanAnm* hero = map.Hero();
   if (!hero) return;
   CombatStats& s = Stats(*hero);
   s.PushDist = dist;
@@ -465,7 +465,7 @@ void PushAround(TMAP& map, int dist) {
 void MarkImmune(TMAP& map) {
   for (auto& a : map.Content.Actors) {
     CombatStats& s = Stats(*a);
-    s.Immune = a.get() == ViewMan || !s.IsMonster || s.HP <= 0 ? 1 : 0;
+    s.Immune = a.get() == map.Hero() || !s.IsMonster || s.HP <= 0 ? 1 : 0;
   }
 }
 

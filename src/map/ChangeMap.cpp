@@ -28,7 +28,7 @@ void TMAP::SetupHero() {
   s.Radius = HeroIndex == 0 ? 48 : 58;
   s.R2 = s.Radius * s.Radius;
   hero->Speed = HeroSpeed(RunMode != 0);
-  ViewMan = hero.get();
+  Content.Hero = hero.get();
   Content.Actors.push_back(std::move(hero));
   for (auto* slot : {&Content.HitEffect1, &Content.HitEffect2}) {
     *slot = std::make_unique<EFFECT_ANM>("Hit");
@@ -92,9 +92,9 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   MouseMapY = CameraY + MouseY;
   // The hero stands at its new place, whatever it was doing on the map it left (a walk that ran
   // onto an event, say): a walk carried over would aim at a target of the old map.
-  ViewMan->PlaceAt(static_cast<float>(x), static_cast<float>(y));
+  Content.Hero->PlaceAt(static_cast<float>(x), static_cast<float>(y));
   SubState = SUB_FREE;
-  SyncHeroFromRecords();
+  SyncHeroFromRecords(Hero());
   ClearNumberedSounds();
   LocationRec& rec = DungeonMap ? Session.Dungeon : Session.Town;
   rec.HeroIndex = Session.HeroIndex;

@@ -35,18 +35,18 @@ void LoadChar(TMAP& map, TScript& s) {
   // Just before the hero, which stays last in the list.
   auto& list = map.Content.Actors;
   auto hero =
-      std::find_if(list.begin(), list.end(), [](const auto& p) { return p.get() == ViewMan; });
+      std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == map.Hero(); });
   list.insert(hero, std::move(a));
 }
 
 void WalkTo(TMAP& map, TScript& s) {
   if (s.Args[0] == 0) {
-    if (!ViewMan) return;
-    ViewMan->DataPtr->AttackID = 0;
+    if (!map.Hero()) return;
+    map.Hero()->DataPtr->AttackID = 0;
     // As a click on that point of the map would.
-    ViewMan->SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY),
-                           s.Args[1] - map.CameraX, s.Args[2] - map.CameraY);
-    ViewMan->TurnTo(map.DungeonMap);
+    map.Hero()->SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY),
+                              s.Args[1] - map.CameraX, s.Args[2] - map.CameraY);
+    map.Hero()->TurnTo(map.DungeonMap);
     map.SubState = SUB_TURN;
     return;
   }

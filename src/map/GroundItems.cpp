@@ -242,8 +242,8 @@ void RunBoxSection(TMAP& map, int box_no) {
 
 int PickUpItem(TMAP& map, uint32_t serial) {
   GroundItem* g = FindSerial(map, serial);
-  if (!g || !ViewMan) return 0;
-  if (!InReach(*ViewMan, *g)) return 0;
+  if (!g || !map.Hero()) return 0;
+  if (!InReach(*map.Hero(), *g)) return 0;
   if (g->Box >= 1) {
     RunBoxSection(map, g->Box);
     return 1;
@@ -260,7 +260,7 @@ int PickUpItem(TMAP& map, uint32_t serial) {
 }
 
 int OpenBoxTarget(TMAP& map, HumanAnm& box) {
-  if (!ViewMan || !PushBack(*ViewMan, box, kBoxReach2)) return 0;
+  if (!map.Hero() || !PushBack(*map.Hero(), box, kBoxReach2)) return 0;
   const int slot = box.ID;
   if (!ValidSlot(slot) || BoxCI[slot] == -1) return 0;
   if (box.DataPtr->BoxNo >= 1) {
@@ -276,14 +276,14 @@ int OpenBoxTarget(TMAP& map, HumanAnm& box) {
 namespace {
 void StandStill(TMAP& map) {
   map.SubState = SUB_FREE;
-  ViewMan->Stand(map.DungeonMap, ViewMan->Dir);
+  map.Hero()->Stand(map.DungeonMap, map.Hero()->Dir);
 }
 }  // namespace
 
 bool ClickLoot(TMAP& map) {
-  if (!ViewMan) return false;
+  if (!map.Hero()) return false;
   LootState& loot = map.Loot;
-  CombatStats& hero = *ViewMan->DataPtr;
+  CombatStats& hero = *map.Hero()->DataPtr;
   if (map.HoverBox >= 0 && KnownBox(map, loot.HoverFigure)) {
     HumanAnm& box = *loot.HoverFigure;
     loot.PickItem = 0;
@@ -312,9 +312,9 @@ bool ClickLoot(TMAP& map) {
   loot.PendingBox = nullptr;
   loot.PickItem = serial;
   // To the item's own point, wherever on its picture the click fell: from there it is in reach.
-  ViewMan->SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY),
-                         gx - map.CameraX, gy - map.CameraY);
-  ViewMan->TurnTo(map.DungeonMap);
+  map.Hero()->SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY),
+                            gx - map.CameraX, gy - map.CameraY);
+  map.Hero()->TurnTo(map.DungeonMap);
   map.SubState = SUB_TURN;
   return true;
 }
@@ -328,14 +328,14 @@ void ArriveAtItem(TMAP& map) {
 
 bool ArriveAtBox(TMAP& map) {
   LootState& loot = map.Loot;
-  if (!ViewMan || ViewMan->DataPtr->AttackID != kAttackOpenBox) return false;
+  if (!map.Hero() || map.Hero()->DataPtr->AttackID != kAttackOpenBox) return false;
   if (!KnownBox(map, loot.PendingBox)) {
-    ViewMan->DataPtr->AttackID = 0;
+    map.Hero()->DataPtr->AttackID = 0;
     loot.PendingBox = nullptr;
     return false;
   }
   if (!OpenBoxTarget(map, *loot.PendingBox)) return false;
-  ViewMan->DataPtr->AttackID = 0;
+  map.Hero()->DataPtr->AttackID = 0;
   loot.PendingBox = nullptr;
   StandStill(map);
   return true;

@@ -28,8 +28,13 @@
 
 using namespace platform;
 
-TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> rules)
-    : Session(game), Rules(std::move(rules)) {
+TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> rules,
+           PlayState* play)
+    : Session(game),
+      own_play_(play ? nullptr : std::make_unique<PlayState>()),
+      Play(play ? *play : *own_play_),
+      Script(Play.Script),
+      Rules(std::move(rules)) {
   LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);
   FontA = CreateGameFont(200, 580 << 4 | 1);
@@ -54,7 +59,10 @@ TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> 
     LoadTexture(&PanelTex[i], ("Data\\Panel\\panel01_" + std::to_string(i) + ".tga").c_str(),
                 D3DFMT_A4R4G4B4);
   LoadTexture(&ItemIconTex, "Data\\Panel\\Itemicon11.tga", D3DFMT_A4R4G4B4);
-  Steps.Load(StepSoundTable);
+  Steps.Load(Play.StepSoundTable);
+  // A run left over from an earlier map mode (lines after ending) must not go on in this one.
+  Script.State = SCRIPT_IDLE;
+  Script.ClearDeadSections();
   mapci = 0;
   std::memset(manci, 0, sizeof manci);
   std::memset(BoxCI, 0, sizeof BoxCI);
@@ -63,6 +71,7 @@ TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> 
 }
 
 TMAP::~TMAP() {
+  if (own_play_) own_play_->Notices.Release();
   Editor.reset();
   Steps.Release();
   ReleaseContent();
@@ -148,11 +157,11 @@ void TMAP::EditShow() {
 }
 
 void TMAP::StepSound() {
-  if (!ViewMan) return;
+  if (!Content.Hero) return;
   const uint32_t cell = HeroCell >= 0 && static_cast<size_t>(HeroCell) < Grid.size()
                             ? Grid[static_cast<size_t>(HeroCell)]
                             : 0;
-  Steps.Step(Now, ViewMan->Moving, CellSound(cell), ViewMan->FrameInterval);
+  Steps.Step(Now, Content.Hero->Moving, CellSound(cell), Content.Hero->FrameInterval);
 }
 
 void TMAP::GameKeys() {
@@ -165,18 +174,18 @@ void TMAP::GameKeys() {
     switch (events[i].code) {
       case DIK_W:
         RunMode = RunMode ? 0 : 1;
-        if (ViewMan) ViewMan->Speed = HeroSpeed(RunMode != 0);
+        if (Content.Hero) Content.Hero->Speed = HeroSpeed(RunMode != 0);
         break;
       case DIK_H:
-        if (Keys.Ctrl && ViewMan) {
+        if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
-          RefillHero(true, false);
+          RefillHero(Hero(), true, false);
         }
         break;
       case DIK_M:
-        if (Keys.Ctrl && ViewMan) {
+        if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
-          RefillHero(false, true);
+          RefillHero(Hero(), false, true);
         }
         break;
       case DIK_G:
@@ -228,13 +237,13 @@ void TMAP::RButtonDown(int x, int y) {
   // A held attack ends with any press (the delay before the next attack joins with combat).
   if (SubState == SUB_HOLD_ATTACK) {
     SubState = SUB_FREE;
-    if (ViewMan) ViewMan->Stand(DungeonMap, ViewMan->Dir);
+    if (Content.Hero) Content.Hero->Stand(DungeonMap, Content.Hero->Dir);
   }
   if (Panels.RButtonDown(*this, x, y)) return;
   if (was == SUB_FREE && DungeonMap)
     Panels.UseRightSkill(*this);
-  else if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && ViewMan) {
-    ViewMan->Stand(DungeonMap, ViewMan->Dir);
+  else if ((SubState == SUB_CHANNEL || SubState == SUB_CHANNEL2) && Content.Hero) {
+    Content.Hero->Stand(DungeonMap, Content.Hero->Dir);
     SubState = SUB_FREE;
   }
 }
@@ -260,8 +269,9 @@ void TMAP::OnResetDevice() {
 }
 
 void TMAP::FollowHero() {
-  if (ViewMan) {
-    const CameraPos c = CameraOnHero(ViewMan->PosX, ViewMan->PosY, Floor.MapWidth, Floor.MapHeight);
+  if (Content.Hero) {
+    const CameraPos c =
+        CameraOnHero(Content.Hero->PosX, Content.Hero->PosY, Floor.MapWidth, Floor.MapHeight);
     CameraX = c.X;
     CameraY = c.Y;
   }

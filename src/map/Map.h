@@ -25,11 +25,21 @@
 #include "platform/Font.h"
 #include "platform/Texture.h"
 #include "script/Script.h"
+#include "ui/NoticeBar.h"
 #include "ui/TalkWindow.h"
 
 constexpr int MAPMODE_GAME = 0;
 constexpr int MAPMODE_EDITOR = 1;
 constexpr int MAPMODE_STARTING = 99;
+
+// What goes on from one map mode to the next: the script run (each map object starts it idle),
+// the notices and the footstep table the scripts set. The shell keeps it and hands it to every
+// map object it makes; a map made without one keeps its own.
+struct PlayState {
+  ScriptRun Script;
+  NoticeBar Notices;
+  StepSounds StepSoundTable = kDefaultStepSounds;
+};
 
 // A door's record, filled by the map's script: kind 2 runs the door section here, 1 changes
 // the map and then runs the section of the map left, any other kind only changes the map.
@@ -82,8 +92,10 @@ class TMAP {
  public:
   // A null name makes the editor's empty map on the "Blank" floor. The map plays `game`, which
   // outlives it. Without rules the map has no fights (the editor, and tests of the map alone).
+  // `play` (which outlives the map) carries the script run and the notices on to the next map
+  // object; without it the map keeps its own.
   explicit TMAP(const char* map_name, GameSession& game = CurrentGame,
-                std::unique_ptr<WorldRules> rules = nullptr);
+                std::unique_ptr<WorldRules> rules = nullptr, PlayState* play = nullptr);
   ~TMAP();
   TMAP(const TMAP&) = delete;
   TMAP& operator=(const TMAP&) = delete;
@@ -152,6 +164,8 @@ class TMAP {
   std::vector<NpcRec> PeopleRecords() const;
 
   HumanAnm* FindActor(int id) const { return Content.FindActor(id); }
+  // The hero's figure, null before it is set up.
+  HumanAnm* Hero() const { return Content.Hero; }
   std::string MapName() const { return FieldText(Header.MapName); }
   // The door record of a cell's door number, or null for 0 and for numbers past the table
   // (said once per map).
@@ -192,8 +206,6 @@ class TMAP {
   Footsteps Steps;
   // The path finder over the grid, set up after every load.
   AStar PathFinder;
-  // The footstep slots' sound numbers; scripts may change them.
-  StepSounds StepSoundTable = kDefaultStepSounds;
   // 1 walks the hero at the run speed, 0 at the walk speed.
   int RunMode = 1;
 
@@ -212,12 +224,20 @@ class TMAP {
   bool PlayTest = false;
 
   MapContent Content;
+
+ private:
+  std::unique_ptr<PlayState> own_play_;
+
+ public:
+  // What the map carries on to the next map mode: the script run, the notices, the footstep
+  // table.
+  PlayState& Play;
   // The map's script run; the talk window below makes it wait.
-  ScriptRun Script;
+  ScriptRun& Script;
   // The talk window (drawn at step 9 of the frame; its commands live with it).
   TalkWindow Talk{Script};
   DrawList World;
-  MapPanels Panels;
+  MapPanels Panels{Play.Notices};
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
   // The rules of figures and fights, given by the shell; may be null.

@@ -3,7 +3,7 @@
 void MapContent::Release() {
   Objects.clear();
   Textures.clear();
-  ViewMan = nullptr;
+  Hero = nullptr;
   Actors.clear();
   Boxes.clear();
   GroundItems.clear();

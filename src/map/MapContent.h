@@ -55,6 +55,8 @@ struct MapContent {
   std::vector<MapTexture> Textures;
   std::vector<std::unique_ptr<TMapObj>> Objects;
   std::vector<std::unique_ptr<HumanAnm>> Actors;
+  // The hero: the figure the camera follows, one of Actors; null before the hero is set up.
+  HumanAnm* Hero = nullptr;
   std::vector<std::unique_ptr<HumanAnm>> Boxes;
   std::vector<GroundItem> GroundItems;
   std::vector<MapEffect> MapEffects;

@@ -48,10 +48,10 @@ int BagCount(int item) {
 }
 
 // The quick item's use: ConsumeItem, then its effect on the hero and its use sound.
-void UseQuickItem(int item) {
+void UseQuickItem(TMAP& map, int item) {
   const int before = BagCount(item);
   if (item < 0 || ConsumeItem(item, -1) != 1) return;
-  HeroUsesItem(item);
+  HeroUsesItem(map.Hero(), item);
   TraceItem(item, BagCount(item) - before, "use");
   if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
@@ -79,13 +79,12 @@ void RegisterPanelCommands() {
   SetCommandHandler(Cmd::PopupMessage, PopupMessage);
 }
 
-MapPanels::MapPanels() {
+MapPanels::MapPanels(NoticeBar& notices) : Notices(notices) {
   LoadSkillIcons();
 }
 
 MapPanels::~MapPanels() {
   Open.reset();
-  Notices.Release();
   ReleaseSkillIcons();
 }
 
@@ -193,12 +192,13 @@ void MapPanels::UpdateOpenPanel(TMAP& map) {
 void MapPanels::Draw(TMAP& map) {
   Notices.Show(map.Now, CharInfo.Level, CursorTexture, map.FontB);
   MainPanelView v;
-  if (ViewMan) {
-    v.life = ViewMan->DataPtr->HP;
-    v.max_life = ViewMan->DataPtr->MaxHP;
-    v.mana = ViewMan->DataPtr->MP;
-    v.max_mana = ViewMan->DataPtr->MaxMP;
-    v.poisoned = ViewMan->PoisonEnd != 0 && platform::TickDiff(ViewMan->PoisonEnd, map.Now) > 0;
+  if (map.Hero()) {
+    v.life = map.Hero()->DataPtr->HP;
+    v.max_life = map.Hero()->DataPtr->MaxHP;
+    v.mana = map.Hero()->DataPtr->MP;
+    v.max_mana = map.Hero()->DataPtr->MaxMP;
+    v.poisoned =
+        map.Hero()->PoisonEnd != 0 && platform::TickDiff(map.Hero()->PoisonEnd, map.Now) > 0;
   }
   v.exp = CharInfo.Exp;
   v.next_exp = CharInfo.NextExp;
@@ -234,7 +234,7 @@ void MapPanels::Tooltip(TMAP& map) {
   Main.TipZone = zone;
   if (zone == TIP_NONE || !Main.TooltipDue(map.Now)) return;
   std::string text;
-  const CombatStats* s = ViewMan ? ViewMan->DataPtr.get() : nullptr;
+  const CombatStats* s = map.Hero() ? map.Hero()->DataPtr.get() : nullptr;
   switch (zone) {
     case TIP_QUICK_ITEM: {
       const ItemRec* rec = SelectedQuickItem() >= 0 ? ItemAt(SelectedQuickItem()) : nullptr;
@@ -273,10 +273,10 @@ bool MapPanels::PanelKeys(const platform::KeyEvent* events, size_t count) {
   return Open && Open->Keys(events, count);
 }
 
-void MapPanels::QuickKey(TMAP&, int slot) {
+void MapPanels::QuickKey(TMAP& map, int slot) {
   if (!ValidQuickSlot(slot)) return;
   if (slot == Bag.QuickSelected) {
-    UseQuickItem(Bag.QuickSlots[slot].Content);
+    UseQuickItem(map, Bag.QuickSlots[slot].Content);
   } else if (Bag.QuickSlots[slot].Content >= 0) {
     Bag.QuickSelected = slot;
   }
@@ -324,7 +324,7 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
     const bool skills = Open->Type == PANEL_SKILL;
     Open->LButtonUp(x, y);
     // Points spent on life or mana change the maxima the hero's figure fights with.
-    if (skills) SyncHeroFromRecords();
+    if (skills) SyncHeroFromRecords(map.Hero());
     if (Open->Option && Open->Option->TitleRequested) {
       Open->Option->TitleRequested = false;
       map.SubState = SUB_TO_TITLE;
@@ -349,7 +349,7 @@ void MapPanels::ButtonRelease(TMAP& map) {
     case ZONE_ITEM_BUTTON:
       PlayWave(SndMPClick, 0);
       OpenPanel(map, PANEL_ITEM);
-      SyncHeroFromRecords();
+      SyncHeroFromRecords(map.Hero());
       break;
     case ZONE_OPTION_BUTTON:
       PlayWave(SndMPClick, 0);
@@ -358,10 +358,10 @@ void MapPanels::ButtonRelease(TMAP& map) {
     case ZONE_RUN_BUTTON:
       PlayWave(SndMPClick, 0);
       map.RunMode = map.RunMode ? 0 : 1;
-      if (ViewMan) ViewMan->Speed = HeroSpeed(map.RunMode != 0);
+      if (map.Hero()) map.Hero()->Speed = HeroSpeed(map.RunMode != 0);
       break;
     case ZONE_QUICK_ITEM:
-      UseQuickItem(SelectedQuickItem());
+      UseQuickItem(map, SelectedQuickItem());
       break;
     default:
       break;
@@ -374,13 +374,13 @@ bool MapPanels::RButtonDown(TMAP&, int x, int y) {
   return true;
 }
 
-void MapPanels::RButtonUp(TMAP&, int x, int y) {
+void MapPanels::RButtonUp(TMAP& map, int x, int y) {
   if (!Open) return;
   Open->RButtonUp(x, y);
-  SyncHeroFromRecords();
+  SyncHeroFromRecords(map.Hero());
   const int used = Open->LastUsedItem;
   const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
-  if (rec && rec->CurePoison && ViewMan) ViewMan->PoisonEnd = ViewMan->PoisonRate = 0;
+  if (rec && rec->CurePoison && map.Hero()) map.Hero()->PoisonEnd = map.Hero()->PoisonRate = 0;
   // A panel that asked to close goes at the frame's panel step, never inside its own handler.
 }
 
@@ -400,7 +400,7 @@ void MapPanels::OpenShop(TMAP& map, int shop, int title) {
   map.PanelOpen = 1;
   if (Open->Items && Open->Items->Shop) {
     for (const auto& a : map.Content.Actors) {
-      if (a.get() == ViewMan || a->ID != shop || !a->Anm) continue;
+      if (a.get() == map.Hero() || a->ID != shop || !a->Anm) continue;
       auto keeper = std::make_unique<HumanAnm>(FieldText(a->Anm->Name).c_str());
       keeper->SetAction(a->ActionCode, 7, 0);
       Open->Items->Shop->Keeper = std::move(keeper);

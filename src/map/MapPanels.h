@@ -14,8 +14,8 @@ class TMAP;
 
 class MapPanels {
  public:
-  // The skill icon sheets live as long as the map object.
-  MapPanels();
+  // The skill icon sheets live as long as the map object; the notices are the map's to give.
+  explicit MapPanels(NoticeBar& notices);
   ~MapPanels();
   MapPanels(const MapPanels&) = delete;
   MapPanels& operator=(const MapPanels&) = delete;
@@ -69,7 +69,7 @@ class MapPanels {
   MainPanel Main;
   std::unique_ptr<TPanel> Open;
   // The notices over the main panel (level-ups, a full bag, a failed save, a script's popup).
-  NoticeBar Notices;
+  NoticeBar& Notices;
 
  private:
   void ButtonRelease(TMAP& map);

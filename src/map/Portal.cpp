@@ -31,9 +31,9 @@ void StartPortal(TMAP& map) {
     back = map.Session.Dungeon;
     std::memcpy(back.MapName, map.Header.MapName, sizeof back.MapName);
     back.MapName[sizeof back.MapName - 1] = 0;
-    if (ViewMan) {
-      back.X = static_cast<int32_t>(ViewMan->PosX);
-      back.Y = static_cast<int32_t>(ViewMan->PosY);
+    if (map.Hero()) {
+      back.X = static_cast<int32_t>(map.Hero()->PosX);
+      back.Y = static_cast<int32_t>(map.Hero()->PosY);
     }
     back.HeroIndex = map.Session.HeroIndex;
   } else if (Empty(back)) {
@@ -42,7 +42,7 @@ void StartPortal(TMAP& map) {
   map.SubState = SUB_PORTAL_FADE;
   StartFade(0, 0, 0, 1, kPortalFadeMs);
   for (auto& a : map.Content.Actors) {
-    if (a.get() == ViewMan || a->DataPtr->HP <= 0) continue;
+    if (a.get() == map.Hero() || a->DataPtr->HP <= 0) continue;
     a->FreeType = 0;
     a->Path.clear();
     a->PathIndex = -1;
@@ -65,7 +65,7 @@ void PortalFrame(TMAP& map) {
   TracePortal(SUB_PORTAL_GO);
   std::string name(to.MapName, strnlen(to.MapName, sizeof to.MapName));
   map.ChangeMap(name, to.X & ~31, to.Y & ~31);
-  SyncHeroFromRecords();
+  SyncHeroFromRecords(map.Hero());
   map.SubState = SUB_FREE;
   StartFade(0, 0, 0, 0, kPortalFadeMs);
   TracePortal(SUB_FREE);

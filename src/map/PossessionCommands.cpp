@@ -101,12 +101,12 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
         Within(int64_t{Bag.SkillPoints} + int64_t{sign} * n, -kPointLimit, kPointLimit);
   } else if (const int group = PointGroupOf(word)) {
     GivePoints(group, sign * n);
-    SyncHeroFromRecords();
+    SyncHeroFromRecords(map.Hero());
   } else if (word == "exp") {
     if (sign < 0) return;
     CharInfo.Exp = Within(int64_t{CharInfo.Exp} + n, 0, kValueLimit);
     if (LevelUpCheck()) {
-      SyncHeroFromRecords();
+      SyncHeroFromRecords(map.Hero());
       map.Panels.Notices.Push(kLevelUpMessage, kLevelUpMs);
       TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level));
     }
@@ -123,9 +123,9 @@ void Sub(TMAP& map, TScript& s) {
   AddOrSub(map, s, -1);
 }
 
-void Refill(TMAP&, TScript& s) {
+void Refill(TMAP& map, TScript& s) {
   const std::string word = Lower(Token(s, 1));
-  if (word == "hp" || word == "mp") RefillHero(word == "hp", word == "mp");
+  if (word == "hp" || word == "mp") RefillHero(map.Hero(), word == "hp", word == "mp");
 }
 
 void LoadBoxCommand(TMAP& map, TScript& s) {

@@ -28,7 +28,7 @@ void FreezeScreen(TMAP& map, TScript&) {
 }
 void UnfreezeScreen(TMAP& map, TScript&) {
   map.WorldActive = 1;
-  if (ViewMan) ViewMan->MoveEnd = GetTickCount();
+  if (map.Hero()) map.Hero()->MoveEnd = GetTickCount();
 }
 
 void FadeOut(TMAP& map, TScript& s) {

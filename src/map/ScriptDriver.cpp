@@ -112,11 +112,11 @@ void TalkNow(TMAP& map, int id) {
   char header[48];
   std::snprintf(header, sizeof header, "[MAN %03d %03d]", id, counter);
   const bool started = StartSection(map, path, header);
-  if (ViewMan) {
-    const int d = TakeFaceTo(static_cast<int>(ViewMan->PosX), static_cast<int>(ViewMan->PosY),
+  if (map.Hero()) {
+    const int d = TakeFaceTo(static_cast<int>(map.Hero()->PosX), static_cast<int>(map.Hero()->PosY),
                              static_cast<int>(person->PosX), static_cast<int>(person->PosY));
     if (person->FreeType != BEHAVE_KEEP_FACING) person->Stand(map.DungeonMap, (d + 4) % 8);
-    ViewMan->Stand(map.DungeonMap, d);
+    map.Hero()->Stand(map.DungeonMap, d);
   }
   person->FreeType = -person->FreeType;
   // A person with no section for its counter ends the run at once, and end lets it go again.

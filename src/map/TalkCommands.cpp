@@ -27,13 +27,13 @@ TalkSpeaker Speaker(TMAP& map, int32_t who) {
       sp.Name = r.Name;
       break;
     }
-  const HumanAnm* figure = who == 0 ? ViewMan : map.FindActor(who);
+  const HumanAnm* figure = who == 0 ? map.Hero() : map.FindActor(who);
   if (!figure && !map.Content.Actors.empty()) figure = map.Content.Actors.front().get();
   if (figure) {
     sp.X = figure->PosX;
     sp.Y = figure->PosY;
     if (figure->Anm) sp.AnmName = FieldText(figure->Anm->Name);
-    sp.Action = figure == ViewMan ? figure->ActionCode : static_cast<int32_t>(ACT_TSTAND);
+    sp.Action = figure == map.Hero() ? figure->ActionCode : static_cast<int32_t>(ACT_TSTAND);
   }
   return sp;
 }

@@ -39,7 +39,7 @@ const DoorRec* TMAP::Door(int number) {
 
 bool TMAP::ArrivalCheck() {
   // A box the hero was sent to open; every other pending action is the fighting's.
-  if (ViewMan && ViewMan->DataPtr->AttackID == kAttackOpenBox) return ArriveAtBox(*this);
+  if (Content.Hero && Content.Hero->DataPtr->AttackID == kAttackOpenBox) return ArriveAtBox(*this);
   return Rules && Rules->Arrival(*this);
 }
 
@@ -59,14 +59,15 @@ HumanAnm* TMAP::FindBlocker(HumanAnm& a, int ignore) {
 }
 
 void TMAP::BeginWalk() {
-  if (!ViewMan) return;
-  ViewMan->SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX, MouseY);
-  ViewMan->TurnTo(DungeonMap);
+  if (!Content.Hero) return;
+  Content.Hero->SetTargetView(static_cast<float>(CameraX), static_cast<float>(CameraY), MouseX,
+                              MouseY);
+  Content.Hero->TurnTo(DungeonMap);
   SubState = SUB_TURN;
 }
 
 void TMAP::FindPath() {
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *Content.Hero;
   hero.Stand(DungeonMap, hero.Dir);
   SubState = SUB_FREE;
   const int tx = static_cast<int>(hero.TargetX) / kCellSize,
@@ -91,7 +92,7 @@ void TMAP::FindPath() {
 }
 
 void TMAP::TurnStep() {
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *Content.Hero;
   if (hero.AnmMode != 0) return;
   hero.StartMove();
   SubState = SUB_WALK;
@@ -107,7 +108,7 @@ bool TMAP::StepOntoCell(float nx, float ny) {
   const uint32_t cell = CellAt(static_cast<int>(cx), static_cast<int>(cy));
   const int door = CellDoor(cell), event = CellEvent(cell);
   if (const DoorRec* d = Door(door)) {
-    ViewMan->Stand(DungeonMap, ViewMan->Dir);
+    Content.Hero->Stand(DungeonMap, Content.Hero->Dir);
     LastDoor = door;
     LastDoorCell = HeroCell;
     if (d->Kind == 2) {
@@ -123,15 +124,15 @@ bool TMAP::StepOntoCell(float nx, float ny) {
     return false;
   }
   const bool blocked = !PathFinder.Walkable(static_cast<int>(cx), static_cast<int>(cy));
-  if (blocked && ViewMan->PathIndex == -1) {
+  if (blocked && Content.Hero->PathIndex == -1) {
     FindPath();
     return false;
   }
-  return !blocked || ViewMan->PathIndex != -1;
+  return !blocked || Content.Hero->PathIndex != -1;
 }
 
 void TMAP::HeroStep() {
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *Content.Hero;
   const uint32_t now = GetTickCount();
   if (TickDiff(hero.MoveEnd, now) > 0) {
     hero.PrevX = static_cast<int32_t>(hero.PosX);
@@ -254,9 +255,9 @@ void TMAP::MonsterStep(HumanAnm& a) {
 }
 
 void TMAP::MouseMove(int x, int y) {
-  if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
+  if (Mode != MAPMODE_GAME || !WorldActive || !Content.Hero) return;
   Talk.MouseMove(x, y);
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *Content.Hero;
   const int mx = (CameraX + MouseX) & ~15, my = (CameraY + MouseY) & ~15;
   if (SubState == SUB_WALK && ::LButtonDown && !Panels.Holding()) {
     if (static_cast<float>(mx) == hero.TargetX) return;
@@ -280,7 +281,7 @@ void TMAP::MouseMove(int x, int y) {
 
 void TMAP::LButtonDown(int x, int y) {
   if (Mode == MAPMODE_EDITOR && Editor) return Editor->LButtonDown(x, y);
-  if (Mode != MAPMODE_GAME || !WorldActive || !ViewMan) return;
+  if (Mode != MAPMODE_GAME || !WorldActive || !Content.Hero) return;
   if (Script.State == SCRIPT_TALK) {
     if (SubState == SUB_FREE) Talk.LButtonDown(x, y, GetTickCount());
     return;
@@ -295,7 +296,7 @@ void TMAP::LButtonDown(int x, int y) {
   // Panels, the talk window and combat take their clicks here as they arrive.
   if (SubState == SUB_FREE || SubState == SUB_WALK) {
     PickIndex = -1;
-    CombatStats& hs = *ViewMan->DataPtr;
+    CombatStats& hs = *Content.Hero->DataPtr;
     hs.AttackID = 0;
     if (HoverNpc >= 0) {
       HumanAnm* person = FindActor(HoverNpc);
@@ -303,10 +304,10 @@ void TMAP::LButtonDown(int x, int y) {
         if (Rules) Rules->AttackClick(*this, *person);
         return;
       }
-      if (person &&
-          SquaredDistance(ViewMan->PosX, ViewMan->PosY, person->PosX, person->PosY) <= 14400) {
+      if (person && SquaredDistance(Content.Hero->PosX, Content.Hero->PosY, person->PosX,
+                                    person->PosY) <= 14400) {
         SubState = SUB_FREE;
-        ViewMan->Stand(DungeonMap, ViewMan->Dir);
+        Content.Hero->Stand(DungeonMap, Content.Hero->Dir);
         TalkNow(*this, HoverNpc);
         return;
       }
@@ -326,7 +327,7 @@ void TMAP::LButtonDown(int x, int y) {
 }
 
 void TMAP::HeroFrame() {
-  if (!ViewMan) return;
+  if (!Content.Hero) return;
   if (Rules) Rules->HeroTick(*this);
   if (SubState == SUB_TURN)
     TurnStep();
@@ -335,6 +336,6 @@ void TMAP::HeroFrame() {
   else if (SubState == SUB_DOOR)
     DoorChange();
   else if (Rules)
-    Rules->HeroStep(*this, *ViewMan);
+    Rules->HeroStep(*this, *Content.Hero);
   FollowHero();
 }

@@ -43,7 +43,7 @@ void TMAP::DrawWorld() {
     if (o.Texture && OnScreen(o)) World.Add(&o);
   }
   HoverNpc = -1;
-  for (auto& a : Content.Actors) AddFigure(*a, a.get() == ViewMan, false);
+  for (auto& a : Content.Actors) AddFigure(*a, a.get() == Content.Hero, false);
   HoverBox = -1;
   Loot.HoverFigure = nullptr;
   for (auto& b : Content.Boxes) AddFigure(*b, false, true);

@@ -16,8 +16,8 @@ template <bool Turn>
 void ChangeMapTo(TMAP& map, TScript& s) {
   if (s.Tokens.size() < 2 || !SafeScriptName(s.Tokens[1], Turn ? "map" : "loadmap")) return;
   // A failed change keeps the hero where it stands, facing as before.
-  if (map.ChangeMap(s.Tokens[1], s.Args[0], s.Args[1]) && Turn && ViewMan)
-    ViewMan->SetDir(Direction(s.Args[2]));
+  if (map.ChangeMap(s.Tokens[1], s.Args[0], s.Args[1]) && Turn && map.Hero())
+    map.Hero()->SetDir(Direction(s.Args[2]));
 }
 
 void FaceTo(TMAP& map, TScript& s) {
@@ -69,19 +69,19 @@ void StopBgMusic(TMAP&, TScript&) {
 void StepSnd(TMAP& map, TScript& s) {
   const int32_t kind = s.Args[0];
   if (kind == -1) {
-    map.StepSoundTable = kDefaultStepSounds;
+    map.Play.StepSoundTable = kDefaultStepSounds;
   } else if (kind >= 0 && kind < 8) {
-    map.StepSoundTable[kind] = s.Args[1];
+    map.Play.StepSoundTable[kind] = s.Args[1];
   }
 }
 
 void LoadStepSnd(TMAP& map, TScript&) {
-  map.Steps.Load(map.StepSoundTable);
+  map.Steps.Load(map.Play.StepSoundTable);
 }
 
 void DefStepSnd(TMAP& map, TScript&) {
-  map.StepSoundTable = kDefaultStepSounds;
-  map.Steps.Load(map.StepSoundTable);
+  map.Play.StepSoundTable = kDefaultStepSounds;
+  map.Steps.Load(map.Play.StepSoundTable);
 }
 
 }  // namespace

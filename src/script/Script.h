@@ -78,7 +78,8 @@ bool TestCondition(const TScript& s, int32_t choice);
 constexpr int SCRIPT_IDLE = 0, SCRIPT_RUNNING = 1, SCRIPT_TALK = 3, SCRIPT_FADE = 4,
               SCRIPT_EFFECT = 5, SCRIPT_DELAY = 10;
 // The map's script run: the state of the run, the script it walks, and what the run reads and
-// leaves behind. The map owns it; a new map mode starts with none of the last one's run.
+// leaves behind. The map object is handed it (the shell keeps it from one map mode to the next);
+// a new map object starts it idle.
 class ScriptRun {
  public:
   int State = SCRIPT_IDLE;
@@ -96,6 +97,7 @@ class ScriptRun {
   // The next dead section waiting, if any (taken from the queue).
   bool TakeDeadSection(int* n);
   size_t DeadSectionsWaiting() const { return dead_queue_.size(); }
+  void ClearDeadSections() { dead_queue_.clear(); }
 
  private:
   // Dead sections that fell due while a script ran: each waits for the run to end, so neither the

@@ -323,7 +323,7 @@ TEST_F(ShellTest, StateWritesPositionsThatAreNoNumberAsNull) {
     list->back()->PosY = std::nanf("");
   }
   std::string error;
-  const auto state = ParseJson(GameStateJson(), &error);
+  const auto state = ParseJson(GameStateJson(shell_), &error);
   ASSERT_TRUE(state) << error;
   for (const char* path : {"actors[0].x", "actors[0].y", "boxes[0].x", "boxes[0].y"}) {
     const JsonValue* v = JsonPath(*state, path);
@@ -375,11 +375,12 @@ TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
 // The state dump stays JSON whatever a save holds: a return map read from a damaged save
 // (backslashes, a quote, a Big5 byte cut in half) is written as a string like any other.
 TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
+  const Shell shell;  // no mode yet
   const LocationRec saved = CurrentGame.Return;
   for (const char* name : {"C:\\x\\sv", "a\"b", "T01\xa4"}) {
     std::snprintf(CurrentGame.Return.MapName, sizeof CurrentGame.Return.MapName, "%s", name);
     std::string error;
-    const auto state = ParseJson(GameStateJson(), &error);
+    const auto state = ParseJson(GameStateJson(shell), &error);
     ASSERT_TRUE(state) << name << ": " << error;
     const JsonValue* map = JsonPath(*state, "portal.return_map");
     ASSERT_NE(map, nullptr) << name;

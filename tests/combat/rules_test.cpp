@@ -154,7 +154,7 @@ class CombatActors : public ::testing::Test {
     monster_ = monster.get();
     map_->Content.Actors.push_back(std::move(monster));
     map_->Content.Actors.push_back(std::move(hero));
-    ViewMan = hero_;
+    map_->Content.Hero = hero_;
     saved_ = Data;
     Data.Monsters.assign(1, MonsterRec{});
     Data.Monsters[0].Id = 201;
@@ -166,7 +166,6 @@ class CombatActors : public ::testing::Test {
   void TearDown() override {
     Data = saved_;
     map_.reset();
-    ViewMan = nullptr;
     ReleaseRenderDevice();
     ghWnd = nullptr;
     SetClock(nullptr);
@@ -228,7 +227,7 @@ TEST_F(CombatActors, MissingRowsLeaveAttacksUnusable) {
   }
   s.FireSkillRow = 5;
   EXPECT_FALSE(LoadFireSkill(*monster_)) << "a fire row past the table";
-  EXPECT_FALSE(LoadStrikeNumbers(1, 500)) << "a strike level past the table";
+  EXPECT_FALSE(LoadStrikeNumbers(map_->Hero(), 1, 500)) << "a strike level past the table";
 }
 
 TEST_F(CombatActors, BallsWithoutAimOrSpeedStayFinite) {

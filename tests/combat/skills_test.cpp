@@ -58,7 +58,7 @@ class SkillScene : public ::testing::Test {
     auto& actors = map_->Content.Actors;
     int kept = 0;
     std::erase_if(actors, [&](const std::unique_ptr<HumanAnm>& a) {
-      if (a.get() == ViewMan || !a->DataPtr->IsMonster) return false;
+      if (a.get() == map_->Hero() || !a->DataPtr->IsMonster) return false;
       return kept++ >= monsters;
     });
     ASSERT_EQ(kept >= monsters, true) << "the mine has too few monsters";
@@ -71,8 +71,8 @@ class SkillScene : public ::testing::Test {
         if (open) open_x_ = cx * 32 + 16, open_y_ = cy * 32 + 16;
       }
     ASSERT_NE(open_x_, 0) << "no open ground in the mine";
-    ViewMan->PlaceAt(static_cast<float>(open_x_), static_cast<float>(open_y_));
-    hero_ = ViewMan;
+    map_->Hero()->PlaceAt(static_cast<float>(open_x_), static_cast<float>(open_y_));
+    hero_ = map_->Hero();
     Stats().HP = Stats().MaxHP = 500;
     Stats().MP = Stats().MaxMP = 200;
     int k = 0;
@@ -201,7 +201,7 @@ TEST_F(SkillScene, TheLeftButtonStrikesWithTheRowOfItsSkillsValue) {
     AddSkillLevel(1, 11);
     ASSERT_EQ(SkillList[FindSkill(1)].SkillLevel, 12);
     ASSERT_EQ(SkillList[FindSkill(1)].SkillValue, 6);
-    ASSERT_TRUE(LoadStrikeNumbers(1, 6));
+    ASSERT_TRUE(LoadStrikeNumbers(map_->Hero(), 1, 6));
     const int32_t row6_attack = Stats().Attack;
     Stats().Attack = 0;
     HumanAnm& m = *monsters_[0];

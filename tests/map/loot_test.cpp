@@ -40,7 +40,7 @@ class LootTest : public ::testing::Test {
     InitPackBag();
     map_ = std::make_unique<TMAP>("D01");
     map_->SetupHero();
-    ViewMan->PlaceAt(100, 100);
+    map_->Hero()->PlaceAt(100, 100);
   }
   void TearDown() override {
     map_.reset();

@@ -195,8 +195,8 @@ TEST_F(MapTest, BadMapsLeaveTheCurrentOneLoaded) {
     EXPECT_FALSE(map_->ChangeMap(name, 50, 50)) << name;
     EXPECT_EQ(map_->MapName(), "GOOD") << name;
     EXPECT_EQ(map_->SubState, SUB_FREE) << name;
-    ASSERT_NE(ViewMan, nullptr);
-    EXPECT_EQ(ViewMan->PosX, 100);
+    ASSERT_NE(map_->Hero(), nullptr);
+    EXPECT_EQ(map_->Hero()->PosX, 100);
   }
 }
 
@@ -205,14 +205,14 @@ TEST_F(MapTest, ChangeMapPlacesTheHeroInsideTheMap) {
   Map("t02", "T02", "Big");
   map_ = std::make_unique<TMAP>("t02");
   ASSERT_TRUE(map_->ChangeMap("t02", 5000, 5000));
-  ASSERT_NE(ViewMan, nullptr);
-  EXPECT_EQ(ViewMan->PosX, 800);
-  EXPECT_EQ(ViewMan->PosY, 600);
+  ASSERT_NE(map_->Hero(), nullptr);
+  EXPECT_EQ(map_->Hero()->PosX, 800);
+  EXPECT_EQ(map_->Hero()->PosY, 600);
   EXPECT_EQ(map_->CameraX, 400);
   EXPECT_EQ(map_->CameraY, 300);
-  EXPECT_EQ(ViewMan->ID, 1);
-  EXPECT_EQ(ViewMan->DataPtr->Radius, 48);
-  EXPECT_EQ(ViewMan->DataPtr->HomeW, 1600);
+  EXPECT_EQ(map_->Hero()->ID, 1);
+  EXPECT_EQ(map_->Hero()->DataPtr->Radius, 48);
+  EXPECT_EQ(map_->Hero()->DataPtr->HomeW, 1600);
   EXPECT_EQ(FieldText(map_->Session.Town.MapName), "T02");
   EXPECT_EQ(map_->Session.Town.X, 800);
 }
@@ -233,16 +233,16 @@ TEST_F(MapTest, CameraFollowsTheHeroAndStopsAtTheEdges) {
                {1643, 931, 1243, 581},
                {1644, 932, 1244, 932 - 350}};
   for (const auto& c : cases) {
-    ViewMan->PosX = c.x;
-    ViewMan->PosY = c.y;
+    map_->Hero()->PosX = c.x;
+    map_->Hero()->PosY = c.y;
     map_->FollowHero();
     EXPECT_EQ(map_->CameraX, c.cx) << c.x;
     EXPECT_EQ(map_->CameraY, c.cy) << c.y;
   }
   // A map smaller than the screen gets a negative camera, and the floor is drawn centred.
   ASSERT_TRUE(map_->ChangeMap("small", 300, 200));
-  ViewMan->PosX = 500;
-  ViewMan->PosY = 400;
+  map_->Hero()->PosX = 500;
+  map_->Hero()->PosY = 400;
   map_->FollowHero();
   EXPECT_EQ(map_->CameraX, 640 - 804);
   EXPECT_EQ(map_->CameraY, 480 - 604);
@@ -297,16 +297,16 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   Map("m", "M", "F");
   map_ = std::make_unique<TMAP>("m");
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
-  ViewMan->DataPtr->MaxHP = 50;
-  ViewMan->DataPtr->HP = 3;
+  map_->Hero()->DataPtr->MaxHP = 50;
+  map_->Hero()->DataPtr->HP = 3;
   auto press = [&](uint8_t code, bool down) { host_.Keys().Push(code, down); };
   press(35, true);  // H alone does nothing
   map_->GameKeys();
-  EXPECT_EQ(ViewMan->DataPtr->HP, 3);
+  EXPECT_EQ(map_->Hero()->DataPtr->HP, 3);
   press(29, true);  // Ctrl held, then H
   press(35, true);
   map_->GameKeys();
-  EXPECT_EQ(ViewMan->DataPtr->HP, 50);
+  EXPECT_EQ(map_->Hero()->DataPtr->HP, 50);
   press(29, false);
   press(54, true);
   map_->GameKeys();
@@ -316,7 +316,7 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   press(17, true);  // W: walk
   map_->GameKeys();
   EXPECT_EQ(map_->RunMode, 0);
-  EXPECT_FLOAT_EQ(ViewMan->Speed, HeroSpeed(false));
+  EXPECT_FLOAT_EQ(map_->Hero()->Speed, HeroSpeed(false));
 }
 
 TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
@@ -327,7 +327,7 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   Write("Data/Map/D02.Mif", BuildMif(grid));
   map_ = std::make_unique<TMAP>("d02");
   ASSERT_TRUE(map_->ChangeMap("d02", 100, 100));
-  HumanAnm& hero = *ViewMan;
+  HumanAnm& hero = *map_->Hero();
   // The hero walks into the wall towards a target inside it: it stops, with no path.
   hero.SetTargetPoint(8 * 32 + 10, 100);
   hero.StartMove();
@@ -434,21 +434,21 @@ TEST_F(MapTest, MapChangesAndDoorsKeepTheMapWhole) {
   EXPECT_EQ(map_->DoorTable[3].Kind, 1);
 
   // A change while the hero walks leaves it standing at its new place, aiming nowhere else.
-  ViewMan->SetTargetPoint(400, 400);
-  ViewMan->StartMove();
+  map_->Hero()->SetTargetPoint(400, 400);
+  map_->Hero()->StartMove();
   map_->SubState = SUB_WALK;
   ASSERT_TRUE(map_->ChangeMap("n", 200, 260));
   EXPECT_EQ(map_->SubState, SUB_FREE);
-  EXPECT_FLOAT_EQ(ViewMan->TargetX, 200);
-  EXPECT_FLOAT_EQ(ViewMan->TargetY, 260);
-  EXPECT_EQ(ViewMan->PrevX, 200);
-  EXPECT_EQ(ViewMan->PrevY, 260);
+  EXPECT_FLOAT_EQ(map_->Hero()->TargetX, 200);
+  EXPECT_FLOAT_EQ(map_->Hero()->TargetY, 260);
+  EXPECT_EQ(map_->Hero()->PrevX, 200);
+  EXPECT_EQ(map_->Hero()->PrevY, 260);
   for (int i = 0; i < 30; ++i) {
     clock_.Advance(16);
     map_->HeroFrame();
   }
-  EXPECT_FLOAT_EQ(ViewMan->PosX, 200);
-  EXPECT_FLOAT_EQ(ViewMan->PosY, 260);
+  EXPECT_FLOAT_EQ(map_->Hero()->PosX, 200);
+  EXPECT_FLOAT_EQ(map_->Hero()->PosY, 260);
 }
 
 TEST_F(MapTest, PicturesOnlyInTheArchiveKeepTheirPlaces) {
@@ -479,18 +479,22 @@ TEST_F(MapTest, PicturesOnlyInTheArchiveKeepTheirPlaces) {
 TEST_F(MapTest, ANewMapObjectStartsWithNoScriptAndReleasesAWaitedEffect) {
   Floor("F", 4, 4, 512, 512);
   Map("m", "M", "F");
-  // A run left over from the map mode before (lines after ending) does not go on.
-  map_ = std::make_unique<TMAP>("m");
-  map_->Script.State = SCRIPT_RUNNING;
-  map_ = std::make_unique<TMAP>("m");
+  // A run left over from the map mode before (lines after ending), handed on with what goes
+  // from one map mode to the next, does not go on; nor does a death section it left waiting.
+  PlayState play;
+  play.Script.State = SCRIPT_RUNNING;
+  play.Script.QueueDeadSection(5);
+  map_ = std::make_unique<TMAP>("m", CurrentGame, nullptr, &play);
   EXPECT_EQ(map_->Script.State, SCRIPT_IDLE);
+  EXPECT_EQ(map_->Script.DeadSectionsWaiting(), 0u);
+  EXPECT_EQ(&map_->Script, &play.Script);
+  map_ = std::make_unique<TMAP>("m");
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
   // An effect a script waits for, sharing its animation with a figure, is let go with the map
   // in one safe order (the sanitizer build checks the memory).
   map_->Content.ScriptEffect = std::make_unique<EFFECT_ANM>("Char001");
   map_->Content.ScriptEffect->SetCurAnm(15, 0);
   map_.reset();
-  EXPECT_EQ(ViewMan, nullptr);
   map_ = std::make_unique<TMAP>("m");
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
   map_->Content.ScriptEffect = std::make_unique<EFFECT_ANM>("Char001");

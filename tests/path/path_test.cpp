@@ -107,10 +107,7 @@ TEST(AStar, MatchesTheReferenceOnRandomGrids) {
 class MovementTest : public ::testing::Test {
  protected:
   void SetUp() override { SetClock(&clock_); }
-  void TearDown() override {
-    finder.Setup(nullptr, 0, 0);
-    SetClock(nullptr);
-  }
+  void TearDown() override { SetClock(nullptr); }
   ManualClock clock_{1000};
 };
 

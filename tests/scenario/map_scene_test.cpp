@@ -49,12 +49,12 @@ class TownScene : public ::testing::Test {
   // Pixels of the hero that can be seen with the hero at (x, y): the frame with the hero
   // against the same frame without.
   int HeroPixelsSeen(float x, float y, const std::string& shot = "") {
-    ViewMan->PosX = x;
-    ViewMan->PosY = y;
-    ViewMan->Body.Colour = ViewMan->Shadow.Colour = 0xFFFFFFFFu;
+    map_->Hero()->PosX = x;
+    map_->Hero()->PosY = y;
+    map_->Hero()->Body.Colour = map_->Hero()->Shadow.Colour = 0xFFFFFFFFu;
     const auto with = Frame();
     if (!shot.empty()) WritePng(shot, with.data(), 800, 600, 800, true, nullptr);
-    ViewMan->Body.Colour = ViewMan->Shadow.Colour = 0;
+    map_->Hero()->Body.Colour = map_->Hero()->Shadow.Colour = 0;
     const auto without = Frame();
     int seen = 0;
     for (size_t i = 0; i < with.size(); ++i) seen += with[i] != without[i];
@@ -106,16 +106,16 @@ TEST_F(TownScene, FloorAndObjectsFillTheScreenEverywhere) {
   // Across the whole map, including its corners, no pixel is left at the background colour.
   for (int y = 0; y <= 1920; y += 480)
     for (int x = 0; x <= 2560; x += 640) {
-      ViewMan->PosX = static_cast<float>(x);
-      ViewMan->PosY = static_cast<float>(y);
+      map_->Hero()->PosX = static_cast<float>(x);
+      map_->Hero()->PosY = static_cast<float>(y);
       Frame();  // the window may need a frame to catch up with a jump
       const auto px = Frame();
       int background = 0;
       for (uint32_t p : px) background += p == kBackgroundColour;
       EXPECT_EQ(background, 0) << x << "," << y;
     }
-  ViewMan->PosX = 1344;
-  ViewMan->PosY = 1000;
+  map_->Hero()->PosX = 1344;
+  map_->Hero()->PosY = 1000;
   const auto px = Frame();
   WritePng("map-scene-square.png", px.data(), 800, 600, 800, true, nullptr);
 }
