@@ -19,6 +19,7 @@
 #include "map/MapContent.h"
 #include "map/MapFile.h"
 #include "map/MapPanels.h"
+#include "map/PadPlay.h"
 #include "map/SubState.h"
 #include "map/WorldRules.h"
 #include "platform/Font.h"
@@ -192,6 +193,8 @@ class TMAP {
   int LastDoor = 0, LastDoorCell = 0;
 
   HeldKeys Keys;
+  // Walking in a held direction, the pad's buttons and its target in front.
+  PadPlay Pad;
   Footsteps Steps;
 
   DoorRec DoorTable[kDoorCount];
