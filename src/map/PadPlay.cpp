@@ -30,7 +30,7 @@ constexpr float kSkillReach = 100.f;
 // The item's point is its picture's top left; the hero walks to its middle.
 constexpr int kItemMidX = 37, kItemMidY = 30;
 // The target's mark: a gold arrow pointing down, over a figure's head or over an item.
-constexpr float kMarkOverFigure = 110.f, kMarkOverItem = 36.f, kMarkHalfWidth = 9.f,
+constexpr float kMarkOverFigure = 92.f, kMarkOverItem = 36.f, kMarkHalfWidth = 9.f,
                 kMarkHeight = 14.f;
 constexpr uint32_t kMarkColour = 0xE8FFD040u;
 
