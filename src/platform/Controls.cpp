@@ -8,9 +8,10 @@ namespace platform {
 namespace {
 
 constexpr uint8_t DIK_NONE = kNoKey;
-constexpr int kPadNONE = kNoPadButton;
-#define MERIDIAN_PAD_NUMBER(name, number, sdl) constexpr int kPad##name = number;
-MERIDIAN_PAD_BUTTONS(MERIDIAN_PAD_NUMBER)
+// The table's pad column by name (an enumeration, so that buttons no row names are no unused
+// constants).
+#define MERIDIAN_PAD_NUMBER(name, number, sdl) kPad##name = number,
+enum PadNumber : int { kPadNONE = kNoPadButton, MERIDIAN_PAD_BUTTONS(MERIDIAN_PAD_NUMBER) };
 #undef MERIDIAN_PAD_NUMBER
 
 constexpr std::array<ActionRow, kActionCount> kTable = {{
