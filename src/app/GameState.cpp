@@ -147,6 +147,7 @@ std::string GameStateJson(const ShellModes& shell) {
   else
     j << "  \"editor\": null,\n";
   j << "  \"panel\": " << (map ? map->Panels.OpenType() : -1) << ",\n";
+  j << "  \"pad_target\": " << (map ? map->Pad.StateJson() : std::string("null")) << ",\n";
   if (map) {
     const MainPanel& p = map->Panels.Main;
     j << "  \"panel_status\": {\"pressed\": " << p.PressedButton << ", \"tip_zone\": " << p.TipZone

@@ -44,7 +44,10 @@ const char* UsageText() {
          "  --tick-ms N           headless milliseconds per frame (default 16)\n"
          "  --input FILE          replay input: one 'FRAME event args' a line (move X Y, ldown X "
          "Y,\n"
-         "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C)\n"
+         "                        lup X Y, rdown X Y, rup X Y, wheel D, key CODE down|up, char C,\n"
+         "                        pad BUTTON down|up, axis NAME VALUE with SDL's pad names)\n"
+         "  --virtual-pad         with a window: send --input's pad lines through a virtual\n"
+         "                        game controller attached to SDL (tests the pad's real path)\n"
          "  --replay FILE         play the steps of a replay file (talk to people, take options,\n"
          "                        walk, wait for states); exits 3 naming the step not met\n"
          "  --shot FRAME:FILE.png save the picture after that frame (repeatable)\n"
@@ -134,6 +137,8 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
       o.shots.emplace_back(frame, v.substr(colon + 1));
     } else if (a == "--draw-every-frame") {
       o.draw_every_frame = true;
+    } else if (a == "--virtual-pad") {
+      o.virtual_pad = true;
     } else if (a == "--state") {
       if (!value(v) || v.empty()) return fail("--state needs a file");
       o.state_file = v;

@@ -25,6 +25,8 @@ struct LaunchOptions {
   // Headless: compose every frame's picture, not only those a --shot saves (the game itself
   // plays the same either way; this is how that is checked).
   bool draw_every_frame = false;
+  // With a window: the pad lines of --input go through a virtual game controller.
+  bool virtual_pad = false;
   Start start = Start::kMovies;
   int start_hero = 0;
   // --start map:NAME:X:Y (development): a map and the hero's point on it.

@@ -241,6 +241,7 @@ int WinMain(const LaunchOptions& options) {
     so.scale = settings.scale;
     so.fps = static_cast<int>(options.fps);
     so.screenshot_dir = ScreenshotFolder(env, files);
+    so.virtual_pad = options.virtual_pad;
     so.on_fullscreen = [&](bool fullscreen) {
       settings.fullscreen = fullscreen;
       keep_settings();
@@ -255,6 +256,7 @@ int WinMain(const LaunchOptions& options) {
     }
   }
   ghWnd = window.get();
+  window->Bindings() = settings.controls;
 
   if (!options.trace_file.empty()) {
     std::string error;

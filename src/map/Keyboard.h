@@ -12,3 +12,7 @@ void DInputRelease();
 void FlushKeyboard();
 // Up to `max` waiting events, oldest first; 0 without a keyboard.
 size_t ReadKeyboard(platform::KeyEvent* out, size_t max);
+// The player's bindings (the defaults without a window).
+const platform::Controls& GameControls();
+// The game pad of the window; null without one.
+platform::PadState* GamePad();

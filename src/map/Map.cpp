@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "anim/AStar.h"
 #include "anim/ActionCode.h"
@@ -133,6 +134,7 @@ void TMAP::GameShow() {
   DrawFloor();
   StepSound();
   DrawWorld();
+  Pad.Draw(*this);
   // 8. The hovered target's name box (the main panel).
   Panels.DrawTargetName(*this);
   // 9. The talk window when it is shown.
@@ -165,59 +167,104 @@ void TMAP::StepSound() {
 }
 
 void TMAP::GameKeys() {
-  KeyEvent events[32];
-  const size_t n = ReadKeyboard(events, 32);
-  if (Panels.PanelKeys(events, n)) return;
+  // Keys and pad buttons as the actions they are bound to. The panels' rules are written in the
+  // default keys: each press reaches them as the default key of its action.
+  struct Press {
+    Action action;
+    bool down;
+    KeyEvent raw;  // the key as pressed (code 0 for a pad button)
+  };
+  const Controls& controls = GameControls();
+  KeyEvent keys[32];
+  const size_t key_count = ReadKeyboard(keys, 32);
+  Press presses[32 + PadState::kCapacity];
+  size_t n = 0;
+  for (size_t i = 0; i < key_count; ++i)
+    presses[n++] = {controls.ForKey(keys[i].code), (keys[i].data & 0x80) != 0, keys[i]};
+  PadState* pad = GamePad();
+  PadEvent buttons[PadState::kCapacity];
+  const size_t button_count = pad ? pad->Read(buttons, PadState::kCapacity) : 0;
+  for (size_t i = 0; i < button_count; ++i) {
+    const Action a = controls.ForPad(buttons[i].button);
+    if (a != Action::kNone && !Pad.Button(*this, a, buttons[i].down))
+      presses[n++] = {a, buttons[i].down, {}};
+  }
+  KeyEvent as_default[std::size(presses)];
+  size_t default_count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Pad.WalkKey(presses[i].action, presses[i].down);
+    const uint8_t code = presses[i].raw.code ? controls.AsDefaultKey(presses[i].raw.code)
+                                             : ActionInfo(presses[i].action).key;
+    if (code != kNoKey)
+      as_default[default_count++] = {code, static_cast<uint8_t>(presses[i].down ? 0x80 : 0)};
+  }
+  Pad.Frame(*this, pad);
+  if (Panels.PanelKeys(as_default, default_count)) return;
   for (size_t i = 0; i < n; ++i) {
     // Held keys: a press sets the flag and a release clears it; other releases are ignored.
-    if (Keys.Apply(events[i]) || !(events[i].data & 0x80)) continue;
-    switch (events[i].code) {
-      case DIK_W:
+    if ((presses[i].raw.code && Keys.Apply(presses[i].raw) && presses[i].action == Action::kNone) ||
+        !presses[i].down)
+      continue;
+    const Action action = presses[i].action;
+    switch (action) {
+      case Action::kRunToggle:
         RunMode = RunMode ? 0 : 1;
         if (Content.Hero) Content.Hero->Speed = HeroSpeed(RunMode != 0);
         break;
-      case DIK_H:
+      case Action::kRefillHp:
         if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
           RefillHero(Hero(), true, false);
         }
         break;
-      case DIK_M:
+      case Action::kRefillMp:
         if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
           RefillHero(Hero(), false, true);
         }
         break;
-      case DIK_G:
+      case Action::kAddGold:
         if (Keys.Shift()) {
           PlayWave(SndWarning, 0);
           Bag.Gold += 100;
         }
         break;
-      case DIK_1:
-      case DIK_2:
-      case DIK_3:
-      case DIK_4:
-        Panels.QuickKey(*this, events[i].code - DIK_1);
+      case Action::kQuick1:
+      case Action::kQuick2:
+      case Action::kQuick3:
+      case Action::kQuick4:
+        Panels.QuickKey(*this, static_cast<int>(action) - static_cast<int>(Action::kQuick1));
         break;
-      case DIK_Q:
+      case Action::kQuestLog:
         Panels.OpenPanel(*this, PANEL_QUEST);
         break;
-      case DIK_E:
+      case Action::kBag:
         Panels.OpenPanel(*this, PANEL_ITEM);
         break;
-      case DIK_R:
+      case Action::kSkillPanel:
         Panels.OpenPanel(*this, PANEL_SKILL);
         break;
-      case DIK_T:
+      case Action::kOptions:
         Panels.OpenPanel(*this, PANEL_OPTION);
         break;
-      case DIK_F12:
+      case Action::kLeavePlayTest:
         if (PlayTest) SubState = SUB_TO_TITLE;
         break;
+      case Action::kSkill1:
+      case Action::kSkill2:
+      case Action::kSkill3:
+      case Action::kSkill4:
+      case Action::kSkill5:
+      case Action::kSkill6:
+      case Action::kSkill7:
+      case Action::kSkill8:
+        Panels.SkillKey(static_cast<int>(action) - static_cast<int>(Action::kSkill1));
+        break;
+      case Action::kSkillPrevious:
+      case Action::kSkillNext:
+        Panels.NextSkillKey(action == Action::kSkillNext ? 1 : -1);
+        break;
       default:
-        if (events[i].code >= DIK_F1 && events[i].code <= DIK_F8)
-          Panels.SkillKey(events[i].code - DIK_F1);
         break;
     }
   }

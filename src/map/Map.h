@@ -20,6 +20,7 @@
 #include "map/MapContent.h"
 #include "map/MapFile.h"
 #include "map/MapPanels.h"
+#include "map/PadPlay.h"
 #include "map/SubState.h"
 #include "map/WorldRules.h"
 #include "platform/Font.h"
@@ -203,6 +204,8 @@ class TMAP {
   int LastDoor = 0, LastDoorCell = 0;
 
   HeldKeys Keys;
+  // Walking in a held direction, the pad's buttons and its target in front.
+  PadPlay Pad;
   Footsteps Steps;
   // The path finder over the grid, set up after every load.
   AStar PathFinder;

@@ -296,6 +296,16 @@ void MapPanels::SkillKey(int key) {
   }
 }
 
+void MapPanels::NextSkillKey(int step) {
+  constexpr int kKeys = 8;
+  const int from = std::clamp(Bag.RightSkillKey, 0, kKeys - 1);
+  for (int i = 1; i <= kKeys; ++i) {
+    const int key = ((from + step * i) % kKeys + kKeys) % kKeys;
+    const int skill = Bag.SkillKeys[key].Content;
+    if (skill >= 0 && skill < kSkillCount) return SkillKey(key);
+  }
+}
+
 bool MapPanels::LButtonDown(TMAP& map, int x, int y) {
   if (map.Script.State != SCRIPT_IDLE || !map.Floor.Loaded()) return false;
   // Walking or turning, a click on the panel is the panel's too: it must not become a walk.

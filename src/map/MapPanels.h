@@ -36,6 +36,8 @@ class MapPanels {
   // Keys 1-4: select or use a quick slot. F1-F8: bind a skill hot key to a slot.
   void QuickKey(TMAP& map, int slot);
   void SkillKey(int key);
+  // The pad's shoulders: the next (step 1) or previous (-1) skill key that holds a skill.
+  void NextSkillKey(int step);
 
   // True when the click belongs to the panels (the map must not act on it).
   bool LButtonDown(TMAP& map, int x, int y);

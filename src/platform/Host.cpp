@@ -34,6 +34,21 @@ void Host::SetRunControl(std::unique_ptr<RunControl> run) {
 
 Host::~Host() = default;
 
+void Host::PostMouseButton(MouseButton physical, bool down, int x, int y) {
+  constexpr uint32_t MK_LBUTTON = 0x0001;
+  constexpr uint32_t MK_RBUTTON = 0x0002;
+  switch (controls_.AsDefaultMouse(physical)) {
+    case MouseButton::kLeft:
+      PostMessage({down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0u, MakeLParam(x, y)});
+      break;
+    case MouseButton::kRight:
+      PostMessage({down ? WM_RBUTTONDOWN : WM_RBUTTONUP, down ? MK_RBUTTON : 0u, MakeLParam(x, y)});
+      break;
+    default:
+      break;
+  }
+}
+
 void Host::MessageBox(const std::string& text, const std::string& caption) {
   platform::LogProblem("%s: %s\n", caption.c_str(), text.c_str());
 }

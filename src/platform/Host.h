@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/Keyboard.h"
 #include "platform/Messages.h"
 #include "platform/Mixer.h"
+#include "platform/Pad.h"
 #include "platform/RunControl.h"
 
 namespace platform {
@@ -86,6 +88,18 @@ class Host {
   virtual void MessageBox(const std::string& text, const std::string& caption);
 
   KeyBuffer& Keys() { return keys_; }
+  PadState& Pad() { return pad_; }
+  // The player's bindings of keys, mouse buttons and pad buttons to the game's actions.
+  Controls& Bindings() { return controls_; }
+  const Controls& Bindings() const { return controls_; }
+
+  // A mouse button as the game's messages carry it: the button of the action it is bound to
+  // (nothing for a button bound to none).
+  void PostMouseButton(MouseButton physical, bool down, int x, int y);
+  // A replay's pad line. The window host with a virtual pad attached sends it through the
+  // system's own pad events instead, so that a test drives the real path.
+  virtual void PadButtonInput(PadButton b, bool down) { pad_.Button(b, down); }
+  virtual void PadAxisInput(PadAxis a, int value) { pad_.Axis(a, value); }
 
   // The sound output of this window: the audio device, or (headless) a null output the run
   // advances frame by frame.
@@ -96,6 +110,8 @@ class Host {
  protected:
   MessageQueue queue_;
   KeyBuffer keys_;
+  PadState pad_;
+  Controls controls_;
   RenderDevice* device_ = nullptr;
   std::unique_ptr<RunControl> run_;
   AudioOut* audio_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/InputScript.h"
 
+#include "platform/PadCodes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -98,6 +100,25 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::string_view text,
         return fail("key state must be down or up");
       }
       e.kind = InputEvent::Kind::kKey;
+    } else if (kind == "pad") {
+      if (args != 2) return fail("pad takes BUTTON down|up");
+      const auto button = PadButtonByName(w[2]);
+      if (!button) return fail("unknown pad button \"" + std::string(w[2]) + "\"");
+      e.code = static_cast<int>(*button);
+      if (w[3] == "down") {
+        e.down = true;
+      } else if (w[3] != "up") {
+        return fail("pad button state must be down or up");
+      }
+      e.kind = InputEvent::Kind::kPad;
+    } else if (kind == "axis") {
+      if (args != 2) return fail("axis takes NAME VALUE");
+      const auto axis = PadAxisByName(w[2]);
+      if (!axis) return fail("unknown pad axis \"" + std::string(w[2]) + "\"");
+      e.code = static_cast<int>(*axis);
+      if (!ToInt(w[3], kPadAxisMin, kPadAxisMax, e.x))
+        return fail("bad axis value \"" + std::string(w[3]) + "\" (-32768 to 32767)");
+      e.kind = InputEvent::Kind::kAxis;
     } else if (kind == "char") {
       if (args != 1) return fail("char takes one character");
       if (w[2].size() == 1) {

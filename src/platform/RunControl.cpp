@@ -8,11 +8,6 @@
 #include "platform/RenderDevice.h"
 
 namespace platform {
-namespace {
-constexpr uint32_t MK_LBUTTON = 0x0001;
-constexpr uint32_t MK_RBUTTON = 0x0002;
-}  // namespace
-
 void RunControl::Start(Host& host) {
   Deliver(host);
 }
@@ -27,16 +22,12 @@ void RunControl::Deliver(Host& host) {
         host.PostMessage({WM_MOUSEMOVE, 0, pos});
         break;
       case InputEvent::Kind::kLDown:
-        host.PostMessage({WM_LBUTTONDOWN, MK_LBUTTON, pos});
-        break;
       case InputEvent::Kind::kLUp:
-        host.PostMessage({WM_LBUTTONUP, 0, pos});
+        host.PostMouseButton(MouseButton::kLeft, e.kind == InputEvent::Kind::kLDown, e.x, e.y);
         break;
       case InputEvent::Kind::kRDown:
-        host.PostMessage({WM_RBUTTONDOWN, MK_RBUTTON, pos});
-        break;
       case InputEvent::Kind::kRUp:
-        host.PostMessage({WM_RBUTTONUP, 0, pos});
+        host.PostMouseButton(MouseButton::kRight, e.kind == InputEvent::Kind::kRDown, e.x, e.y);
         break;
       case InputEvent::Kind::kWheel:
         host.PostMessage({WM_MOUSEWHEEL, static_cast<uint32_t>(e.x & 0xFFFF) << 16, 0});
@@ -47,6 +38,12 @@ void RunControl::Deliver(Host& host) {
         break;
       case InputEvent::Kind::kChar:
         host.PostMessage({WM_CHAR, static_cast<uint32_t>(e.code), 0});
+        break;
+      case InputEvent::Kind::kPad:
+        host.PadButtonInput(static_cast<PadButton>(e.code), e.down);
+        break;
+      case InputEvent::Kind::kAxis:
+        host.PadAxisInput(static_cast<PadAxis>(e.code), e.x);
         break;
     }
   }

@@ -18,6 +18,15 @@
 
 namespace platform {
 
+// The pad's numbers are SDL's own.
+#define MERIDIAN_PAD_SAME_BUTTON(name, number, sdl) \
+  static_assert(SDL_CONTROLLER_BUTTON_##sdl == number);
+MERIDIAN_PAD_BUTTONS(MERIDIAN_PAD_SAME_BUTTON)
+#undef MERIDIAN_PAD_SAME_BUTTON
+#define MERIDIAN_PAD_SAME_AXIS(name, number) static_assert(SDL_CONTROLLER_AXIS_##name == number);
+MERIDIAN_PAD_AXES(MERIDIAN_PAD_SAME_AXIS)
+#undef MERIDIAN_PAD_SAME_AXIS
+
 uint8_t DirectInputCode(int sc) {
   switch (sc) {
 #define MERIDIAN_KEY_CASE(name, code, sdl) \
@@ -29,12 +38,6 @@ uint8_t DirectInputCode(int sc) {
       return 0;
   }
 }
-
-namespace {
-constexpr uint32_t MK_LBUTTON = 0x0001;
-constexpr uint32_t MK_RBUTTON = 0x0002;
-
-}  // namespace
 
 class SdlHost::Target final : public PresentTarget {
  public:
@@ -181,6 +184,12 @@ std::unique_ptr<SdlHost> SdlHost::Create(const Options& options,
   auto host = std::unique_ptr<SdlHost>(new SdlHost(window, std::move(instance)));
   host->options_ = options;
   host->fullscreen_ = options.fullscreen;
+  // Without pads the game plays on with the mouse and keys; pads plugged in later announce
+  // themselves as events.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    platform::LogProblem("meridian: no game controllers: %s\n", SDL_GetError());
+  else if (options.virtual_pad)
+    host->AttachVirtualPad();
   return host;
 }
 
@@ -190,6 +199,9 @@ SdlHost::SdlHost(SDL_Window* window, std::unique_ptr<SingleInstance> instance)
 }
 
 SdlHost::~SdlHost() {
+  ClosePad();
+  // SDL_Quit below detaches the virtual pad.
+  if (virtual_pad_) SDL_JoystickClose(virtual_pad_);
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   // The window is the last of SDL the program uses; SDL_Quit also lets go of its D-Bus link.
@@ -260,12 +272,11 @@ void SdlHost::Translate(const SDL_Event& e) {
       MapMouse(e.button.x, e.button.y, x, y);
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       // The window class asks for no double-click messages: every press is a press.
-      if (e.button.button == SDL_BUTTON_LEFT)
-        PostMessage(
-            {down ? WM_LBUTTONDOWN : WM_LBUTTONUP, down ? MK_LBUTTON : 0u, MakeLParam(x, y)});
-      else if (e.button.button == SDL_BUTTON_RIGHT)
-        PostMessage(
-            {down ? WM_RBUTTONDOWN : WM_RBUTTONUP, down ? MK_RBUTTON : 0u, MakeLParam(x, y)});
+      const MouseButton b = e.button.button == SDL_BUTTON_LEFT     ? MouseButton::kLeft
+                            : e.button.button == SDL_BUTTON_RIGHT  ? MouseButton::kRight
+                            : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::kMiddle
+                                                                   : MouseButton::kNone;
+      if (b != MouseButton::kNone) PostMouseButton(b, down, x, y);
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -316,6 +327,26 @@ void SdlHost::Translate(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (!pad_device_) OpenPad(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (e.cdevice.which == pad_instance_) {
+        ClosePad();
+        // Another pad still plugged in takes over.
+        for (int i = 0; i < SDL_NumJoysticks() && !pad_device_; ++i)
+          if (SDL_IsGameController(i)) OpenPad(i);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (e.cbutton.which == pad_instance_ && e.cbutton.button < kPadButtonCount)
+        pad_.Button(static_cast<PadButton>(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.which == pad_instance_ && e.caxis.axis < kPadAxisCount)
+        pad_.Axis(static_cast<PadAxis>(e.caxis.axis), e.caxis.value);
+      break;
     case SDL_TEXTINPUT:
       // Typed text arrives as UTF-8; a code page 950 window delivers Big5 bytes, one WM_CHAR
       // each, and so do we.
@@ -325,6 +356,45 @@ void SdlHost::Translate(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlHost::OpenPad(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(device_index);
+  if (!pad) {
+    platform::LogProblem("meridian: cannot open the game controller: %s\n", SDL_GetError());
+    return;
+  }
+  pad_device_ = pad;
+  pad_instance_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+  const char* name = SDL_GameControllerName(pad);
+  platform::LogProblem("meridian: game controller \"%s\" plays\n", name ? name : "?");
+}
+
+void SdlHost::ClosePad() {
+  if (!pad_device_) return;
+  SDL_GameControllerClose(pad_device_);
+  pad_device_ = nullptr;
+  pad_instance_ = -1;
+  pad_.Release();
+}
+
+void SdlHost::AttachVirtualPad() {
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index >= 0) virtual_pad_ = SDL_JoystickOpen(index);
+  if (!virtual_pad_)
+    platform::LogProblem("meridian: no virtual game controller: %s\n", SDL_GetError());
+}
+
+void SdlHost::PadButtonInput(PadButton b, bool down) {
+  if (!virtual_pad_) return Host::PadButtonInput(b, down);
+  SDL_JoystickSetVirtualButton(virtual_pad_, static_cast<int>(b), down ? 1 : 0);
+}
+
+void SdlHost::PadAxisInput(PadAxis a, int value) {
+  if (!virtual_pad_) return Host::PadAxisInput(a, value);
+  SDL_JoystickSetVirtualAxis(virtual_pad_, static_cast<int>(a), static_cast<Sint16>(value));
 }
 
 void SdlHost::TakeScreenshot(const uint32_t* pixels, int width, int height, int pitch) {

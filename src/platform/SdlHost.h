@@ -14,6 +14,10 @@
 #include "platform/SingleInstance.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
+typedef struct _SDL_GameController SDL_GameController;
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
 union SDL_Event;
 
 namespace platform {
@@ -30,6 +34,9 @@ class SdlHost final : public Host {
     std::filesystem::path screenshot_dir;
     // Told when the player switches between window and full screen.
     std::function<void(bool fullscreen)> on_fullscreen;
+    // A virtual game controller is attached, and a replay's pad lines move it: the pad's
+    // events then come the whole way through SDL, as a real pad's do.
+    bool virtual_pad = false;
   };
   // Null (with the reason in `error`) when SDL's video cannot start or no window can be made.
   static std::unique_ptr<SdlHost> Create(const Options& options,
@@ -48,6 +55,8 @@ class SdlHost final : public Host {
   void MessageBox(const std::string& text, const std::string& caption) override;
 
   std::unique_ptr<AudioOut> OpenAudio(Mixer* mixer) override;
+  void PadButtonInput(PadButton b, bool down) override;
+  void PadAxisInput(PadAxis a, int value) override;
   void ToggleFullscreen();
   bool Fullscreen() const { return fullscreen_; }
 
@@ -56,6 +65,10 @@ class SdlHost final : public Host {
   void Pump();
   void Translate(const SDL_Event& e);
   void MapMouse(int wx, int wy, int& x, int& y) const;
+  // Game controllers come and go while the game runs; the first one plays.
+  void OpenPad(int device_index);
+  void ClosePad();
+  void AttachVirtualPad();
 
   // A screenshot of the picture being shown; the notice goes in the title bar for a while.
   void TakeScreenshot(const uint32_t* pixels, int width, int height, int pitch);
@@ -68,6 +81,9 @@ class SdlHost final : public Host {
   bool shot_wanted_ = false;
   std::chrono::steady_clock::time_point notice_until_{};
   bool minimised_ = false;
+  SDL_GameController* pad_device_ = nullptr;
+  int32_t pad_instance_ = -1;
+  SDL_Joystick* virtual_pad_ = nullptr;
   class Target;
   Target* target_ = nullptr;  // owned by the device
   friend class Target;

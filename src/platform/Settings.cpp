@@ -29,8 +29,11 @@ bool ToInt(std::string_view s, int lo, int hi, int& out) {
 
 }  // namespace
 
-std::optional<Settings> ParseSettings(std::string_view text, std::string* error) {
+std::optional<Settings> ParseSettings(std::string_view text, std::string* error,
+                                      std::vector<std::string>* notes) {
   Settings s;
+  bool in_controls = false;
+  std::vector<std::pair<std::string, std::string>> controls;
   int line_no = 0;
   auto fail = [&](const std::string& why) -> std::optional<Settings> {
     if (error) *error = "line " + std::to_string(line_no) + ": " + why;
@@ -50,6 +53,7 @@ std::optional<Settings> ParseSettings(std::string_view text, std::string* error)
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
     if (line.front() == '[') {
       if (line.back() != ']') return fail("section header without ']'");
+      in_controls = line == "[controls]";
       continue;
     }
     const size_t eq = line.find('=');
@@ -57,7 +61,9 @@ std::optional<Settings> ParseSettings(std::string_view text, std::string* error)
     const std::string_view key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
     if (key.empty()) return fail("no key before '='");
     const std::string shown = PrintableName(value);
-    if (key == "fullscreen") {
+    if (in_controls) {
+      controls.emplace_back(std::string(key), std::string(value));
+    } else if (key == "fullscreen") {
       if (value == "true") {
         s.fullscreen = true;
       } else if (value == "false") {
@@ -83,6 +89,7 @@ std::optional<Settings> ParseSettings(std::string_view text, std::string* error)
     }
     // Other keys belong to newer versions of the game; they are left alone.
   }
+  s.controls = Controls::Parse(controls, notes);
   return s;
 }
 
@@ -94,6 +101,10 @@ std::string FormatSettings(const Settings& s) {
   out += "music_volume = " + std::to_string(s.music_volume) + "\n";
   out += "last_hero = " + std::to_string(s.last_hero) + "\n";
   if (!s.language.empty()) out += "language = " + s.language + "\n";
+  out +=
+      "\n[controls]\n# action = KEY MOUSE PAD (\"-\" for none); actions not listed keep the "
+      "layout's\n";
+  out += s.controls.Format();
   return out;
 }
 
@@ -113,10 +124,19 @@ Settings LoadSettings(const fs::path& path, std::string* problem) {
     return {};
   }
   std::optional<Settings> parsed;
+  std::vector<std::string> notes;
   if (auto bytes = ReadFileBytes(path, &why))
-    parsed = ParseSettings(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
-  if (parsed) return *parsed;
+    parsed =
+        ParseSettings(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                      &why, &notes);
+  if (parsed) {
+    if (problem && !notes.empty()) {
+      *problem = "\"" + path.string() + "\": [controls]: ";
+      for (size_t i = 0; i < notes.size(); ++i)
+        *problem += (i ? "; " : "") + PrintableName(notes[i]);
+    }
+    return *parsed;
+  }
   std::string rewrite_error;
   const bool rewritten = SaveSettings(path, Settings{}, &rewrite_error);
   if (problem)

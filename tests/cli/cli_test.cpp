@@ -441,3 +441,45 @@ TEST_F(Talk, TheEldersChoiceSetsTheQuestAndTheWatchWaitsForTheTalk) {
   EXPECT_LT(answer, dead);
   EXPECT_NE(trace.Find("\"entry\": 40", dead), std::string::npos);
 }
+
+// The pad's lines, replayed headless: the left stick walks the hero in its direction, the
+// action button talks to the person in front, Start and B open and close the options.
+class PadPlay : public Cli {
+ protected:
+  RunResult Play(const std::string& start, const std::string& input, int frames) {
+    const RunResult r =
+        Game().Headless().Start("map:" + start).Frames(frames).Input(input).State().Run();
+    EXPECT_EQ(r.exit, Exited(0)) << r.err;
+    return r;
+  }
+};
+
+TEST_F(PadPlay, TheLeftStickWalksTheHeroItsWayAndLettingGoStops) {
+  // Along the town's open road to the right, the stick held for a second.
+  const RunResult r = Play("T01R01:1344:1536", "5 axis LEFTX 32767\n65 axis LEFTX 0\n", 120);
+  EXPECT_GT(r.state.Number("hero.x"), 1344 + 100) << r.state.Text();
+  EXPECT_NEAR(r.state.Number("hero.y"), 1536, 32);
+  EXPECT_EQ(r.state.Number("hero.dir"), 2);  // facing right
+  EXPECT_EQ(r.state.Number("sub_state"), 0);
+  // Let go, the hero stands where it is: no further on than a walk of the same length.
+  const RunResult longer = Play("T01R01:1344:1536", "5 axis LEFTX 32767\n65 axis LEFTX 0\n", 200);
+  EXPECT_EQ(longer.state.Number("hero.x"), r.state.Number("hero.x"));
+}
+
+TEST_F(PadPlay, TheActionButtonTalksToThePersonInFront) {
+  // Xiaomei stands just above the hero's start; a short push up turns the hero to her.
+  const std::string face_up = "5 axis LEFTY -32767\n8 axis LEFTY 0\n";
+  const RunResult before = Play("T01R01:880:1108", face_up, 20);
+  EXPECT_EQ(before.state.String("pad_target.kind"), "person") << before.state.Text();
+  const RunResult r = Play("T01R01:880:1108", face_up + "20 pad A down\n21 pad A up\n", 40);
+  EXPECT_EQ(r.state.String("talk_window.speaker"), "村民 小梅") << r.state.Text();
+  EXPECT_EQ(r.state.Number("script_state"), 3);
+}
+
+TEST_F(PadPlay, StartOpensTheOptionsAndBClosesThem) {
+  const std::string start = "5 pad START down\n6 pad START up\n";
+  EXPECT_EQ(Play("T01R01:1344:1536", start, 20).state.Number("panel"), 5);
+  EXPECT_EQ(
+      Play("T01R01:1344:1536", start + "10 pad B down\n11 pad B up\n", 20).state.Number("panel"),
+      -1);
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/InputScript.h"
+#include "platform/PadCodes.h"
 
 using namespace platform;
 
@@ -49,10 +50,38 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
       {"1 key 30 pressed", "in.txt:1: key state must be down or up"},
       {"1 char AB", "in.txt:1: bad character"},
       {"-1 move 1 2", "in.txt:1: bad frame number"},
+      {"1 pad A\n", "in.txt:1: pad takes BUTTON down|up"},
+      {"1 move 1 2\n1 pad a down", "in.txt:2: unknown pad button \"a\""},
+      {"1 pad START held", "in.txt:1: pad button state must be down or up"},
+      {"1 axis LEFTZ 5", "in.txt:1: unknown pad axis"},
+      {"1 axis LEFTX 32768", "in.txt:1: bad axis value"},
+      {"1 axis LEFTX -32769", "in.txt:1: bad axis value"},
+      {"1 axis LEFTX", "in.txt:1: axis takes NAME VALUE"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(ParseInputScript(c.text, "in.txt", &error)) << c.text;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << c.text << " -> " << error;
   }
+}
+
+TEST(InputScript, PadLinesUseTheControllerNames) {
+  const char* text =
+      "4 axis LEFTX -32768\n"
+      "4 axis TRIGGERRIGHT 32767\n"
+      "3 pad START down\n"
+      "5 pad DPRIGHT up\n";
+  std::string error;
+  auto events = ParseInputScript(text, "in.txt", &error);
+  ASSERT_TRUE(events) << error;
+  ASSERT_EQ(events->size(), 4u);
+  EXPECT_EQ((*events)[0].kind, InputEvent::Kind::kPad);
+  EXPECT_EQ((*events)[0].code, static_cast<int>(PadButton::kSTART));
+  EXPECT_TRUE((*events)[0].down);
+  EXPECT_EQ((*events)[1].kind, InputEvent::Kind::kAxis);
+  EXPECT_EQ((*events)[1].code, static_cast<int>(PadAxis::kLEFTX));
+  EXPECT_EQ((*events)[1].x, -32768);
+  EXPECT_EQ((*events)[2].code, static_cast<int>(PadAxis::kTRIGGERRIGHT));
+  EXPECT_EQ((*events)[3].code, static_cast<int>(PadButton::kDPRIGHT));
+  EXPECT_FALSE((*events)[3].down);
 }

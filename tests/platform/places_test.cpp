@@ -212,7 +212,7 @@ TEST(Settings, ReadsKeptChoicesAndRejectsDamagedText) {
       "last_hero = 1\nlanguage = en\n",
       nullptr);
   ASSERT_TRUE(read);
-  const Settings expected{false, ScaleMode::kStretch, -300, -1200, 1, "en"};
+  const Settings expected{false, ScaleMode::kStretch, -300, -1200, 1, "en", {}};
   EXPECT_EQ(*read, expected);
   EXPECT_EQ(ParseSettings(FormatSettings(expected), nullptr), expected);
 }
@@ -233,7 +233,7 @@ TEST(Settings, KeptInTheConfigFolderAndADamagedFileIsReplacedByDefaults) {
   EXPECT_FALSE(fs::exists(path));
 
   // A restart sees what was kept, written whole with no temporary left over.
-  const Settings chosen{false, ScaleMode::kInteger, -500, -2000, 1, "zh_CN"};
+  const Settings chosen{false, ScaleMode::kInteger, -500, -2000, 1, "zh_CN", {}};
   std::string error;
   ASSERT_TRUE(SaveSettings(path, chosen, &error)) << error;
   EXPECT_EQ(LoadSettings(path, &problem), chosen);
