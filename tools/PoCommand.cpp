@@ -36,11 +36,12 @@ struct LanguageFont {
   const char* name;
   const char* family;
   const char* package;
+  const char* latin;  // for the Latin letters and signs the face lacks
 };
 constexpr LanguageFont kFonts[] = {
-    {"en", "English", "Liberation Serif", "fonts-liberation2"},
-    {"zh_CN", "简体中文", "AR PL UMing CN", "fonts-arphic-uming"},
-    {"zh_TW", "繁體中文", "AR PL UMing TW", "fonts-arphic-uming"},
+    {"en", "English", "Liberation Serif", "fonts-liberation2", "DejaVu Serif"},
+    {"zh_CN", "简体中文", "AR PL UMing CN", "fonts-arphic-uming", "DejaVu Serif"},
+    {"zh_TW", "繁體中文", "AR PL UMing TW", "fonts-arphic-uming", "DejaVu Serif"},
 };
 
 bool ReadCatalogue(const std::string& path, po::Catalogue* c) {
@@ -124,17 +125,19 @@ int Import(const std::vector<std::string>& a) {
     if (!platform::WriteFileAtomic(out / rel, bytes, &error)) return Fail(kBadInput, error);
     ++written;
   }
-  std::string family = c.HeaderValue("X-Meridian-Font"), package, name = lang;
+  std::string family = c.HeaderValue("X-Meridian-Font"), package, name = lang,
+              latin = "DejaVu Serif";
   for (const auto& f : kFonts)
     if (lang == f.language) {
       if (family.empty()) family = f.family;
       package = f.package;
       name = f.name;
+      latin = f.latin;
     }
   if (family.empty()) family = "DejaVu Sans";
   const std::string manifest = "# A Meridian language pack: read over the game root with --lang " +
                                lang + ".\nLanguage=" + lang + "\nName=" + name +
-                               "\nEncoding=UTF-8\nFont=" + family + "\n" +
+                               "\nEncoding=UTF-8\nFont=" + family + "\nLatinFont=" + latin + "\n" +
                                (package.empty() ? "" : "FontPackage=" + package + "\n");
   if (!WriteText(out / "Pack.ini", manifest)) return kBadInput;
   std::printf("%s: %zu files\n", lang.c_str(), written);

@@ -31,7 +31,8 @@ Canvas Mask() {
 }
 
 // A banner across the width, [top, bottom), faded out at both ends, with its words centred.
-void Banner(Canvas& c, int top, int bottom, platform::FontFace* face, const std::u32string& text) {
+void Banner(Canvas& c, int top, int bottom, platform::FontFace* face, const std::u32string& text,
+            int spacing) {
   const int w = c.Width(), h = bottom - top;
   for (int y = top; y < bottom; ++y)
     for (int x = 0; x < w; ++x) {
@@ -46,7 +47,7 @@ void Banner(Canvas& c, int top, int bottom, platform::FontFace* face, const std:
     }
   if (!face) return;
   int width = 0;
-  for (char32_t ch : text) width += face->GlyphFor(ch).advance + 8;
+  for (char32_t ch : text) width += face->GlyphFor(ch).advance + spacing;
   int pen = w / 2 - width / 2;
   const int base = top + (h - face->Ascent()) / 2 + face->Ascent() - 4;
   for (char32_t ch : text) {
@@ -61,26 +62,29 @@ void Banner(Canvas& c, int top, int bottom, platform::FontFace* face, const std:
         c.Blend(x + 2, y + 2, Hex(0x000000), a * 0.8f);
         c.Blend(x, y, Mix(Hex(0xFFF0C0), Hex(0xC88A2A), t), a);
       }
-    pen += g.advance + 8;
+    pen += g.advance + spacing;
   }
 }
 
-Canvas Menu() {
+Canvas Menu(const PictureWords& words) {
   Canvas c(800, 272);
   platform::FontRequest req;
-  req.family = "AR PL UMing TW";
+  req.family = words.face;
   req.pixel_height = 54;
   req.weight = 700;
+  if (words.latin) req.must_draw = 'A';
   std::unique_ptr<platform::FontFace> face = platform::FontFace::Open(req, nullptr);
-  Banner(c, 44, 146, face.get(), U"回到城鎮");
-  Banner(c, 160, 263, face.get(), U"回到標題");
+  // Characters stand apart; letters only a little.
+  const int spacing = words.latin ? 2 : 8;
+  Banner(c, 44, 146, face.get(), std::u32string(words.to_town), spacing);
+  Banner(c, 160, 263, face.get(), std::u32string(words.to_title), spacing);
   return c;
 }
 
 }  // namespace
 
-std::vector<PanelPicture> DrawDeathArt() {
-  return {Picture("DeadMask.tga", Mask()), Picture("DeadMenu.tga", Menu())};
+std::vector<PanelPicture> DrawDeathArt(const PictureWords& words) {
+  return {Picture("DeadMask.tga", Mask()), Picture("DeadMenu.tga", Menu(words))};
 }
 
 }  // namespace demo

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "art/PanelArt.h"
+#include "art/PictureWords.h"
 
 namespace demo {
 
-std::vector<PanelPicture> DrawDeathArt();
+// With the root's words, or another language's (DeadMenu holds the words).
+std::vector<PanelPicture> DrawDeathArt(const PictureWords& words = kPictureWords[0]);
 
 }  // namespace demo

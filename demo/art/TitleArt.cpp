@@ -378,19 +378,29 @@ std::vector<float> Grow(const std::vector<float>& m, int w, int h, int r, int y0
   return out;
 }
 
-std::unique_ptr<platform::FontFace> Face(int px, int weight) {
+std::unique_ptr<platform::FontFace> Face(int px, int weight,
+                                         std::string_view family = "AR PL UMing TW",
+                                         bool latin = false) {
   platform::FontRequest req;
-  req.family = "AR PL UMing TW";
+  req.family = family;
   req.pixel_height = px;
   req.weight = weight;
+  if (latin) req.must_draw = 'A';
   return platform::FontFace::Open(req, nullptr);
 }
 
-void PaintLogo(Canvas& c) {
+void PaintLogo(Canvas& c, const PictureWords& words) {
   const int w = c.Width(), h = 170;
-  auto big = Face(78, 700), small = Face(30, 400);
+  auto big = Face(78, 700), small = Face(30, 400, words.face, words.latin);
+  const std::u32string subtitle(words.subtitle);
   const auto title = TextMask(w, h, big.get(), U"MERIDIAN", 400, 22, 6);
-  const auto sub = TextMask(w, h, small.get(), U"子 午 線", 400, 112, 0);
+  const auto sub = TextMask(w, h, small.get(), subtitle, 400, 112, words.latin ? 2 : 0);
+  // The rules either side stop short of the subtitle: a line of letters is wider than three
+  // characters.
+  int sub_width = 0;
+  if (small)
+    for (char32_t ch : subtitle) sub_width += small->GlyphFor(ch).advance + (words.latin ? 2 : 0);
+  const float gap = words.latin ? sub_width / 2.0f + 12 : 60.0f;
   std::vector<float> all(title.size());
   for (size_t i = 0; i < all.size(); ++i) all[i] = std::max(title[i], sub[i]);
   const auto outline = Grow(all, w, h, 3, 10, 150);
@@ -414,13 +424,16 @@ void PaintLogo(Canvas& c) {
       if (sub[i] > 0) c.Blend(x, y, Hex(0xF4E6C8), sub[i]);
     }
   // Thin rules either side of the subtitle.
+  const float inner_left = 400 - gap, inner_right = 400 + gap;
+  const float outer_left = inner_left - 90, outer_right = inner_right + 90;
   for (int side = -1; side <= 1; side += 2)
-    Paint(c, side < 0 ? 250 : 460, 126, side < 0 ? 340 : 550, 131, [&](float px, float py) {
-      const float u = side < 0 ? (px - 250) / 90 : (550 - px) / 90;
-      Rgba k = GoldAt(0.3f);
-      k.a = std::clamp(1.2f - std::fabs(py - 128.5f), 0.0f, 1.0f) * Step01(0, 0.6f, u);
-      return k;
-    });
+    Paint(c, static_cast<int>(side < 0 ? outer_left : inner_right), 126,
+          static_cast<int>(side < 0 ? inner_left : outer_right), 131, [&](float px, float py) {
+            const float u = side < 0 ? (px - outer_left) / 90 : (outer_right - px) / 90;
+            Rgba k = GoldAt(0.3f);
+            k.a = std::clamp(1.2f - std::fabs(py - 128.5f), 0.0f, 1.0f) * Step01(0, 0.6f, u);
+            return k;
+          });
 }
 
 // The lacquered bar under the painting, with a socket for each main button.
@@ -544,13 +557,13 @@ void Medallion(Canvas& c, float cx, float cy, bool tick, bool pressed) {
         });
 }
 
-Canvas DrawMain01() {
+Canvas DrawMain01(const PictureWords& words) {
   Canvas c(800, 700);
   PaintSky(c);
   PaintLand(c);
   PaintPagoda(c);
   PaintForeground(c);
-  PaintLogo(c);
+  PaintLogo(c, words);
   PaintBar(c);
   MainButtonCells(c, 1, 603, 179, 633, false);
   MainButtonCells(c, 1, 642, 175, 669, true);
@@ -715,9 +728,9 @@ std::vector<uint32_t> ToOneBitAlpha(const Canvas& c) {
 
 }  // namespace
 
-std::vector<TitlePicture> DrawTitleArt() {
+std::vector<TitlePicture> DrawTitleArt(const PictureWords& words) {
   std::vector<TitlePicture> out;
-  for (auto& [name, canvas] : {std::pair<std::string, Canvas>{"main-01.tga", DrawMain01()},
+  for (auto& [name, canvas] : {std::pair<std::string, Canvas>{"main-01.tga", DrawMain01(words)},
                                std::pair<std::string, Canvas>{"main-02.tga", DrawMain02()}})
     out.push_back({name, canvas.Width(), canvas.Height(), ToOneBitAlpha(canvas)});
   return out;

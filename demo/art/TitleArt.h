@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "art/PictureWords.h"
+
 namespace demo {
 
 struct TitlePicture {
@@ -18,6 +20,7 @@ struct TitlePicture {
   std::vector<uint32_t> argb;
 };
 
-std::vector<TitlePicture> DrawTitleArt();
+// The pictures with the root's words; `words` picks another language's (main-01 holds words).
+std::vector<TitlePicture> DrawTitleArt(const PictureWords& words = kPictureWords[0]);
 
 }  // namespace demo

@@ -71,6 +71,20 @@ int main(int argc, char** argv) {
       out.Write(
           "Data\\Panel\\" + picture.name,
           platform::EncodeTga(picture.argb.data(), picture.width, picture.height, false, true));
+    // A language pack carries its own copy of each picture that holds words, painted from the
+    // same source with its words.
+    for (const demo::PictureWords& words : demo::kPictureWords) {
+      if (words.language.empty()) continue;
+      const std::string folder = "Lang\\" + std::string(words.language) + "\\Data\\Panel\\";
+      for (const auto& picture : demo::DrawTitleArt(words))
+        if (picture.name == "main-01.tga")
+          out.Write(folder + picture.name, platform::EncodeTga(picture.argb.data(), picture.width,
+                                                               picture.height, true, true));
+      for (const auto& picture : demo::DrawDeathArt(words))
+        if (picture.name == "DeadMenu.tga")
+          out.Write(folder + picture.name, platform::EncodeTga(picture.argb.data(), picture.width,
+                                                               picture.height, false, true));
+    }
     // The skill panel's sheets and the skill icons, 16-bit with one bit of alpha.
     for (const auto& picture : demo::DrawSkillArt())
       out.Write("Data\\Panel\\" + picture.name,

@@ -158,20 +158,12 @@ int WinMain(const LaunchOptions& options) {
   }
   // The language: --lang, else the kept choice; the root's own language needs no pack.
   if (!options.lang.empty()) settings.language = options.lang;
-  if (!settings.language.empty() && settings.language != platform::kRootLanguage) {
-    const fs::path folder = platform::PackFolder(files.Root(), settings.language);
+  {
     std::string error;
-    auto text = ReadFileBytes(folder / "Pack.ini", &error);
-    std::optional<platform::LanguagePack> pack;
-    if (text) pack = platform::ParsePackManifest(std::string(text->begin(), text->end()), &error);
-    if (!pack) {
-      Complain("no language pack \"" + settings.language +
-               "\": " + (text ? (folder / "Pack.ini").string() + ": " : std::string()) + error);
+    if (!platform::SelectLanguage(files, settings.language, &error)) {
+      Complain(error);
       if (!options.lang.empty()) return 1;
       settings.language.clear();
-    } else {
-      pack->folder = folder;
-      files.SetLanguagePack(std::move(*pack));
     }
   }
   const Settings loaded = settings;
@@ -350,6 +342,12 @@ int WinMain(const LaunchOptions& options) {
   settings.last_hero = HeroIndex == 1 ? 1 : 0;
   settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
   settings.sound_volume = std::clamp(SoundVolume, -10000, 0);
+  // The title may have chosen another language: kept for the next start.
+  {
+    const std::string chosen = files.Pack().folder.empty() ? "" : files.Pack().language;
+    const std::string kept = settings.language == platform::kRootLanguage ? "" : settings.language;
+    if (chosen != kept) settings.language = chosen.empty() ? platform::kRootLanguage : chosen;
+  }
   if (!(settings == loaded)) keep_settings();
 
   // 9. Everything released, in order.

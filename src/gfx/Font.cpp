@@ -41,7 +41,8 @@ Font* CreateGameFont(int size, int flags) {
     std::strncpy(lf.lfFaceName, GameRoot->Pack().font.c_str(), sizeof lf.lfFaceName - 1);
   }
   Font* f = nullptr;
-  D3DXCreateFontIndirect(pd3dDevice, &lf, &f);
+  const bool pack = GameRoot && GameRoot->Encoding() == platform::TextEncoding::kUtf8;
+  D3DXCreateFontIndirect(pd3dDevice, &lf, &f, pack ? GameRoot->Pack().latin_font : std::string());
   return f;
 }
 

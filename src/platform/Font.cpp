@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Big5.h"
 #include "platform/Log.h"
@@ -10,7 +11,8 @@
 
 namespace platform {
 
-HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font** out) {
+HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font** out,
+                               const std::string& latin_face) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (!device || !desc) return D3DERR_INVALIDCALL;
@@ -19,7 +21,11 @@ HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font*
   std::memcpy(face, desc->lfFaceName, sizeof desc->lfFaceName);
   const bool utf8 = desc->lfCharSet == UTF8_CHARSET;
   req.family = utf8 ? std::string(face) : Big5ToUtf8(face);
-  if (utf8) req.must_draw = 'A';
+  if (utf8) {
+    req.must_draw = 'A';
+    req.fallbacks.assign(std::begin(kMingFamilies), std::end(kMingFamilies));
+    if (!latin_face.empty()) req.fallbacks.push_back(latin_face);
+  }
   // A negative height asks for the character height, a positive one for the cell height.
   req.pixel_height = desc->lfHeight == 0 ? 16 : std::abs(desc->lfHeight);
   req.pixel_width = std::abs(desc->lfWidth);
@@ -85,7 +91,8 @@ const std::vector<TextLine>& Font::Layout(const char* text, int count, const REC
       const Char& prev = chars_[static_cast<size_t>(i - 1)];
       if (c.cp == ' ') {
         brk = i, brk_width = width, brk_next = i + 1;
-      } else if (c.wide || prev.wide) {
+      } else if ((c.wide || prev.wide) && !IsClosing(c.cp)) {
+        // Between Chinese characters, but closing punctuation stays with what it closes.
         if (prev.cp != ' ') brk = i, brk_width = width, brk_next = i;
       }
       if (width + c.advance > max_width && c.cp != ' ') {

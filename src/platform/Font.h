@@ -67,7 +67,8 @@ class Font final : public DeviceResource {
   const LOGFONTA& Description() const { return desc_; }
 
  private:
-  friend HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font** out);
+  friend HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font** out,
+                                        const std::string& latin_face);
   Font(RenderDevice* device, std::unique_ptr<FontFace> face, const LOGFONTA& desc);
 
   struct Char {
@@ -81,7 +82,10 @@ class Font final : public DeviceResource {
   std::vector<TextLine> lines_;
 };
 
-// Fails (the slot stays null) when no usable face exists; says so once on stderr.
-HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font** out);
+// Fails (the slot stays null) when no usable face exists; says so once on stderr. A UTF-8 font
+// draws the characters its face lacks in the Ming face, then in `latin_face` (a pack's face for
+// Latin text, UTF-8) when one is named.
+HRESULT D3DXCreateFontIndirect(RenderDevice* device, const LOGFONTA* desc, Font** out,
+                               const std::string& latin_face = {});
 
 }  // namespace platform

@@ -17,6 +17,9 @@
 
 namespace platform {
 
+const char* const kMingFamilies[4] = {"AR PL UMing TW", "AR PL UMing HK", "Noto Serif CJK TC",
+                                      "Noto Sans CJK TC"};
+
 namespace {
 
 // One font file open in FreeType, shared by every face made from it. The Ming faces are 20 MB
@@ -56,14 +59,16 @@ namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-// Finds a font file for the family; Traditional Chinese Ming faces stand in for a missing one.
-bool FindFont(const std::string& family, uint32_t must_draw, std::string* file, int* index,
-              std::string* found) {
+// Finds a font file for the family; Traditional Chinese Ming faces stand in for a missing one
+// unless the family alone is asked for.
+bool FindFont(const std::string& family, uint32_t must_draw, bool alone, std::string* file,
+              int* index, std::string* found) {
   static std::once_flag init;
   std::call_once(init, [] { FcInit(); });
-  const char* candidates[] = {family.c_str(),      "AR PL UMing TW",   "AR PL UMing HK",
-                              "Noto Serif CJK TC", "Noto Sans CJK TC", "AR PL UKai TW"};
+  const char* candidates[] = {family.c_str(),   kMingFamilies[0], kMingFamilies[1],
+                              kMingFamilies[2], kMingFamilies[3], "AR PL UKai TW"};
   for (const char* name : candidates) {
+    if (alone && name != family.c_str()) break;
     if (!*name) continue;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
@@ -82,9 +87,10 @@ bool FindFont(const std::string& family, uint32_t must_draw, std::string* file, 
     bool named = false;
     for (int k = 0; !named && FcPatternGetString(match, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
       named = FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(name)) == 0;
-    bool ok = named && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-              FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
-              FcCharSetHasChar(chars, name == family.c_str() ? must_draw : 0x7D30);
+    bool ok =
+        named && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
+        (must_draw == 0 || FcCharSetHasChar(chars, name == family.c_str() ? must_draw : 0x7D30));
     if (ok) {
       FcPatternGetInteger(match, FC_INDEX, 0, &idx);
       *file = reinterpret_cast<const char*>(path);
@@ -137,7 +143,7 @@ std::shared_ptr<OpenFontFile> OpenShared(const std::string& path, int index) {
 std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string* error) {
   std::string file, family;
   int index = 0;
-  if (!FindFont(request.family, request.must_draw, &file, &index, &family)) {
+  if (!FindFont(request.family, request.must_draw, false, &file, &index, &family)) {
     if (error)
       *error = "no Traditional Chinese font found for \"" + request.family +
                "\" (install fonts-arphic-uming)";
@@ -162,6 +168,7 @@ std::unique_ptr<FontFace> FontFace::Open(const FontRequest& request, std::string
   }
   f->file_ = file;
   f->family_ = family;
+  f->request_ = request;
   // Heavier than a semibold asks for synthetic emboldening: the Ming faces have one weight.
   f->bold_ = request.weight >= 550;
   f->italic_ = request.italic;
@@ -187,11 +194,44 @@ const Glyph& FontFace::GlyphFor(uint32_t codepoint) {
   return Render(codepoint);
 }
 
+bool FontFace::Has(uint32_t codepoint) const {
+  return FT_Get_Char_Index(impl_->open->face, codepoint) != 0;
+}
+
+FontFace* FontFace::FallbackFor(uint32_t codepoint) {
+  if (!fallbacks_opened_) {
+    fallbacks_opened_ = true;
+    for (const std::string& name : request_.fallbacks) {
+      std::string file, family;
+      int index = 0;
+      std::unique_ptr<FontFace> f;
+      if (FindFont(name, 0, true, &file, &index, &family) && family != family_) {
+        FontRequest req = request_;
+        req.family = family;
+        req.must_draw = 0;
+        req.fallbacks.clear();
+        f = Open(req, nullptr);
+      }
+      fallbacks_.push_back(std::move(f));
+    }
+  }
+  for (auto& f : fallbacks_)
+    if (f && f->Has(codepoint)) return f.get();
+  return nullptr;
+}
+
 const Glyph& FontFace::Render(uint32_t codepoint) {
   FT_Face face = impl_->open->face;
   FT_Activate_Size(impl_->size);
   Glyph g;
   FT_UInt index = FT_Get_Char_Index(face, codepoint);
+  // A character the face lacks is drawn by a face that has it rather than as an empty box; the
+  // glyph's bitmap stays in the fallback's blocks, which live as long as this face.
+  if (index == 0 && codepoint >= ' ' && codepoint != 0xFFFD) {
+    if (FontFace* other = FallbackFor(codepoint))
+      return cache_.emplace(codepoint, other->GlyphFor(codepoint)).first->second;
+    FT_Activate_Size(impl_->size);
+  }
   if (index == 0 && codepoint != 0xFFFD)
     index = FT_Get_Char_Index(face, 0xFFFD);  // the face's own replacement, else its .notdef
   // Embedded bitmaps are used where the face has them: at small sizes the Ming faces carry

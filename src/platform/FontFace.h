@@ -25,7 +25,13 @@ struct FontRequest {
   bool italic = false;
   // A character the face must have: a face that lacks it is passed over for the stand-ins.
   uint32_t must_draw = 0x7D30;  // 細: Traditional Chinese
+  // Families asked in turn for a character the face lacks, before its own replacement box.
+  std::vector<std::string> fallbacks = {};
 };
+
+// The Traditional Chinese Ming faces, best first: what stands in for a missing family, and where
+// a pack's face finds the Chinese characters it lacks.
+extern const char* const kMingFamilies[4];
 
 class FontFace {
  public:
@@ -38,6 +44,8 @@ class FontFace {
   FontFace& operator=(const FontFace&) = delete;
 
   const Glyph& GlyphFor(uint32_t codepoint);
+  // Whether the face itself (not a fallback) has a glyph for the character.
+  bool Has(uint32_t codepoint) const;
   int Ascent() const { return ascent_; }
   int Descent() const { return descent_; }  // positive, below the baseline
   int LineHeight() const { return ascent_ + descent_; }
@@ -49,6 +57,8 @@ class FontFace {
  private:
   FontFace() = default;
   const Glyph& Render(uint32_t codepoint);
+  // The first fallback that has the character, opened at this face's size when first needed.
+  FontFace* FallbackFor(uint32_t codepoint);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
@@ -58,6 +68,9 @@ class FontFace {
   int ascent_ = 0, descent_ = 0, underline_offset_ = 1, underline_thickness_ = 1;
   bool bold_ = false, italic_ = false;
   std::string file_, family_;
+  FontRequest request_;
+  std::vector<std::unique_ptr<FontFace>> fallbacks_;  // null where the family is not installed
+  bool fallbacks_opened_ = false;
 };
 
 }  // namespace platform

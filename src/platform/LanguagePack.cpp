@@ -1,5 +1,9 @@
 #include "platform/LanguagePack.h"
 
+#include <algorithm>
+
+#include "platform/GameFiles.h"
+
 namespace platform {
 
 namespace {
@@ -52,6 +56,8 @@ std::optional<LanguagePack> ParsePackManifest(std::string_view text, std::string
       have_encoding = true;
     } else if (key == "Font") {
       pack.font = value;
+    } else if (key == "LatinFont") {
+      pack.latin_font = value;
     } else if (key == "FontPackage") {
       pack.font_package = value;
     }
@@ -65,6 +71,54 @@ std::optional<LanguagePack> ParsePackManifest(std::string_view text, std::string
 
 std::filesystem::path PackFolder(const std::filesystem::path& root, std::string_view language) {
   return root / "Lang" / std::string(language);
+}
+
+std::vector<LanguagePack> FindPacks(const std::filesystem::path& root) {
+  LanguagePack own;
+  own.language = kRootLanguage;
+  own.name = "繁體中文";
+  own.encoding = TextEncoding::kBig5;
+  own.font = "AR PL UMing TW";
+  std::vector<LanguagePack> packs;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root / "Lang", ec)) {
+    std::string error;
+    auto text = ReadFileBytes(entry.path() / "Pack.ini", &error);
+    if (!text) continue;
+    auto pack = ParsePackManifest(std::string(text->begin(), text->end()), &error);
+    if (!pack || pack->language == kRootLanguage ||
+        pack->language != entry.path().filename().string())
+      continue;
+    pack->folder = entry.path();
+    if (pack->name.empty()) pack->name = pack->language;
+    packs.push_back(std::move(*pack));
+  }
+  // Directory order is the disk's: the choice is offered the same way on every machine.
+  std::sort(packs.begin(), packs.end(),
+            [](const auto& a, const auto& b) { return a.language < b.language; });
+  packs.insert(packs.begin(), std::move(own));
+  return packs;
+}
+
+bool SelectLanguage(GameFiles& files, std::string_view language, std::string* error) {
+  if (language.empty() || language == kRootLanguage) {
+    files.SetLanguagePack({});
+    return true;
+  }
+  const std::filesystem::path folder = PackFolder(files.Root(), language);
+  std::string why;
+  auto text = ReadFileBytes(folder / "Pack.ini", &why);
+  std::optional<LanguagePack> pack;
+  if (text) pack = ParsePackManifest(std::string(text->begin(), text->end()), &why);
+  if (!pack) {
+    if (error)
+      *error = "no language pack \"" + std::string(language) +
+               "\": " + (text ? (folder / "Pack.ini").string() + ": " : std::string()) + why;
+    return false;
+  }
+  pack->folder = folder;
+  files.SetLanguagePack(std::move(*pack));
+  return true;
 }
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 //   Language=en
 //   Name=English
 //   Encoding=UTF-8
-//   Font=DejaVu Serif
+//   Font=Liberation Serif
+//   LatinFont=DejaVu Serif
 //   FontPackage=fonts-dejavu-core
 //
 // The root's own language (zh_TW, Big5) needs no pack.
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/TextBreak.h"
 
@@ -25,6 +27,7 @@ struct LanguagePack {
   TextEncoding encoding = TextEncoding::kUtf8;
   std::string font;          // a fontconfig family, UTF-8
   std::string font_package;  // the Debian package that brings it
+  std::string latin_font;    // drawn where neither the face nor the Ming face has a glyph
   std::filesystem::path folder;
 };
 
@@ -40,5 +43,15 @@ std::optional<LanguagePack> ParsePackManifest(std::string_view text, std::string
 
 // The folder a language's pack lives in: <root>/Lang/<language>.
 std::filesystem::path PackFolder(const std::filesystem::path& root, std::string_view language);
+
+// The languages a root offers, by language name: its own first (no folder), then each pack
+// under Lang/ whose manifest reads.
+std::vector<LanguagePack> FindPacks(const std::filesystem::path& root);
+
+class GameFiles;
+// Reads the language's pack over the root (the root's own language, or "", reads none): what
+// --lang, settings.ini and the title's choice do. False, with the reason, when the pack is
+// missing or its manifest does not read; the files keep their language then.
+bool SelectLanguage(GameFiles& files, std::string_view language, std::string* error);
 
 }  // namespace platform

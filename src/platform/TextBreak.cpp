@@ -27,7 +27,8 @@ size_t Utf8Char(std::string_view text, size_t i, uint32_t* cp) {
   return static_cast<size_t>(len);
 }
 
-// Punctuation that closes a phrase: it never begins a line.
+}  // namespace
+
 bool IsClosing(uint32_t cp) {
   switch (cp) {
     case 0x3001:
@@ -58,8 +59,6 @@ bool IsClosing(uint32_t cp) {
       return false;
   }
 }
-
-}  // namespace
 
 size_t CharBytes(TextEncoding enc, std::string_view text, size_t i, uint32_t* codepoint) {
   uint32_t cp = 0;
@@ -102,6 +101,8 @@ size_t BreakLine(TextEncoding enc, std::string_view text, int columns, size_t ma
   int used = 0;
   size_t space = 0;  // where the last space on the line stands (0: none yet)
   size_t last_start = 0;
+  bool last_narrow = false;  // the last character on the line is a Latin letter or sign
+  size_t word_start = 0;     // where the Latin word the line ends in begins
   while (i < text.size() && text[i] != '\r' && text[i] != '\n') {
     uint32_t cp = 0;
     const size_t n = CharBytes(enc, text, i, &cp);
@@ -112,12 +113,20 @@ size_t BreakLine(TextEncoding enc, std::string_view text, int columns, size_t ma
           *next = i + 1;
           return i;
         }
-        if (space > 0 && cp < 0x1100) {
-          // The word that does not fit moves down whole.
-          *next = space + 1;
+        if (space > 0 && last_start == space) {  // a word would start at the edge
+          *next = i;
           return space;
         }
-        if (IsClosing(cp) && last_start > 0) {
+        // Inside a word, or closing punctuation after one: the word moves down whole (after a
+        // space, or after the Chinese character it follows).
+        const bool in_word = last_narrow && (w == 1 || IsClosing(cp));
+        if (in_word && word_start > 0) {
+          const bool after_space = space > 0 && space + 1 == word_start;
+          *next = word_start;
+          return after_space ? space : word_start;
+        }
+        // Closing punctuation after a Chinese character takes the character down with it.
+        if (!in_word && IsClosing(cp) && last_start > 0) {
           *next = last_start;
           return last_start;
         }
@@ -130,7 +139,9 @@ size_t BreakLine(TextEncoding enc, std::string_view text, int columns, size_t ma
       return i;
     }
     if (cp == ' ') space = i;
+    if (cp != ' ' && w == 1 && !last_narrow) word_start = i;
     last_start = i;
+    last_narrow = cp != ' ' && w == 1;
     used += w;
     i += n;
   }

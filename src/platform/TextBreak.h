@@ -18,12 +18,16 @@ int CodepointColumns(uint32_t codepoint);
 // Columns of a whole text (up to its end, line feeds counting nothing).
 int TextColumns(TextEncoding enc, std::string_view text);
 
+// Punctuation that closes a phrase (Chinese and Latin): it never begins a line.
+bool IsClosing(uint32_t codepoint);
+
 // One line cut from the start of `text`, which ends at a CR or LF or the text's end: at most
 // `columns` columns and `max_bytes` bytes. Returns the bytes that go on the line; *next is where
 // the following line starts. Big5 lines take whole characters as they come (the game's own
 // texts are laid out for it). UTF-8 lines break at the last space when a word would pass the
-// edge (a word longer than the line is cut), and never leave closing punctuation to start the
-// next line.
+// edge (a word longer than the line is cut), between two Chinese characters anywhere, and never
+// leave closing punctuation to start the next line: it takes the character or word before it
+// down with it.
 size_t BreakLine(TextEncoding enc, std::string_view text, int columns, size_t max_bytes,
                  size_t* next);
 

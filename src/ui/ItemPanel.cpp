@@ -13,6 +13,7 @@
 #include "gfx/Draw.h"
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
+#include "platform/GameFiles.h"
 #include "platform/KeyCodes.h"
 #include "ui/MainPanel.h"
 #include "ui/ShopPanel.h"
@@ -112,16 +113,27 @@ ItemIcon PanelIcon(int32_t type_code) {
   return icon;
 }
 
-std::vector<std::string> TooltipLines(const std::string& text) {
+std::vector<std::string> TooltipLines(const std::string& text, platform::TextEncoding enc) {
   std::vector<std::string> lines;
+  auto full = [&] { return static_cast<int>(lines.size()) >= kTipMaxLines; };
   size_t at = 0;
-  while (at <= text.size() && static_cast<int>(lines.size()) < kTipMaxLines) {
+  while (at <= text.size() && !full()) {
     size_t end = text.find('\r', at);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, std::min<size_t>(end - at, kTipLineBytes));
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty() && line.front() == '\n') line.erase(0, 1);
-    lines.push_back(line);
+    std::string_view line = std::string_view(text).substr(at, end - at);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
+    size_t next = 0;
+    if (enc == platform::TextEncoding::kBig5) {
+      lines.emplace_back(
+          line.substr(0, platform::BreakLine(enc, line, kTipLineBytes, kTipLineBytes, &next)));
+    } else {
+      do {
+        const size_t n = platform::BreakLine(enc, line, kTipLineBytes, line.size(), &next);
+        lines.emplace_back(line.substr(0, n));
+        line.remove_prefix(next);
+      } while (!line.empty() && !full());
+    }
     if (end == text.size()) break;
     at = end + 1;
   }
@@ -322,7 +334,8 @@ void ItemPanel::DrawTooltip(uint32_t now) {
   if (!rec || !kit_.Font180) return;
   std::string text = rec->Description;
   if (rec->TypeCode == kPurseType) text += std::to_string(Bag.Gold);
-  const std::vector<std::string> lines = TooltipLines(text);
+  const std::vector<std::string> lines =
+      TooltipLines(text, GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
   const int n = static_cast<int>(lines.size());
   int top = tip_top_;
   if (top + 28 * n > 600) top -= 28 * n;

@@ -12,6 +12,7 @@
 #include "platform/D3DTypes.h"
 #include "platform/Font.h"
 #include "platform/Keyboard.h"
+#include "platform/TextBreak.h"
 #include "platform/Texture.h"
 
 class ShopPanel;
@@ -73,9 +74,11 @@ struct ItemIcon {
   platform::RECT Src{};
 };
 ItemIcon PanelIcon(int32_t type_code);
-// A description cut into tooltip lines: at carriage returns, each at most 24 bytes (a longer
-// one is cut), at most 16 lines.
-std::vector<std::string> TooltipLines(const std::string& text);
+// A description cut into tooltip lines: at carriage returns, at most 16 lines. A Big5 line keeps
+// at most 24 bytes of whole characters (a longer one is cut); a pack's UTF-8 line is wrapped at
+// 24 columns as its language breaks lines, never inside a character.
+std::vector<std::string> TooltipLines(const std::string& text,
+                                      platform::TextEncoding enc = platform::TextEncoding::kBig5);
 // Whether a screen point lies on the item panel's art, on the shop's (`shop`) or on the main
 // panel: a right click there is meant for a panel, never an order to close it.
 bool OnPanels(int x, int y, bool shop);

@@ -6,6 +6,7 @@
 
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "platform/GameFiles.h"
 
 using platform::RECT;
 
@@ -109,12 +110,18 @@ int ExperienceFill(int64_t exp, int64_t next_exp) {
   return static_cast<int>(std::min<int64_t>(exp, next_exp) * 322 / next_exp);
 }
 
-TipBox PlaceTooltip(const std::string& text, int x, int y) {
+TipBox PlaceTooltip(const std::string& text, int x, int y, platform::TextEncoding enc) {
   size_t longest = 0, line = 0;
   int returns = 0;
-  for (const char c : text) {
-    ++line;
-    if (c == '\r') {
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = 0;
+    const size_t n = platform::CharBytes(enc, text, i, &cp);
+    // A UTF-8 character counts its columns, as a Big5 one its bytes.
+    line += enc == platform::TextEncoding::kBig5
+                ? n
+                : static_cast<size_t>(platform::CodepointColumns(cp));
+    i += n;
+    if (cp == '\r') {
       ++returns;
       longest = std::max(longest, line);
       line = 0;
@@ -205,7 +212,8 @@ bool MainPanel::TooltipDue(uint32_t now) const {
 
 void MainPanel::DrawTooltip(platform::Font* font, const std::string& text, int x, int y) {
   if (text.empty()) return;
-  const TipBox b = PlaceTooltip(text, x, y);
+  const TipBox b =
+      PlaceTooltip(text, x, y, GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
   DrawColourBox(static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.width),
                 static_cast<float>(b.height), kTipBack);
   if (!font) return;

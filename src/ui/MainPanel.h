@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Font.h"
+#include "platform/TextBreak.h"
 #include "platform/Texture.h"
 
 // What a point of the panel is (HitMainPanel).
@@ -67,11 +68,13 @@ float ManaOrbAngle(int mana, int max_mana);
 int ExperienceFill(int64_t exp, int64_t next_exp);
 
 // Where the tooltip box of a text anchored at (x, y) goes: moved left by its width when it would
-// pass x = 799, up by its height when it would pass y = 599.
+// pass x = 799, up by its height when it would pass y = 599. Its width counts a line's bytes,
+// or a pack's UTF-8 line's columns.
 struct TipBox {
   int x, y, width, height;
 };
-TipBox PlaceTooltip(const std::string& text, int x, int y);
+TipBox PlaceTooltip(const std::string& text, int x, int y,
+                    platform::TextEncoding enc = platform::TextEncoding::kBig5);
 // The anchor of a zone's tooltip: its table point or, for the three value zones, the mouse.
 PanelPoint TooltipAnchor(int zone, int mouse_x, int mouse_y);
 // The message number of a button zone's tooltip (0 for other zones).

@@ -8,6 +8,7 @@
 #include "gfx/Draw.h"
 #include "gfx/Texture.h"
 #include "platform/Big5.h"
+#include "platform/GameFiles.h"
 
 using platform::RECT;
 
@@ -30,7 +31,7 @@ std::string MessageOr1000(int number) {
 }  // namespace
 
 QuestPage BuildQuestPage(const int32_t* log, int count, int first,
-                         const std::function<std::string(int)>& text) {
+                         const std::function<std::string(int)>& text, platform::TextEncoding enc) {
   QuestPage page;
   int line = 0;
   for (int e = std::max(first, 0); e < count && line < kQuestLines; ++e) {
@@ -38,6 +39,18 @@ QuestPage BuildQuestPage(const int32_t* log, int count, int first,
     size_t at = 0;
     while (at < s.size()) {
       if (line >= kQuestLines) return page;
+      if (enc == platform::TextEncoding::kUtf8) {
+        size_t next = 0;
+        const std::string_view rest = std::string_view(s).substr(at);
+        const size_t n = platform::BreakLine(enc, rest, kQuestLineBytes, rest.size(), &next);
+        page[static_cast<size_t>(line)] = rest.substr(0, n);
+        at += next;
+        // A line break in the entry starts the next line.
+        if (at < s.size() && s[at] == '\r') ++at;
+        if (at < s.size() && s[at] == '\n') ++at;
+        if (at < s.size()) ++line;
+        continue;
+      }
       size_t end = at;
       while (end < s.size()) {
         const auto c = static_cast<uint8_t>(s[end]);
@@ -73,7 +86,8 @@ void QuestPanel::Open() {
 }
 
 void QuestPanel::Rebuild() {
-  Page = BuildQuestPage(Bag.QuestLog, Count(), First, MessageOr1000);
+  Page = BuildQuestPage(Bag.QuestLog, Count(), First, MessageOr1000,
+                        GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
 }
 
 void QuestPanel::SetFirst(int first) {

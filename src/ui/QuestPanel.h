@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Font.h"
+#include "platform/TextBreak.h"
 #include "platform/Texture.h"
 
 constexpr int kQuestLines = 14;
@@ -15,9 +16,11 @@ using QuestPage = std::array<std::string, kQuestLines>;
 
 // The page from entry `first` on: each entry's text (message 1000 when it has none) in lines of
 // at most 30 bytes, a blank line between entries. A Big5 character is never split: a line ends
-// before a lead byte whose trail would not fit.
+// before a lead byte whose trail would not fit. A pack's UTF-8 entry is cut into lines of 30
+// columns as its language breaks them.
 QuestPage BuildQuestPage(const int32_t* log, int count, int first,
-                         const std::function<std::string(int)>& text);
+                         const std::function<std::string(int)>& text,
+                         platform::TextEncoding enc = platform::TextEncoding::kBig5);
 
 enum QuestControl : int { QUEST_NONE = 0, QUEST_THUMB = 1, QUEST_UP = 2, QUEST_DOWN = 3 };
 

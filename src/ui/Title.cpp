@@ -8,10 +8,13 @@
 #include "audio/SoundBank.h"
 #include "data/Messages.h"
 #include "gfx/Cursor.h"
+#include "gfx/Device.h"
 #include "gfx/Draw.h"
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
 #include "platform/Clock.h"
+#include "platform/GameFiles.h"
+#include "platform/Log.h"
 #include "platform/Mouse.h"
 
 using namespace platform;
@@ -45,16 +48,27 @@ void Label(Font* font, const std::string& text, RECT r, uint32_t format, uint32_
 }  // namespace
 
 TTitle::TTitle() {
-  LoadTexture(&ArtA, "Data\\Panel\\main-01.tga", D3DFMT_A1R5G5B5);
-  LoadTexture(&ArtB, "Data\\Panel\\main-02.tga", D3DFMT_A1R5G5B5);
-  SmallFont = CreateGameFont(160, kFontFlags);
-  LargeFont = CreateGameFont(180, kFontFlags);
   for (int i = 0; i < 2; ++i) {
     Figures[i] = std::make_unique<HumanAnm>(i == 0 ? "SelCha001" : "SelCha002");
     Figures[i]->Stand(1, 0);
   }
-  static_assert(std::size(kMessageNumbers) == kTextCount);
-  for (int i = 0; i < kTextCount; ++i) Texts[i] = WholeBig5(Message.Get(kMessageNumbers[i]));
+  if (GameRoot) {
+    const platform::LanguagePack& pack = GameRoot->Pack();
+    Languages = LanguageRow(FindPacks(GameRoot->Root()),
+                            pack.folder.empty() ? std::string() : pack.language);
+  }
+  if (pd3dDevice)
+    for (int i = 0; i < Languages.Count(); ++i) {
+      LOGFONTA lf;
+      MakeLogFont(&lf, nullptr, 0, 160, kFontFlags);
+      lf.lfCharSet = UTF8_CHARSET;
+      const std::string& face = Languages.Choice(i).font;
+      face.copy(lf.lfFaceName, sizeof lf.lfFaceName - 1);
+      Font* f = nullptr;
+      D3DXCreateFontIndirect(pd3dDevice, &lf, &f, Languages.Choice(i).latin_font);
+      LanguageFonts.push_back(f);
+    }
+  LoadLanguage();
   for (int n = 1; n <= 2; ++n) {
     Slots[n - 1] = ReadHeroSlot(n);
     Menu.CanContinue[n - 1] = Slots[n - 1].can_continue;
@@ -72,6 +86,26 @@ TTitle::TTitle() {
 }
 
 TTitle::~TTitle() {
+  ReleaseLanguage();
+  for (Font*& f : LanguageFonts) ReleaseFont(&f);
+}
+
+void TTitle::LoadLanguage() {
+  LoadTexture(&ArtA, "Data\\Panel\\main-01.tga", D3DFMT_A1R5G5B5);
+  LoadTexture(&ArtB, "Data\\Panel\\main-02.tga", D3DFMT_A1R5G5B5);
+  SmallFont = CreateGameFont(160, kFontFlags);
+  LargeFont = CreateGameFont(180, kFontFlags);
+  static_assert(std::size(kMessageNumbers) == kTextCount);
+  // A pack's texts are whole UTF-8 characters already; reading them as Big5 pairs would cut the
+  // last byte of a text of odd length.
+  const bool utf8 = GameRoot && GameRoot->Encoding() == TextEncoding::kUtf8;
+  for (int i = 0; i < kTextCount; ++i) {
+    const char* text = Message.Get(kMessageNumbers[i]);
+    Texts[i] = utf8 ? std::string(text) : WholeBig5(text);
+  }
+}
+
+void TTitle::ReleaseLanguage() {
   ReleaseTexture(&ArtA);
   ReleaseTexture(&ArtB);
   ReleaseFont(&SmallFont);
@@ -81,11 +115,57 @@ TTitle::~TTitle() {
 void TTitle::OnLostDevice() {
   if (SmallFont) SmallFont->OnLostDevice();
   if (LargeFont) LargeFont->OnLostDevice();
+  for (Font* f : LanguageFonts)
+    if (f) f->OnLostDevice();
 }
 
 void TTitle::OnResetDevice() {
   if (SmallFont) SmallFont->OnResetDevice();
   if (LargeFont) LargeFont->OnResetDevice();
+  for (Font* f : LanguageFonts)
+    if (f) f->OnResetDevice();
+}
+
+bool TTitle::LanguageClick(int x, int y, bool release) {
+  if (Menu.Screen != kMainMenu || Menu.Dialog != kNoDialog || Menu.Pressed != kNoButton ||
+      !GameRoot)
+    return false;
+  const int at = Languages.At(x, y);
+  if (at < 0) return false;
+  if (!release) return true;
+  const std::string language = Languages.Select(at);
+  if (language.empty()) return true;
+  PlayWave(SndClick, 0);
+  // As --lang does at start: the pack read over the root, then what the title shows read again.
+  std::string error;
+  if (!SelectLanguage(*GameRoot, language, &error)) {
+    LogProblem("meridian: %s\n", error.c_str());
+    return true;
+  }
+  ReleaseLanguage();
+  OpenMessages();
+  LoadLanguage();
+  return true;
+}
+
+void TTitle::DrawLanguages() {
+  if (Menu.Screen != kMainMenu || Languages.At(Languages.BoxOf(0).left, kLanguageTop) < 0) return;
+  for (int i = 0; i < Languages.Count(); ++i) {
+    const RECT box = Languages.BoxOf(i);
+    const bool current = i == Languages.Current();
+    const bool hover =
+        box.left <= MouseX && MouseX < box.right && box.top <= MouseY && MouseY < box.bottom;
+    if (current)
+      DrawColourBox(static_cast<float>(box.left), static_cast<float>(box.top),
+                    static_cast<float>(box.right - box.left),
+                    static_cast<float>(box.bottom - box.top), kSummaryBack);
+    DrawShadowText(LanguageFonts[static_cast<size_t>(i)], Languages.Choice(i).name.c_str(), box,
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE,
+                   current ? kGold
+                   : hover ? kYellow
+                           : kDimGold,
+                   0xFF000000u);
+  }
 }
 
 void TTitle::React(const Reaction& r) {
@@ -102,10 +182,12 @@ void TTitle::React(const Reaction& r) {
 }
 
 void TTitle::LButtonDown(int x, int y) {
+  if (LanguageClick(x, y, false)) return;
   React(Menu.LButtonDown(x, y, GetTickCount()));
 }
 
 void TTitle::LButtonUp(int x, int y) {
+  if (LanguageClick(x, y, true)) return;
   React(Menu.LButtonUp(x, y, GetTickCount()));
 }
 
@@ -120,6 +202,7 @@ void TTitle::Show() {
   const RECT bar = Cell(0, 506, 799, 599);
   DrawSprite(0, 506, ArtA, &bar, 0xFFFFFFFFu);
   DrawMainButtons();
+  DrawLanguages();
   if (Menu.Screen == kContinueWindow && Menu.Dialog == kNoDialog) DrawSummary();
 }
 

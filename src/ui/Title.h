@@ -5,10 +5,12 @@
 // chosen hero; the shell reads them after each left button release.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Font.h"
 #include "platform/Texture.h"
 #include "ui/HeroSlot.h"
+#include "ui/LanguageRow.h"
 #include "ui/TitleMenu.h"
 
 class HumanAnm;
@@ -32,6 +34,7 @@ class TTitle {
 
   title::TitleMenu Menu;
   HeroSlot Slots[2];
+  title::LanguageRow Languages;
 
  private:
   // Text slots, in the order the screen reads them.
@@ -50,6 +53,12 @@ class TTitle {
     kTextCount
   };
 
+  // The texts, pictures and fonts of the language the run reads; let go before another is read.
+  void LoadLanguage();
+  void ReleaseLanguage();
+  // A press on the language row in the main menu: true when it was one (and it is taken).
+  bool LanguageClick(int x, int y, bool release);
+  void DrawLanguages();
   void React(const title::Reaction& r);
   void DrawMainButtons();
   void DrawWindow(const title::WindowView& view);
@@ -63,4 +72,5 @@ class TTitle {
   std::unique_ptr<HumanAnm> Figures[2];
   std::string Texts[kTextCount];
   std::string SummaryShown[2];
+  std::vector<platform::Font*> LanguageFonts;  // each language's name in its own face
 };

@@ -91,6 +91,31 @@ TEST(FontFace, FacesOfOneFileKeepTheirOwnSizes) {
       EXPECT_EQ(shape(both[i]->GlyphFor(chars[k])), alone[i][k]) << "face " << i << ", " << k;
 }
 
+// A pack's Latin face draws the Chinese characters it lacks in the Ming face, and the signs
+// neither has in the Latin face named last, never as the face's empty box.
+TEST(FontFace, MissingGlyphsComeFromTheFallbacks) {
+  auto shape = [](const Glyph& g) {
+    return std::vector<uint8_t>(g.alpha, g.alpha + size_t{g.width} * g.height);
+  };
+  FontRequest latin{"Liberation Serif", 16, 0, 400, false, 'A', {}};
+  auto plain = FontFace::Open(latin, nullptr);
+  auto ming = FontFace::Open({"", 16, 0, 400, false}, nullptr);
+  if (!plain || !ming || plain->FamilyName() != "Liberation Serif")
+    GTEST_SKIP() << "fonts-liberation2 or a Ming face not installed";
+  latin.fallbacks = {kMingFamilies[0], kMingFamilies[1], "DejaVu Sans"};
+  auto face = FontFace::Open(latin, nullptr);
+  ASSERT_TRUE(face);
+  ASSERT_FALSE(face->Has(0x4E00));
+  const Glyph& han = face->GlyphFor(0x4E00);  // 一
+  EXPECT_EQ(shape(han), shape(ming->GlyphFor(0x4E00)));
+  EXPECT_NE(shape(han), shape(plain->GlyphFor(0x4E00)));
+  EXPECT_EQ(shape(face->GlyphFor('A')), shape(plain->GlyphFor('A')));
+  // ☯ is in neither Liberation Serif nor the Ming face, but in DejaVu Sans.
+  if (!ming->Has(0x262F)) {
+    EXPECT_NE(shape(face->GlyphFor(0x262F)), shape(plain->GlyphFor(0x262F)));
+  }
+}
+
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,6 +154,16 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndKeepsWordsWhole) {
   EXPECT_EQ(lines.size(), 2u);
   lines = font_->Layout("ab\ncd", -1, RECT{0, 0, 400, 100}, DT_SINGLELINE);
   EXPECT_EQ(lines.size(), 1u);
+}
+
+// Closing punctuation never starts a wrapped line: the character it closes goes down with it.
+TEST_F(TextTest, ClosingPunctuationStaysWithWhatItCloses) {
+  const int adv = font_->Face().GlyphFor(0x4E00).advance;
+  const std::string han = Utf8ToBig5("一二三，四");
+  const auto& lines = font_->Layout(han.c_str(), -1, RECT{0, 0, 3 * adv, 100}, DT_WORDBREAK);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].end, 2);    // 一二
+  EXPECT_EQ(lines[1].begin, 2);  // 三，四
 }
 
 TEST_F(TextTest, AlignmentInTheRectangle) {

@@ -182,6 +182,11 @@ TEST(TextBreak, LinesBreakAsEachLanguageReads) {
       {TextEncoding::kUtf8, "陈伯：年轻人，舊", 13, "陈伯：年轻", "人，舊"},
       {TextEncoding::kUtf8, "陈伯：年轻人，舊", 14, "陈伯：年轻人，", "舊"},
       {TextEncoding::kUtf8, "短\r\n下一行", 10, "短", "\r\n下一行"},
+      // Closing punctuation after a word takes the whole word down, not its last letter.
+      {TextEncoding::kUtf8, "so wait… go", 8, "so", "wait… go"},
+      {TextEncoding::kUtf8, "他说：好啊。", 10, "他说：好", "啊。"},
+      // A Latin word after a Chinese character moves down whole too.
+      {TextEncoding::kUtf8, "去找陈伯Chen", 10, "去找陈伯", "Chen"},
   };
   for (const Case& c : cases) {
     const std::string_view text = c.text;

@@ -52,6 +52,26 @@ TEST(ItemPanelRules, TooltipLinesAreCutAt24BytesAndSixteenLines) {
   EXPECT_EQ(TooltipLines(many).size(), 16u);
 }
 
+// A pack's UTF-8 descriptions are wrapped at 24 columns without losing a word or splitting a
+// character; Big5 lines are still cut, but never inside a character.
+TEST(ItemPanelRules, TooltipLinesKeepWholeCharactersAndWords) {
+  using platform::TextEncoding;
+  struct Case {
+    TextEncoding enc;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {TextEncoding::kUtf8,
+       "A plain iron sword, good for a beginner\rAttack +5",
+       {"A plain iron sword, good", "for a beginner", "Attack +5"}},
+      {TextEncoding::kUtf8,
+       "+5 精铁长剑：锋利的长剑，适合新手",
+       {"+5 精铁长剑：锋利的长", "剑，适合新手"}},
+      {TextEncoding::kBig5, std::string(23, 'a') + "\xAA\xF8", {std::string(23, 'a')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TooltipLines(c.text, c.enc), c.lines) << c.text;
+}
+
 class LandingTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -100,6 +100,9 @@ TEST(MainPanelTooltip, BoxSizeAndFlipsAtTheEdges) {
     EXPECT_EQ(b.width, c.box.width) << c.text;
     EXPECT_EQ(b.height, c.box.height) << c.text;
   }
+  // A pack's line counts columns: three Chinese characters are six, as in Big5.
+  EXPECT_EQ(PlaceTooltip("长剑刃", 100, 100, platform::TextEncoding::kUtf8).width,
+            PlaceTooltip("\xAA\xF8\xBC\x43\xA4\x62", 100, 100).width);
   EXPECT_EQ(TooltipMessage(TIP_SKILL_BUTTON), 9999920);
   EXPECT_EQ(TooltipMessage(TIP_OPTION_BUTTON), 9999925);
   EXPECT_EQ(TooltipMessage(TIP_EXPERIENCE), 9999928);
@@ -126,6 +129,23 @@ TEST(QuestPage, LinesBlankLinesAndWholeCharacters) {
   const int32_t many[] = {0, 0, 0, 0, 0, 0};
   const QuestPage full = BuildQuestPage(many, 6, 0, text);
   EXPECT_EQ(full[13], std::string(30, 'a'));
+}
+
+// A pack's entries: Chinese in UTF-8 is cut between characters at 30 columns (fifteen
+// characters), English at the last space; a line break in an entry starts a new line.
+TEST(QuestPage, PackLinesBreakAsTheirLanguage) {
+  const std::vector<std::string> texts = {
+      "+把铁剑交给村口的陈伯，他会告诉你下一步该往哪里去。",
+      "Take the iron sword to old Chen at the village gate.\rHe knows the way.",
+  };
+  auto text = [&](int id) { return texts[static_cast<size_t>(id)]; };
+  const int32_t log[] = {0, 1};
+  const QuestPage page = BuildQuestPage(log, 2, 0, text, platform::TextEncoding::kUtf8);
+  EXPECT_EQ(page[0], "+把铁剑交给村口的陈伯，他会告");
+  EXPECT_EQ(page[1], "诉你下一步该往哪里去。");
+  EXPECT_EQ(page[3], "Take the iron sword to old");
+  EXPECT_EQ(page[4], "Chen at the village gate.");
+  EXPECT_EQ(page[5], "He knows the way.");
 }
 
 TEST(OptionBars, LevelsVolumesAndPresses) {

@@ -10,6 +10,7 @@
 
 #include "platform/GameFiles.h"
 #include "ui/HeroSlot.h"
+#include "ui/LanguageRow.h"
 #include "ui/TitleMenu.h"
 
 namespace fs = std::filesystem;
@@ -405,6 +406,46 @@ TEST_F(HeroSlots, OnlyWholeFilesCanBeContinued) {
     // Hero 1's files are another hero's business.
     EXPECT_FALSE(ReadHeroSlot(1).has_files) << c.name;
   }
+}
+
+// The languages a root offers: its own first, then the packs whose manifest reads, by name; a
+// click selects another language once, and a root with no packs shows no row.
+TEST(LanguageRow, OffersTheRootAndItsPacksAndSelectsByClick) {
+  const fs::path root = fs::path(testing::TempDir()) / "language_row";
+  fs::remove_all(root);
+  auto pack = [&](const std::string& folder, const std::string& manifest) {
+    fs::create_directories(root / "Lang" / folder);
+    std::ofstream(root / "Lang" / folder / "Pack.ini") << manifest;
+  };
+  EXPECT_EQ(LanguageRow(platform::FindPacks(root), "").At(760, 20), -1);
+  pack("zh_CN", "Language=zh_CN\nName=简体中文\nEncoding=UTF-8\nFont=AR PL UMing CN\n");
+  pack("en", "Language=en\nName=English\nEncoding=UTF-8\nFont=Liberation Serif\n");
+  pack("fr", "Language=fr\nName=Français\n");                    // no encoding: not offered
+  pack("de", "Language=nl\nName=Nederlands\nEncoding=UTF-8\n");  // not its folder's language
+  LanguageRow row(platform::FindPacks(root), "en");
+  ASSERT_EQ(row.Count(), 3);
+  EXPECT_EQ(row.Choice(0).language, "zh_TW");
+  EXPECT_EQ(row.Choice(1).language, "en");
+  EXPECT_EQ(row.Choice(2).name, "简体中文");
+  EXPECT_EQ(row.Current(), 1);
+  struct Click {
+    int x, y;
+    int at;
+    const char* selects;
+  } clicks[] = {
+      {kLanguageRight - 1, kLanguageTop + 5, 2, "zh_CN"},
+      {kLanguageRight - 1, kLanguageTop + 5, 2, ""},  // already the current one
+      {kLanguageRight - 3 * kLanguageWidth, kLanguageTop, 0, "zh_TW"},
+      {kLanguageRight, kLanguageTop + 5, -1, ""},
+      {kLanguageRight - 1, kLanguageTop + kLanguageHeight, -1, ""},
+  };
+  for (const Click& c : clicks) {
+    const int at = row.At(c.x, c.y);
+    EXPECT_EQ(at, c.at) << c.x << "," << c.y;
+    EXPECT_EQ(row.Select(at), c.selects) << c.x << "," << c.y;
+  }
+  EXPECT_EQ(row.Current(), 0);
+  fs::remove_all(root);
 }
 
 }  // namespace
