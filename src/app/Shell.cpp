@@ -388,28 +388,38 @@ void RenderFrame() {
   pd3dDevice->SetComposing(true);
 }
 
-int MessageLoop(Host* window) {
-  Msg msg;
-  bool first_frame = true;
-  for (;;) {
-    if (GameMode == MODE_MOVIE) {
-      MovieIdle();
-      if (!window->GetMessage(msg)) break;
-      WindowProc(window, msg.message, msg.wParam, msg.lParam);
-    } else if (window->PeekMessage(msg)) {
-      if (msg.message == WM_QUIT) break;
-      WindowProc(window, msg.message, msg.wParam, msg.lParam);
-    } else {
-      RenderFrame();
-      if (first_frame) {
-        first_frame = false;
-        // Start-up time is something we keep low; this line is what its bench waits for.
-        const auto since = std::chrono::steady_clock::now() - kProgramLoaded;
-        LogVerbose("start-up: first frame drawn %.1f ms after the program was loaded\n",
-                   std::chrono::duration<double, std::milli>(since).count());
-      }
-      window->FrameDone();
-    }
+MessageStepper::Step MessageStepper::Next() {
+  if (!waiting_ && GameMode == MODE_MOVIE) {
+    MovieIdle();
+    waiting_ = true;
   }
-  return static_cast<int>(msg.wParam);
+  if (waiting_) {
+    if (!window_->WaitTurn(msg_)) return Step::kFrame;
+    waiting_ = false;
+    if (msg_.message == WM_QUIT) return Step::kQuit;
+    WindowProc(window_, msg_.message, msg_.wParam, msg_.lParam);
+    return Step::kMessage;
+  }
+  if (window_->PeekMessage(msg_)) {
+    if (msg_.message == WM_QUIT) return Step::kQuit;
+    WindowProc(window_, msg_.message, msg_.wParam, msg_.lParam);
+    return Step::kMessage;
+  }
+  RenderFrame();
+  if (first_frame_) {
+    first_frame_ = false;
+    // Start-up time is something we keep low; this line is what its bench waits for.
+    const auto since = std::chrono::steady_clock::now() - kProgramLoaded;
+    LogVerbose("start-up: first frame drawn %.1f ms after the program was loaded\n",
+               std::chrono::duration<double, std::milli>(since).count());
+  }
+  window_->FrameDone();
+  return Step::kFrame;
+}
+
+int MessageLoop(Host* window) {
+  MessageStepper stepper(window);
+  while (stepper.Next() != MessageStepper::Step::kQuit) {
+  }
+  return stepper.ExitCode();
 }
