@@ -64,8 +64,8 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
       host->Post({WM_CHAR, static_cast<uint32_t>(c), 0});
     } else if (!e->ctrlKey && !e->metaKey && IsOneCharacter(e->key)) {
       // Typed text arrives as UTF-8; a code page 950 window delivers Big5 bytes, one WM_CHAR each.
-      for (const char c : Utf8ToBig5(e->key))
-        host->Post({WM_CHAR, static_cast<uint32_t>(static_cast<unsigned char>(c)), 0});
+      for (const char byte : Utf8ToBig5(e->key))
+        host->Post({WM_CHAR, static_cast<uint32_t>(static_cast<unsigned char>(byte)), 0});
     }
   }
   return KeepFromBrowser(code, *e);
