@@ -18,6 +18,8 @@ PACKAGES=(
   fonts-liberation2 opencc
   # a virtual display for window tests and screenshots
   xvfb xauth
+  # the browser page (scripts/web.sh): the compiler, and the browser its test drives headless
+  emscripten chromium
 )
 # the checkers of the desktop entry and the AppStream metainfo (their tests run when present)
 OPTIONAL=(xdotool desktop-file-utils appstream)

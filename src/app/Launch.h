@@ -2,6 +2,7 @@
 // How the program was asked to run: the command line, parsed.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -52,6 +53,32 @@ std::optional<LaunchOptions> ParseCommandLine(const std::vector<std::string>& ar
                                               std::string* error);
 const char* UsageText();
 const char* VersionText();
+
+class MessageStepper;
+
+// The run in three parts, so that a browser page, which cannot sit in a loop, can drive the
+// middle one frame at a time: everything up to the message loop, the loop's steps, and
+// everything after it.
+class GameProgram {
+ public:
+  GameProgram();
+  ~GameProgram();
+  GameProgram(const GameProgram&) = delete;
+  GameProgram& operator=(const GameProgram&) = delete;
+
+  // The log, the game root, the window and every subsystem, then the first mode. nullopt when
+  // the loop is to run; otherwise the code the program ends with at once.
+  std::optional<int> Start(const LaunchOptions& options);
+  // The loop's steps; only after a Start that returned nullopt.
+  MessageStepper& Stepper();
+  // The state file, the kept settings and everything released, after the loop ended with
+  // `loop_code`. Returns the exit code.
+  int Finish(int loop_code);
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // The whole run: window, start-up, the message loop, shutdown. Returns the exit code.
 int WinMain(const LaunchOptions& options);

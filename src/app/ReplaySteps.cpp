@@ -123,7 +123,7 @@ bool ParseInt(const std::string& s, int* out) {
 }
 
 int KeyCode(std::string_view name) {
-#define MERIDIAN_KEY_NAME(n, code, sdl) \
+#define MERIDIAN_KEY_NAME(n, code, sdl, dom) \
   if (name == #n) return code;
   MERIDIAN_KEY_CODES(MERIDIAN_KEY_NAME)
 #undef MERIDIAN_KEY_NAME

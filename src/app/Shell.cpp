@@ -375,28 +375,38 @@ void Shell::RenderFrame() {
   pd3dDevice->SetComposing(true);
 }
 
-int Shell::MessageLoop(Host* window) {
-  Msg msg;
-  bool first_frame = true;
-  for (;;) {
-    if (game_mode_ == MODE_MOVIE) {
-      MovieIdle();
-      if (!window->GetMessage(msg)) break;
-      WindowProc(*this, window, msg.message, msg.wParam, msg.lParam);
-    } else if (window->PeekMessage(msg)) {
-      if (msg.message == WM_QUIT) break;
-      WindowProc(*this, window, msg.message, msg.wParam, msg.lParam);
-    } else {
-      RenderFrame();
-      if (first_frame) {
-        first_frame = false;
-        // Start-up time is something we keep low; this line is what its bench waits for.
-        const auto since = std::chrono::steady_clock::now() - kProgramLoaded;
-        LogVerbose("start-up: first frame drawn %.1f ms after the program was loaded\n",
-                   std::chrono::duration<double, std::milli>(since).count());
-      }
-      window->FrameDone();
-    }
+MessageStepper::Step MessageStepper::Next() {
+  if (!waiting_ && shell_.GameMode() == MODE_MOVIE) {
+    shell_.MovieIdle();
+    waiting_ = true;
   }
-  return static_cast<int>(msg.wParam);
+  if (waiting_) {
+    if (!window_->WaitTurn(msg_)) return Step::kFrame;
+    waiting_ = false;
+    if (msg_.message == WM_QUIT) return Step::kQuit;
+    WindowProc(shell_, window_, msg_.message, msg_.wParam, msg_.lParam);
+    return Step::kMessage;
+  }
+  if (window_->PeekMessage(msg_)) {
+    if (msg_.message == WM_QUIT) return Step::kQuit;
+    WindowProc(shell_, window_, msg_.message, msg_.wParam, msg_.lParam);
+    return Step::kMessage;
+  }
+  shell_.RenderFrame();
+  if (first_frame_) {
+    first_frame_ = false;
+    // Start-up time is something we keep low; this line is what its bench waits for.
+    const auto since = std::chrono::steady_clock::now() - kProgramLoaded;
+    LogVerbose("start-up: first frame drawn %.1f ms after the program was loaded\n",
+               std::chrono::duration<double, std::milli>(since).count());
+  }
+  window_->FrameDone();
+  return Step::kFrame;
+}
+
+int Shell::MessageLoop(Host* window) {
+  MessageStepper stepper(*this, window);
+  while (stepper.Next() != MessageStepper::Step::kQuit) {
+  }
+  return stepper.ExitCode();
 }

@@ -97,3 +97,26 @@ MovieScreen& DeviceMovieScreen();
 // The window procedure: every message the loop takes goes through here.
 uint32_t WindowProc(ShellModes& shell, platform::Host* window, uint32_t message, uint32_t wParam,
                     uint32_t lParam);
+// The message loop one step at a time. A desktop program steps until the quit; a browser page,
+// which must hand control back for every picture, steps on each animation frame until a frame
+// has been drawn or a wait for a message has had its turn.
+class MessageStepper {
+ public:
+  enum class Step {
+    kMessage,  // a message went through the window procedure: step again at once
+    kFrame,    // a frame was drawn, or a wait had its turn: a good place to yield
+    kQuit,     // WM_QUIT: the loop is over
+  };
+  MessageStepper(Shell& shell, platform::Host* window) : shell_(shell), window_(window) {}
+  Step Next();
+  // WM_QUIT's code, once Next has said kQuit.
+  int ExitCode() const { return static_cast<int>(msg_.wParam); }
+
+ private:
+  Shell& shell_;
+  platform::Host* window_;
+  platform::Msg msg_{};
+  bool first_frame_ = true;
+  // Movie mode between its idle work and the message the wait ends with.
+  bool waiting_ = false;
+};

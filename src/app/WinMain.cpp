@@ -27,7 +27,11 @@
 #include "platform/Media.h"
 #include "platform/Random.h"
 #include "platform/RunControl.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebHost.h"
+#else
 #include "platform/SdlHost.h"
+#endif
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
 #include "platform/Trace.h"
@@ -73,6 +77,7 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
   return !a.empty() && !b.empty() && fs::equivalent(a, b, ec);
 }
 
+#ifndef __EMSCRIPTEN__
 // The pictures folder the desktop names, else the folder saves go to.
 fs::path ScreenshotFolder(const EnvLookup& env, const GameFiles& files) {
   std::string user_dirs;
@@ -84,6 +89,7 @@ fs::path ScreenshotFolder(const EnvLookup& env, const GameFiles& files) {
   if (!pictures.empty()) return pictures / "Meridian";
   return files.SaveFolder().empty() ? files.Root() / "Save" : files.SaveFolder();
 }
+#endif
 
 void Complain(const std::string& what) {
   platform::LogProblem("meridian: %s\n", what.c_str());
@@ -91,7 +97,43 @@ void Complain(const std::string& what) {
 
 }  // namespace
 
-int WinMain(const LaunchOptions& options) {
+struct GameProgram::State {
+  // First, so that it goes last: every mode object it owns is let go after the window and files.
+  Shell shell;
+  LaunchOptions options;
+  std::unique_ptr<GameFiles> files;
+  fs::path settings_path;
+  Settings settings;
+  Settings loaded;
+  std::unique_ptr<Replay> replay;
+  ManualClock manual_clock{0};
+  std::unique_ptr<Host> window;
+  std::unique_ptr<MessageStepper> stepper;
+
+  ~State() {
+    window.reset();
+    replay.reset();
+    files.reset();
+    CloseLogFile();
+  }
+  void KeepSettings() const {
+    if (settings_path.empty()) return;
+    std::string error;
+    if (!SaveSettings(settings_path, settings, &error)) Complain(error);
+  }
+};
+
+GameProgram::GameProgram() : s_(std::make_unique<State>()) {}
+GameProgram::~GameProgram() = default;
+
+MessageStepper& GameProgram::Stepper() {
+  return *s_->stepper;
+}
+
+std::optional<int> GameProgram::Start(const LaunchOptions& launch) {
+  State& s = *s_;
+  s.options = launch;
+  const LaunchOptions& options = s.options;
   // The log first, so that every problem of the start is in it. A log that cannot be opened
   // costs the bug report, not the game.
   SetVerboseLogging(options.verbose);
@@ -103,16 +145,13 @@ int WinMain(const LaunchOptions& options) {
     else if (!OpenLogFile(log, &error))
       Complain("no log file: " + error);
   }
-  struct LogCloser {
-    ~LogCloser() { CloseLogFile(); }
-  } log_closer;
   // FFmpeg's libraries load on the other core while the window, the device and the title's
   // pictures are made; the title's music opens once they are in. The loader lets one thread in
   // at a time, so what this thread will need from it (the Big5 converter) is loaded first.
   platform::PrepareBig5();
   platform::PreloadMedia();
   // 1. Where movies come from.
-  Shell shell;
+  Shell& shell = s.shell;
   shell.MediaRoot = options.media_root;
 
   const fs::path root = options.root.empty() ? DefaultRoot() : options.root;
@@ -122,7 +161,8 @@ int WinMain(const LaunchOptions& options) {
              "\" (give one with --root DIR; scripts/play.sh builds the demo game)");
     return 1;
   }
-  GameFiles files(root);
+  s.files = std::make_unique<GameFiles>(root);
+  GameFiles& files = *s.files;
   if (!files.Resolve("Data")) {
     Complain("\"" + root.string() +
              "\" is not a game root: it has no Data folder (give one with --root DIR; "
@@ -149,8 +189,9 @@ int WinMain(const LaunchOptions& options) {
   RecoverSaveSet();
 
   // The player's kept choices; headless runs neither read nor write them, so that they repeat.
-  const fs::path settings_path = options.headless ? fs::path() : SettingsPath(env);
-  Settings settings;
+  s.settings_path = options.headless ? fs::path() : SettingsPath(env);
+  const fs::path& settings_path = s.settings_path;
+  Settings& settings = s.settings;
   if (!settings_path.empty()) {
     std::string problem;
     settings = LoadSettings(settings_path, &problem);
@@ -166,13 +207,8 @@ int WinMain(const LaunchOptions& options) {
       settings.language.clear();
     }
   }
-  const Settings loaded = settings;
+  s.loaded = settings;
   if (options.scale) settings.scale = *ParseScaleMode(*options.scale);
-  auto keep_settings = [&] {
-    if (settings_path.empty()) return;
-    std::string error;
-    if (!SaveSettings(settings_path, settings, &error)) Complain(error);
-  };
 
   std::unique_ptr<RunControl> run;
   std::vector<InputEvent> input;
@@ -191,7 +227,7 @@ int WinMain(const LaunchOptions& options) {
     }
     input = std::move(*parsed);
   }
-  std::unique_ptr<Replay> replay;
+  std::unique_ptr<Replay>& replay = s.replay;
   if (!options.replay.empty()) {
     std::string error;
     auto text = ReadFileBytes(options.replay, &error);
@@ -204,7 +240,7 @@ int WinMain(const LaunchOptions& options) {
     }
     replay = std::make_unique<Replay>(std::move(*parsed));
   }
-  ManualClock manual_clock(0);
+  ManualClock& manual_clock = s.manual_clock;
   if (options.headless || options.frames || !options.shots.empty() || !input.empty() || replay) {
     RunControl::Options ro;
     ro.tick_ms = options.tick_ms;
@@ -220,11 +256,21 @@ int WinMain(const LaunchOptions& options) {
   }
 
   // 2 and 3. One game per user, then its window.
-  std::unique_ptr<Host> window;
+  std::unique_ptr<Host>& window = s.window;
   if (options.headless) {
     SetClock(&manual_clock);
+#ifdef __EMSCRIPTEN__
+    // A page always has its canvas: a scripted run there shows every frame it plays.
+    window = std::make_unique<WebHost>(true);
+#else
     window = std::make_unique<HeadlessHost>();
+#endif
   } else {
+#ifdef __EMSCRIPTEN__
+    // A page is its own instance and its own window; the page sizes and scales the canvas.
+    window = std::make_unique<WebHost>(false);
+  }
+#else
     bool other_running = false;
     auto instance = SingleInstance::Claim("meridian", &other_running);
     if (other_running) return 0;  // the running game has been brought to the front
@@ -234,9 +280,9 @@ int WinMain(const LaunchOptions& options) {
     so.fps = static_cast<int>(options.fps);
     so.screenshot_dir = ScreenshotFolder(env, files);
     so.virtual_pad = options.virtual_pad;
-    so.on_fullscreen = [&](bool fullscreen) {
-      settings.fullscreen = fullscreen;
-      keep_settings();
+    so.on_fullscreen = [&s](bool fullscreen) {
+      s.settings.fullscreen = fullscreen;
+      s.KeepSettings();
     };
     std::string error;
     window = SdlHost::Create(so, std::move(instance), &error);
@@ -247,6 +293,7 @@ int WinMain(const LaunchOptions& options) {
       return 1;
     }
   }
+#endif
   ghWnd = window.get();
   window->Bindings() = settings.controls;
 
@@ -320,9 +367,16 @@ int WinMain(const LaunchOptions& options) {
   if (DXShow) DXShow->SetSoundClipVolume(SoundClipVolume);
   SoundVolume = settings.sound_volume;
 
-  // 8. The loop.
-  int code = shell.MessageLoop(window.get());
+  // 8. The loop, which the caller runs.
+  s.stepper = std::make_unique<MessageStepper>(shell, window.get());
+  return std::nullopt;
+}
 
+int GameProgram::Finish(int loop_code) {
+  State& s = *s_;
+  const LaunchOptions& options = s.options;
+  int code = loop_code;
+  Shell& shell = s.shell;
   if (!options.state_file.empty()) {
     const std::string json = GameStateJson(shell);
     std::string error;
@@ -333,22 +387,24 @@ int WinMain(const LaunchOptions& options) {
       if (code == 0) code = 1;
     }
   }
-  if (window->Run() && window->Run()->ShotFailures() > 0 && code == 0) code = 1;
-  if (replay && !replay->Done() && !replay->Failed()) {
+  if (s.window->Run() && s.window->Run()->ShotFailures() > 0 && code == 0) code = 1;
+  if (s.replay && !s.replay->Done() && !s.replay->Failed()) {
     Complain("the replay was not finished when the run ended (--frames?)");
     code = 3;
   }
 
-  settings.last_hero = HeroIndex == 1 ? 1 : 0;
-  settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
-  settings.sound_volume = std::clamp(SoundVolume, -10000, 0);
+  s.settings.last_hero = HeroIndex == 1 ? 1 : 0;
+  s.settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
+  s.settings.sound_volume = std::clamp(SoundVolume, -10000, 0);
   // The title may have chosen another language: kept for the next start.
   {
+    const GameFiles& files = *s.files;
     const std::string chosen = files.Pack().folder.empty() ? "" : files.Pack().language;
-    const std::string kept = settings.language == platform::kRootLanguage ? "" : settings.language;
-    if (chosen != kept) settings.language = chosen.empty() ? platform::kRootLanguage : chosen;
+    const std::string kept =
+        s.settings.language == platform::kRootLanguage ? "" : s.settings.language;
+    if (chosen != kept) s.settings.language = chosen.empty() ? platform::kRootLanguage : chosen;
   }
-  if (!(settings == loaded)) keep_settings();
+  if (!(s.settings == s.loaded)) s.KeepSettings();
 
   // 9. Everything released, in order.
   shell.ShutdownAll();
@@ -356,8 +412,17 @@ int WinMain(const LaunchOptions& options) {
   SetTraceListener(nullptr);
   GamePack.Close();
   ghWnd = nullptr;
-  window.reset();
+  s.window.reset();
   GameRoot = nullptr;
   SetClock(nullptr);
   return code;
+}
+
+int WinMain(const LaunchOptions& options) {
+  GameProgram program;
+  if (const auto code = program.Start(options)) return *code;
+  MessageStepper& stepper = program.Stepper();
+  while (stepper.Next() != MessageStepper::Step::kQuit) {
+  }
+  return program.Finish(stepper.ExitCode());
 }

@@ -144,8 +144,8 @@ void PadPlay::ActOnTarget(TMAP& map) {
 void PadPlay::SkillAhead(TMAP& map) {
   const input::Vec from{static_cast<float>(ScreenX(map, map.Hero()->PosX)),
                         static_cast<float>(ScreenY(map, map.Hero()->PosY))};
-  const input::Vec at =
-      input::PointAhead(from, input::FacingVector(map.Hero()->Dir), kSkillReach, kWorldLo, kWorldHi);
+  const input::Vec at = input::PointAhead(from, input::FacingVector(map.Hero()->Dir), kSkillReach,
+                                          kWorldLo, kWorldHi);
   const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
   MouseX = x;
   MouseY = y;

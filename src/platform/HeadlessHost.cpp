@@ -17,17 +17,16 @@ bool HeadlessHost::PeekMessage(Msg& out) {
   return queue_.Take(out);
 }
 
-bool HeadlessHost::GetMessage(Msg& out) {
-  while (!queue_.Take(out)) {
-    if (!run_) {
-      // Nothing will ever arrive: end the run rather than wait forever.
-      PostQuitMessage(0);
-      continue;
-    }
-    if (idle_) idle_();
-    if (queue_.Empty()) FrameDone();
+bool HeadlessHost::WaitTurn(Msg& out) {
+  if (queue_.Take(out)) return true;
+  if (!run_) {
+    // Nothing will ever arrive: end the run rather than wait forever.
+    PostQuitMessage(0);
+    return false;
   }
-  return out.message != WM_QUIT;
+  if (idle_) idle_();
+  if (queue_.Empty()) FrameDone();
+  return false;
 }
 
 std::unique_ptr<PresentTarget> HeadlessHost::CreatePresentTarget(int) {

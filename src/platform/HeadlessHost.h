@@ -11,7 +11,7 @@ namespace platform {
 class HeadlessHost : public Host {
  public:
   bool PeekMessage(Msg& out) override;
-  bool GetMessage(Msg& out) override;
+  bool WaitTurn(Msg& out) override;
   std::unique_ptr<PresentTarget> CreatePresentTarget(int kind) override;
   void SetCursorPos(int x, int y) override;
   void ShowSystemCursor(bool) override {}

@@ -46,8 +46,16 @@ class Host {
 
   // Takes a waiting message without blocking; false when none waits.
   virtual bool PeekMessage(Msg& out) = 0;
+  // One turn of a wait for a message: true when one was taken; otherwise the wait's time passes
+  // once (the idle work runs, a headless frame goes by) and false. A browser page cannot block,
+  // so it takes one turn per animation frame where a desktop program turns until a message comes.
+  virtual bool WaitTurn(Msg& out) = 0;
   // Blocks until a message arrives; false when it is WM_QUIT (its code is in out.wParam).
-  virtual bool GetMessage(Msg& out) = 0;
+  bool GetMessage(Msg& out) {
+    while (!WaitTurn(out)) {
+    }
+    return out.message != WM_QUIT;
+  }
   void PostMessage(const Msg& m) { queue_.Post(m); }
   void PostQuitMessage(int code) { queue_.Post({WM_QUIT, static_cast<uint32_t>(code), 0}); }
 

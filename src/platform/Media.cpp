@@ -39,6 +39,11 @@ const Module& LoadModule() {
   static Module module;
   static std::once_flag once;
   std::call_once(once, [] {
+#ifdef __EMSCRIPTEN__
+    // A page loads no native module; the browser's own decoders are not bridged yet.
+    module.error = "movies and music are not available in the web build yet";
+    return;
+#endif
     std::string tried;
     for (const auto& place : ModulePlaces()) {
       std::error_code ec;
@@ -75,6 +80,9 @@ struct Preloader {
 }  // namespace
 
 void PreloadMedia() {
+#ifdef __EMSCRIPTEN__
+  return;  // one thread in a page, and nothing to load
+#endif
   static Preloader preloader;
   static std::once_flag once;
   std::call_once(once, [] {

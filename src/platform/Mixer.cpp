@@ -125,20 +125,25 @@ size_t Mixer::StreamQueued(int stream) const {
 
 namespace {
 // Plain loops over restrict-qualified spans, which the compiler turns into vector code; built
-// twice, and the wider AVX2 build chosen at load time where the processor has it. The sums are
-// the same either way: no fused multiply-add, the same operations per sample.
-__attribute__((target_clones("avx2", "default"))) void AddScaled(float* __restrict dst,
-                                                                 const int16_t* __restrict src,
-                                                                 size_t n, float gain) {
+// twice on x86-64, and the wider AVX2 build chosen at load time where the processor has it. The
+// sums are the same either way: no fused multiply-add, the same operations per sample. Other
+// targets (the page's WebAssembly) have one build.
+#if defined(__x86_64__)
+#define MERIDIAN_MIX_CLONES MERIDIAN_MIX_CLONES
+#else
+#define MERIDIAN_MIX_CLONES
+#endif
+MERIDIAN_MIX_CLONES void AddScaled(float* __restrict dst, const int16_t* __restrict src, size_t n,
+                                   float gain) {
   for (size_t k = 0; k < n; ++k) dst[k] += static_cast<float>(src[k]) * gain;
 }
 
 // Four voices added in one pass over the sum, in the same order as four passes would add them,
 // so the result is the same to the bit while the sum is loaded and stored a quarter as often.
-__attribute__((target_clones("avx2", "default"))) void AddScaled4(
-    float* __restrict dst, const int16_t* __restrict a, const int16_t* __restrict b,
-    const int16_t* __restrict c, const int16_t* __restrict d, size_t n, float ga, float gb,
-    float gc, float gd) {
+MERIDIAN_MIX_CLONES void AddScaled4(float* __restrict dst, const int16_t* __restrict a,
+                                    const int16_t* __restrict b, const int16_t* __restrict c,
+                                    const int16_t* __restrict d, size_t n, float ga, float gb,
+                                    float gc, float gd) {
   for (size_t k = 0; k < n; ++k) {
     float s = dst[k];
     s += static_cast<float>(a[k]) * ga;
@@ -150,9 +155,8 @@ __attribute__((target_clones("avx2", "default"))) void AddScaled4(
 }
 
 // Eight voices in one pass, likewise.
-__attribute__((target_clones("avx2", "default"))) void AddScaled8(float* __restrict dst,
-                                                                  const int16_t* const* src,
-                                                                  size_t n, const float* g) {
+MERIDIAN_MIX_CLONES void AddScaled8(float* __restrict dst, const int16_t* const* src, size_t n,
+                                    const float* g) {
   const int16_t* __restrict a = src[0];
   const int16_t* __restrict b = src[1];
   const int16_t* __restrict c = src[2];

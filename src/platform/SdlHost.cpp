@@ -29,8 +29,8 @@ MERIDIAN_PAD_AXES(MERIDIAN_PAD_SAME_AXIS)
 
 uint8_t DirectInputCode(int sc) {
   switch (sc) {
-#define MERIDIAN_KEY_CASE(name, code, sdl) \
-  case SDL_SCANCODE_##sdl:                 \
+#define MERIDIAN_KEY_CASE(name, code, sdl, dom) \
+  case SDL_SCANCODE_##sdl:                      \
     return code;
     MERIDIAN_KEY_CODES(MERIDIAN_KEY_CASE)
 #undef MERIDIAN_KEY_CASE
@@ -433,18 +433,17 @@ bool SdlHost::PeekMessage(Msg& out) {
   return queue_.Take(out);
 }
 
-bool SdlHost::GetMessage(Msg& out) {
-  for (;;) {
-    if (queue_.Take(out)) return out.message != WM_QUIT;
-    if (idle_) {
-      idle_();
-      if (queue_.Take(out)) return out.message != WM_QUIT;
-    }
-    SDL_Event e;
-    // Wake every few milliseconds: the media player shows frames and other instances post.
-    if (SDL_WaitEventTimeout(&e, 4)) Translate(e);
-    Pump();
+bool SdlHost::WaitTurn(Msg& out) {
+  if (queue_.Take(out)) return true;
+  if (idle_) {
+    idle_();
+    if (queue_.Take(out)) return true;
   }
+  SDL_Event e;
+  // Wake every few milliseconds: the media player shows frames and other instances post.
+  if (SDL_WaitEventTimeout(&e, 4)) Translate(e);
+  Pump();
+  return false;
 }
 
 void SdlHost::SetCursorPos(int x, int y) {

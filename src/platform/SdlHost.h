@@ -45,7 +45,7 @@ class SdlHost final : public Host {
   ~SdlHost() override;
 
   bool PeekMessage(Msg& out) override;
-  bool GetMessage(Msg& out) override;
+  bool WaitTurn(Msg& out) override;
   std::unique_ptr<PresentTarget> CreatePresentTarget(int kind) override;
   std::vector<DisplayMode> AdapterModes() const override;
   void SetCursorPos(int x, int y) override;
