@@ -130,7 +130,7 @@ struct Fight {
       do {
         x = 640.0f + static_cast<float>(Random() % 520);
         y = 560.0f + static_cast<float>(Random() % 380);
-      } while (!PathFinder.Walkable(static_cast<int>(x) / 32, static_cast<int>(y) / 32));
+      } while (!w.map->PathFinder.Walkable(static_cast<int>(x) / 32, static_cast<int>(y) / 32));
       a->PlaceAt(x, y);
       HumanAnm& m = *a;
       // Before the hero, as a map's figures are.

@@ -80,7 +80,7 @@ std::optional<input::Vec> PadPlay::HeldDirection(const platform::PadState* pad) 
 bool PadPlay::CursorActive(const TMAP& map) const {
   return (cursor_until_ && !platform::TickReached(map.Now, cursor_until_)) ||
          map.Talk.Mode != TALK_CLOSED || map.Panels.OpenType() != PANEL_CLOSED ||
-         map.SubState == SUB_WAIT || ScriptState != SCRIPT_IDLE;
+         map.SubState == SUB_WAIT || map.Script.State != SCRIPT_IDLE;
 }
 
 bool PadPlay::Button(TMAP& map, Action a, bool down) {
@@ -158,7 +158,7 @@ void PadPlay::SkillAhead(TMAP& map) {
 void PadPlay::Walk(TMAP& map, std::optional<input::Vec> dir) {
   HumanAnm* hero = map.Hero();
   const bool may_walk =
-      hero && dir && map.Talk.Mode == TALK_CLOSED && ScriptState == SCRIPT_IDLE &&
+      hero && dir && map.Talk.Mode == TALK_CLOSED && map.Script.State == SCRIPT_IDLE &&
       (map.SubState == SUB_FREE || map.SubState == SUB_WALK || map.SubState == SUB_TURN);
   if (!may_walk) {
     if (walking_) {

@@ -67,7 +67,7 @@ std::optional<Action> ActionByName(std::string_view name) {
 }
 
 std::optional<uint8_t> KeyByName(std::string_view name) {
-#define MERIDIAN_KEY_BY_NAME(n, code, sdl) \
+#define MERIDIAN_KEY_BY_NAME(n, code, sdl, dom) \
   if (name == #n) return code;
   MERIDIAN_KEY_CODES(MERIDIAN_KEY_BY_NAME)
 #undef MERIDIAN_KEY_BY_NAME
@@ -75,8 +75,8 @@ std::optional<uint8_t> KeyByName(std::string_view name) {
 }
 const char* KeyName(uint8_t code) {
   switch (code) {
-#define MERIDIAN_KEY_NAME(n, c, sdl) \
-  case c:                            \
+#define MERIDIAN_KEY_NAME(n, c, sdl, dom) \
+  case c:                                 \
     return #n;
     MERIDIAN_KEY_CODES(MERIDIAN_KEY_NAME)
 #undef MERIDIAN_KEY_NAME
