@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build and test tools
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev lld ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev clang-format
   # platform libraries
   libsdl2-dev libstb-dev libfreetype-dev libfontconfig-dev

@@ -61,16 +61,19 @@ bool HasLineWith(const std::string& text, const std::string& a, const std::strin
   return false;
 }
 
+// The game played headless over `demo`, its log kept in the copy's own folder.
+GameRun HeadlessOver(const test_support::DemoCopy& demo) {
+  return GameRun(MERIDIAN_BIN, demo.Dir())
+      .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
+      .Headless()
+      .Root(demo.Root());
+}
+
 class DamagedFiles : public ::testing::Test {
  protected:
-  GameRun Game() const {
-    return GameRun(MERIDIAN_BIN, dir_).Env("XDG_STATE_HOME", (dir_ / "state").string());
-  }
   GameRun Tool() const { return GameRun(MERIDIAN_TOOL, dir_).KeepStdout(); }
   // A new game played a few frames: the tables, the town's map and its scripts are read.
-  RunResult NewGame() const {
-    return Game().Headless().Root(demo_.Root()).Start("new:0").Frames(5).State().Run();
-  }
+  RunResult NewGame() const { return HeadlessOver(demo_).Start("new:0").Frames(5).State().Run(); }
   test_support::DemoCopy demo_{"damaged", MERIDIAN_DEMO_ROOT};
   const fs::path dir_ = demo_.Dir();
   const fs::path demo_data_ = fs::path(MERIDIAN_DEMO_ROOT) / "Data";
@@ -121,13 +124,7 @@ TEST_F(DamagedFiles, APathThatIsNoFileIsRefusedAndTakenAsMissing) {
     SCOPED_TRACE(c.what);
     test_support::DemoCopy demo("damaged-path", MERIDIAN_DEMO_ROOT);
     c.make(demo);
-    const RunResult r = GameRun(MERIDIAN_BIN, demo.Dir())
-                            .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
-                            .Headless()
-                            .Root(demo.Root())
-                            .Start(c.start)
-                            .Frames(5)
-                            .Run();
+    const RunResult r = HeadlessOver(demo).Start(c.start).Frames(5).Run();
     EXPECT_EQ(r.exit, Exited(0)) << r.err;
     EXPECT_EQ(LinesWith(r.err, "not a regular file"), 1u) << r.err;
     EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
@@ -183,13 +180,7 @@ TEST_F(DamagedFiles, AnEmptyOrCutShortMapScriptIsNamed) {
     test_support::DemoCopy demo("damaged-script", MERIDIAN_DEMO_ROOT);
     const fs::path script = demo.OwnScripts({"T01_MAP.SCP"}) / "T01_MAP.SCP";
     WriteBytes(script, Scrambled(c.text));
-    const RunResult r = GameRun(MERIDIAN_BIN, demo.Dir())
-                            .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
-                            .Headless()
-                            .Root(demo.Root())
-                            .Start("new:0")
-                            .Frames(5)
-                            .Run();
+    const RunResult r = HeadlessOver(demo).Start("new:0").Frames(5).Run();
     EXPECT_EQ(r.exit, Exited(0)) << r.err;
     EXPECT_TRUE(HasLineWith(r.err, "T01_MAP.SCP", c.problem)) << r.err;
     const RunResult check =
@@ -245,13 +236,7 @@ TEST_F(DamagedFiles, RefusedNamesInAMapAreSaid) {
     const auto npc_bytes = BuildNpcFile(p);
     WriteBytes(own_map / "T01R01.Map", std::string(map_bytes.begin(), map_bytes.end()));
     WriteBytes(own_map / "T01R01.NPC", std::string(npc_bytes.begin(), npc_bytes.end()));
-    const RunResult r = GameRun(MERIDIAN_BIN, demo.Dir())
-                            .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
-                            .Headless()
-                            .Root(demo.Root())
-                            .Start("new:0")
-                            .Frames(5)
-                            .Run();
+    const RunResult r = HeadlessOver(demo).Start("new:0").Frames(5).Run();
     EXPECT_EQ(r.exit, Exited(0)) << r.err;
     EXPECT_GE(LinesWith(r.err, c.line), 1u) << r.err;
     EXPECT_EQ(LinesWith(r.err, "..\\..\\x.T16 not found"), 0u) << r.err;
@@ -289,13 +274,7 @@ TEST_F(DamagedFiles, CheckAndTheGameAgreeOnDamagedFiles) {
     if (folder != "Data") demo.OwnFolder("Data");
     const fs::path own = demo.OwnFolder(folder, {c.file});
     WriteBytes(own / c.file, c.damage(ReadText(fs::path(MERIDIAN_DEMO_ROOT) / folder / c.file)));
-    const RunResult r = GameRun(MERIDIAN_BIN, demo.Dir())
-                            .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
-                            .Headless()
-                            .Root(demo.Root())
-                            .Start("new:0")
-                            .Frames(5)
-                            .Run();
+    const RunResult r = HeadlessOver(demo).Start("new:0").Frames(5).Run();
     EXPECT_EQ(r.exit, Exited(0)) << r.err;
     EXPECT_TRUE(HasLineWith(r.err, c.file, c.problem)) << r.err;
     const RunResult check = Tool().Args({"check", (own / c.file).string()}).Run();
@@ -333,11 +312,7 @@ TEST_F(DamagedFiles, MusicAndMoviesCutShortAreNamed) {
     const fs::path own = demo.OwnFolder(folder, {c.file});
     const std::string whole = ReadText(fs::path(MERIDIAN_DEMO_ROOT) / folder / c.file);
     WriteBytes(own / c.file, whole.substr(0, whole.size() / 2));
-    GameRun game = GameRun(MERIDIAN_BIN, demo.Dir())
-                       .Env("XDG_STATE_HOME", (demo.Dir() / "state").string())
-                       .Headless()
-                       .Root(demo.Root())
-                       .Frames(c.frames);
+    GameRun game = HeadlessOver(demo).Frames(c.frames);
     if (c.start) game.Start(c.start);
     const RunResult r = game.Run();
     EXPECT_EQ(r.exit, Exited(0)) << r.err;
