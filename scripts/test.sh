@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds and runs every test, each build testing what it is best at:
 #   release  the game scripts/play.sh plays, its benchmarks, the demo game root the other builds
-#            share, and the whole-game replays of both heroes (long plays want the optimiser);
+#            share, and the whole-game replays of both heroes and of the shipped language packs
+#            (long plays want the optimiser);
 #   debug    every unit and scenario test;
 #   asan     the same tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang), with
 #            a one-chapter replay per hero in place of the whole game.

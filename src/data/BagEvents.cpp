@@ -1,6 +1,7 @@
 // The trace lines of what the bag gains and loses, one shape for every caller.
 #include <string>
 
+#include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "platform/Trace.h"
@@ -19,6 +20,6 @@ void TraceGold(int delta) {
 }
 
 void TraceQuest(int32_t number, int delta) {
-  TraceEvent("quest",
-             ", \"number\": " + std::to_string(number) + ", \"delta\": " + std::to_string(delta));
+  TraceEvent("quest", ", \"number\": " + std::to_string(number) + ", \"delta\": " +
+                          std::to_string(delta) + ", \"text\": " + JsonString(Message.Get(number)));
 }

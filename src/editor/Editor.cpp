@@ -16,6 +16,7 @@
 #include "platform/Big5.h"
 #include "platform/GameFiles.h"
 #include "platform/Log.h"
+#include "platform/TextBreak.h"
 #include "platform/Trace.h"
 
 namespace editor {
@@ -40,7 +41,8 @@ std::unique_ptr<MapEditor> MakeEditor(TMAP& map) {
 }
 
 std::string Editor::Big5(const char* utf8) const {
-  return platform::Utf8ToBig5(utf8);
+  return platform::Utf8ToGameText(GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5,
+                                  utf8);
 }
 
 void Editor::Report(bool ok, const std::string& what) {

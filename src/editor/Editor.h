@@ -299,6 +299,8 @@ class Editor final : public MapEditor {
   // Results, the path finder's grid and Big5 text (Editor.cpp).
   void Report(bool ok, const std::string& what);
   void GridChanged();
+  // The editor's words as the fonts draw the game's texts: Big5 over the root, UTF-8 when a
+  // language pack is read.
   std::string Big5(const char* utf8) const;
 
   // The map as it was before what is carried was picked up or begun: the carry's undo step.

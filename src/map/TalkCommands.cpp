@@ -64,7 +64,8 @@ void Talk(TMAP& map, TScript& s) {
   std::string_view entry;
   if (!continuing) {
     if (!FindTalkEntry(map.Script.TalkText, n, &entry)) return;
-    TraceEvent("talk", ", \"id\": " + std::to_string(who) + ", \"entry\": " + std::to_string(n));
+    TraceEvent("talk", ", \"id\": " + std::to_string(who) + ", \"entry\": " + std::to_string(n) +
+                           ", \"text\": " + JsonString(entry));
   }
   // The rest of a long entry: the same line runs again after the click.
   if (map.Talk.ShowTalk(Speaker(map, who), entry, map.CameraX, map.CameraY, GetTickCount()))
@@ -81,14 +82,22 @@ void Choose(TMAP& map, TScript& s) {
   }
   map.Talk.ShowChoice(Speaker(map, s.Args[0]), texts, Token(s, 2), Scroll, s.Args[6], map.CameraX,
                       map.CameraY, GetTickCount());
+  // Each line as the player reads it, with the answer it gives (0: a line that answers nothing).
+  std::string lines, answers;
+  for (int i = 0; i < 4; ++i) {
+    lines += (i ? ", " : "") + JsonString(texts[i]);
+    answers += (i ? ", " : "") + std::to_string(map.Talk.ChoiceMap[i]);
+  }
+  TraceEvent("choose", ", \"id\": " + std::to_string(s.Args[0]) + ", \"texts\": [" + lines +
+                           "], \"answers\": [" + answers + "]");
 }
 
 void ScrollTalk(TMAP& map, TScript& s) {
   std::string_view entry;
   const bool found = FindTalkEntry(map.Script.TalkText, s.Args[1], &entry);
   if (found)
-    TraceEvent("talk", ", \"id\": " + std::to_string(s.Args[0]) +
-                           ", \"entry\": " + std::to_string(s.Args[1]));
+    TraceEvent("talk", ", \"id\": " + std::to_string(s.Args[0]) + ", \"entry\": " +
+                           std::to_string(s.Args[1]) + ", \"text\": " + JsonString(entry));
   map.Talk.ShowScroll(Speaker(map, s.Args[0]), entry, found, s.Args[2]);
 }
 

@@ -153,4 +153,8 @@ std::string GameTextToUtf8(TextEncoding enc, std::string_view text) {
   return enc == TextEncoding::kUtf8 ? std::string(text) : Big5ToUtf8(text);
 }
 
+std::string Utf8ToGameText(TextEncoding enc, std::string_view utf8) {
+  return enc == TextEncoding::kUtf8 ? std::string(utf8) : Utf8ToBig5(utf8);
+}
+
 }  // namespace platform

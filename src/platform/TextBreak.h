@@ -33,5 +33,8 @@ size_t BreakLine(TextEncoding enc, std::string_view text, int columns, size_t ma
 
 // Game text as UTF-8, whichever encoding it is in.
 std::string GameTextToUtf8(TextEncoding enc, std::string_view text);
+// The engine's own UTF-8 words in the encoding the game's texts are read in, so that they are
+// drawn by the same faces: Big5 for the root, unchanged for a pack.
+std::string Utf8ToGameText(TextEncoding enc, std::string_view utf8);
 
 }  // namespace platform

@@ -47,6 +47,22 @@ class Languages : public ::testing::Test {
     EXPECT_TRUE(po::Read(Slurp(pot), &c, &error)) << error;
     return c;
   }
+  // A replay of the demo played headless, traced, with a fresh save folder.
+  RunResult Play(const char* replay, std::vector<std::string> args = {}) const {
+    const fs::path saves = dir_ / "save";
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    args.insert(args.end(), {"--save-dir", saves.string()});
+    return GameRun(MERIDIAN_BIN, dir_)
+        .Headless()
+        .Root(demo_.Root())
+        .Args(args)
+        .Seed(1)
+        .Start("new:0")
+        .Replay(fs::path(MERIDIAN_SOURCE_DIR) / "demo" / "replay" / replay)
+        .Trace()
+        .Run();
+  }
   fs::path WritePo(const std::string& body) const {
     const fs::path p = dir_ / "en.po";
     std::ofstream(p, std::ios::binary) << "msgid \"\"\nmsgstr \"Language: en\\n\"\n\n" << body;
@@ -57,53 +73,123 @@ class Languages : public ::testing::Test {
   const fs::path dir_ = demo_.Dir();
 };
 
-// Every talk entry and notice a first chapter shows is in the template, found by its place.
-TEST_F(Languages, TheTemplateHoldsEveryTextTheFirstChapterShows) {
-  const po::Catalogue pot = Export();
-  std::set<std::string> contexts, texts;
-  for (const auto& e : pot.entries) {
-    contexts.insert(Lower(e.context));
-    texts.insert(e.id);
-  }
-  const RunResult r =
-      GameRun(MERIDIAN_BIN, dir_)
-          .Headless()
-          .Root(demo_.Root())
-          .Seed(1)
-          .Start("new:0")
-          .Replay(fs::path(MERIDIAN_SOURCE_DIR) / "demo" / "replay" / "Chapter.replay")
-          .Trace()
-          .Run();
-  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+// A text the player was shown, as the trace gives it, and where it comes from.
+struct ShownText {
+  std::string text;
+  std::string place;  // the template's context, lower case; "" where the trace does not say
+  std::string event;
+};
+
+// Every text a play showed: talk entries, the lines of each choice, notices and quest lines.
+std::vector<ShownText> ShownTexts(const test_support::EventTrace& trace) {
+  std::vector<ShownText> shown;
   std::string prefix;
-  int talks = 0, quests = 0;
-  for (const auto& ev : r.trace.Events()) {
-    if (ev.Name() == "map") {
-      const auto* name = ev.json.Member("name");
-      if (name) prefix = Lower(name->text.substr(0, 3));
-    } else if (ev.Name() == "talk") {
-      const std::string place =
-          "script/" + prefix + "_talk.scp:" + std::to_string(static_cast<int>(ev.Number("entry")));
-      EXPECT_TRUE(contexts.count(place)) << place << " is not in the template";
-      ++talks;
-    } else if (ev.Name() == "notice") {
-      const auto* text = ev.json.Member("text");
-      ASSERT_TRUE(text) << ev.line;
-      std::string shown = text->text;
+  for (const auto& ev : trace.Events()) {
+    const std::string name = ev.Name();
+    const auto* text = ev.json.Member("text");
+    if (name == "map") {
+      const auto* map = ev.json.Member("name");
+      if (map) prefix = Lower(map->text.substr(0, 3));
+    } else if (name == "talk" && text) {
+      shown.push_back(
+          {text->text,
+           "script/" + prefix + "_talk.scp:" + std::to_string(static_cast<int>(ev.Number("entry"))),
+           name});
+    } else if (name == "choose") {
+      const auto* texts = ev.json.Member("texts");
+      if (texts)
+        for (const auto& t : texts->items)
+          if (!t.text.empty()) shown.push_back({t.text, "", name});
+    } else if (name == "notice" && text) {
       // The level-up notice has the level put after it.
-      const bool found = texts.count(shown) || texts.count(shown.substr(0, shown.rfind(' ')));
-      EXPECT_TRUE(found) << shown << " is not in the template";
-    } else if (ev.Name() == "quest") {
+      constexpr int kLevelUpMessage = 10050;
+      std::string t = text->text;
+      if (ev.Number("number") == kLevelUpMessage) t = t.substr(0, t.rfind(' '));
+      shown.push_back({t, "", name});
+    } else if (name == "quest" && text) {
       // The quest log shows the quest's message.
-      const std::string place =
-          "data/message.dat:" + std::to_string(static_cast<int>(ev.Number("number")));
-      EXPECT_TRUE(contexts.count(place)) << place << " is not in the template";
-      ++quests;
+      shown.push_back({text->text,
+                       "data/message.dat:" + std::to_string(static_cast<int>(ev.Number("number"))),
+                       name});
     }
   }
-  EXPECT_GE(talks, 4) << r.trace.Text();
-  EXPECT_GE(quests, 1) << r.trace.Text();
+  return shown;
 }
+
+// Each text shown is in the template, as written and (where the trace names it) at its place.
+void ExpectTemplateHolds(const po::Catalogue& pot, const std::vector<ShownText>& shown) {
+  std::set<std::pair<std::string, std::string>> placed;
+  std::set<std::string> texts;
+  for (const auto& e : pot.entries) {
+    placed.insert({Lower(e.context), e.id});
+    texts.insert(e.id);
+  }
+  for (const ShownText& s : shown) {
+    if (s.place.empty())
+      EXPECT_TRUE(texts.count(s.text)) << s.event << " \"" << s.text << "\" is not in the template";
+    else
+      EXPECT_TRUE(placed.count({s.place, s.text}))
+          << s.event << " \"" << s.text << "\" is not in the template at " << s.place;
+  }
+}
+
+// Every talk entry, choice, notice and quest line a first chapter shows is in the template.
+TEST_F(Languages, TheTemplateHoldsEveryTextTheFirstChapterShows) {
+  const po::Catalogue pot = Export();
+  const RunResult r = Play("Chapter.replay");
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  const std::vector<ShownText> shown = ShownTexts(r.trace);
+  ExpectTemplateHolds(pot, shown);
+  const auto count = [&](const char* event) {
+    return std::count_if(shown.begin(), shown.end(),
+                         [&](const ShownText& s) { return s.event == event; });
+  };
+  EXPECT_GE(count("talk"), 4) << r.trace.Text();
+  EXPECT_GE(count("choose"), 2) << r.trace.Text();
+  EXPECT_GE(count("quest"), 1) << r.trace.Text();
+}
+
+// The whole game (a long play, run in the release build): the same for every text it shows.
+TEST_F(Languages, WholeGameShowsOnlyTextsOfTheTemplate) {
+  const po::Catalogue pot = Export();
+  const RunResult r = Play("WholeGame.replay");
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  ASSERT_TRUE(r.trace.Has("\"name\": \"Credits.avi\""));
+  ExpectTemplateHolds(pot, ShownTexts(r.trace));
+}
+
+// The whole game in each shipped pack reaches the credits, and no text it shows is the root's
+// original where the pack translates it: what the player reads is the pack's.
+class WholeGameInPack : public Languages, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WholeGameInPack, ReachesTheCreditsShowingOnlyThePacksTexts) {
+  const std::string lang = GetParam();
+  po::Catalogue pack;
+  std::string error;
+  ASSERT_TRUE(po::Read(Slurp(fs::path(MERIDIAN_SOURCE_DIR) / "demo" / "lang" / (lang + ".po")),
+                       &pack, &error))
+      << error;
+  std::set<std::string> translated_away;
+  for (const auto& e : pack.entries)
+    if (e.Translated() && e.str != e.id) translated_away.insert(e.id);
+  ASSERT_FALSE(translated_away.empty());
+
+  // The demo's own packs, as built beside its root.
+  fs::create_directory_symlink(fs::path(MERIDIAN_DEMO_ROOT) / "Lang", demo_.Root() / "Lang");
+  const RunResult r = Play("WholeGame.replay", {"--lang", lang});
+  EXPECT_EQ(r.exit, Exited(0)) << lang << ": " << r.err;
+  EXPECT_TRUE(r.trace.Has("\"name\": \"Credits.avi\"")) << lang << " never reached the credits";
+  const std::vector<ShownText> shown = ShownTexts(r.trace);
+  EXPECT_GE(shown.size(), 40u) << r.trace.Text();
+  for (const ShownText& s : shown)
+    EXPECT_FALSE(translated_away.count(s.text))
+        << lang << ": " << s.event << " shows the original \"" << s.text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, WholeGameInPack, ::testing::Values("en", "zh_CN"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string(p.param);
+                         });
 
 TEST_F(Languages, CheckNamesEachTranslationThatWillNotDoByFile) {
   const fs::path po = WritePo(

@@ -197,4 +197,15 @@ TEST(TextBreak, LinesBreakAsEachLanguageReads) {
   }
 }
 
+// The engine's own words follow the language read: Big5 over the root, UTF-8 for a pack (drawn
+// as Big5 there, they came out as Latin letters and boxes).
+TEST(TextBreak, TheEnginesWordsAreWrittenAsTheTextsAreRead) {
+  using platform::TextEncoding;
+  EXPECT_EQ(platform::Utf8ToGameText(TextEncoding::kBig5, "選取 ok"), "\xBF\xEF\xA8\xFA ok");
+  EXPECT_EQ(platform::Utf8ToGameText(TextEncoding::kUtf8, "選取 ok"), "選取 ok");
+  EXPECT_EQ(platform::GameTextToUtf8(TextEncoding::kBig5,
+                                     platform::Utf8ToGameText(TextEncoding::kBig5, "陳伯：")),
+            "陳伯：");
+}
+
 }  // namespace
