@@ -17,6 +17,8 @@ int WavCommand(const std::vector<std::string>& args);
 int AnmCommand(const std::vector<std::string>& args);
 int MapCommand(const std::vector<std::string>& args);
 int PathCommand(const std::vector<std::string>& args);
+// floor make | tiles: a map floor from a grid of ground tile names or from a picture.
+int FloorCommand(const std::vector<std::string>& args);
 // save, msg and table.
 int DataCommand(const std::string& cmd, const std::vector<std::string>& args);
 // scp and eval.

@@ -28,6 +28,10 @@ const char kUsage[] =
     "  map info NAME [--root DIR]      a map's header, counts, grid, doors and events\n"
     "  map render NAME OUT.png [--root DIR]\n"
     "                                  the whole map: floor and objects in draw order\n"
+    "  floor make IN.txt|IN.png OUT.MT16\n"
+    "                                  a map floor from a text grid of ground tile names\n"
+    "                                  (painted as the editor paints) or from a picture\n"
+    "  floor tiles                     the ground tile names\n"
     "  path GRID SX SY GX GY           the game's path search on a text grid ('#' blocked)\n"
     "  path --map NAME SX SY GX GY     the same on a map's cells\n"
     "  save info FILE.SAV              a save game as JSON\n"
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
   if (cmd == "wav") return tools::WavCommand(args);
   if (cmd == "anm") return tools::AnmCommand(args);
   if (cmd == "map") return tools::MapCommand(args);
+  if (cmd == "floor") return tools::FloorCommand(args);
   if (cmd == "path") return tools::PathCommand(args);
   if (cmd == "save" || cmd == "msg" || cmd == "table") return tools::DataCommand(cmd, args);
   if (cmd == "check") return tools::CheckCommand(args);

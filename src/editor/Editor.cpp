@@ -34,7 +34,11 @@ Editor::Editor(TMAP& map) : map_(map) {
                std::filesystem::equivalent(GameRoot->Root(), MERIDIAN_DEMO_ROOT, ec);
 }
 
-Editor::~Editor() = default;
+Editor::~Editor() {
+  // The scratch floors a painted ground was shown from.
+  if (GameRoot && !Ground.Empty())
+    for (const char* f : kGroundScratch) GameRoot->Remove(f);
+}
 
 std::unique_ptr<MapEditor> MakeEditor(TMAP& map) {
   return std::make_unique<Editor>(map);

@@ -12,6 +12,7 @@
 
 #include "editor/CellPaint.h"
 #include "editor/FileListBox.h"
+#include "editor/Ground.h"
 #include "editor/InputBox.h"
 #include "editor/MapSave.h"
 #include "editor/MenuList.h"
@@ -23,6 +24,7 @@ namespace editor {
 enum EditorSubState : int {
   SUB_EDIT_INFO = 10003,        // the map information panel
   SUB_EDIT_HELP = 10004,        // the key help
+  SUB_EDIT_GROUND = 10005,      // the ground is painted: the palette is shown
   SUB_EDIT_OBJ_Z = 10010,       // the next click on an object asks for its z
   SUB_EDIT_OBJ_W = 10011,       // ... asks for its W
   SUB_EDIT_STORE_W = 10012,     // ... remembers its W
@@ -76,6 +78,8 @@ enum InputKind : int {
   INPUT_RENAME = 23,
   INPUT_OBJ_W = 25,
   INPUT_EFFECT_TYPE = 27,
+  INPUT_GROUND_COLS = 29,  // a new ground's width in cells, then
+  INPUT_GROUND_ROWS = 31,  // its height
 };
 
 // The object menu's items, in their order.
@@ -148,6 +152,17 @@ class Editor final : public MapEditor {
   void Paint(CellRect cells, bool clear_block);
   void Undo();
   void Redo();
+  // Painted ground (EditorGround.cpp). A new ground of one kind, `cols` x `rows` cells
+  // (rounded up to whole floor tiles), replaces the floor; the map's cells are kept where they
+  // still lie on it (an undoable edit).
+  bool NewGround(int cols, int rows, int kind);
+  // The brush (or, with GroundFill, the flood fill) of GroundKind at a cell. Each press and
+  // drag of the left button is one undoable step: BeginStroke, then strokes, then EndStroke.
+  void BeginStroke();
+  void StrokeAt(int cell_x, int cell_y);
+  void EndStroke();
+  // Paints a whole step at once (tests and scripts of the editor): brush or fill at a cell.
+  void PaintGround(int cell_x, int cell_y);
   // Adds Data\Map\Obj\<file> to the texture list (once per name).
   bool AddTexture(const std::string& file);
   // Deletes a texture no object uses (an undoable edit); refused, with the warning sound, for
@@ -207,6 +222,11 @@ class Editor final : public MapEditor {
   bool StatusFailed = false;
   uint32_t StatusTime = 0;
   int UndoDepth() const { return static_cast<int>(undo_.size()); }
+  // The painted ground (empty: the floor is a file made elsewhere), its chosen kind and tool.
+  ground::Grid Ground;
+  int GroundKind = 0;
+  int BrushSize = 1;
+  bool GroundFill = false;
   // The texture picker and rectangle screen.
   int PickerChoice = -1;
   bool PickShadow = false;
@@ -241,6 +261,9 @@ class Editor final : public MapEditor {
     std::vector<EffRec> Effects;
     std::vector<uint32_t> Colours;  // the objects' (hidden or shown)
     std::vector<TexRec> Textures;
+    int GridWidth = 0, GridHeight = 0;
+    std::string FloorName;
+    ground::Grid Ground;
   };
   Snapshot Take() const;
   void Push(Snapshot s);
@@ -266,6 +289,7 @@ class Editor final : public MapEditor {
   void DrawPicker();
   void DrawTexRect();
   void DrawPlacing();
+  void DrawGroundPanel();
 
   // Keys and the mouse (EditorInput.cpp).
   void KeyStep();
@@ -288,6 +312,15 @@ class Editor final : public MapEditor {
   // Writes the three files; a damaged file is asked about first (`ask` runs on agreement).
   bool WriteFiles(bool overwrite_damaged, Pending ask);
   void MakeBlank(const std::string& name);
+
+  // Painted ground (EditorGround.cpp): the floor shown from the ground's pixels, the panel's
+  // clicks, and the files a save adds.
+  void ShowGround(ground::Cells changed);
+  void RestoreGround(const Snapshot& s);
+  bool GroundPanelClick(int x, int y);
+  void CellsFromGround(ground::Cells area, const ground::Grid& before);
+  void LoadGroundOf(const std::string& floor);
+  std::vector<FileToSave> GroundFiles(const std::string& floor) const;
 
   // Placed objects (ObjectOps.cpp).
   // Replaces an object's record, keeping its colour.
@@ -325,6 +358,11 @@ class Editor final : public MapEditor {
   HeldKeys keys_;
   bool held_[256] = {};
   std::optional<PlayRequest> play_;
+  std::vector<uint16_t> ground_px_;
+  int ground_scratch_ = 0;
+  bool stroking_ = false;
+  int pending_cols_ = 0;
+  std::optional<Snapshot> stroke_before_;
 };
 
 std::unique_ptr<MapEditor> MakeEditor(TMAP& map);

@@ -32,11 +32,14 @@ bool Editor::WriteFiles(bool overwrite_damaged, Pending ask) {
     error = "沒有可以儲存的遊戲目錄";
   } else {
     const std::string base = std::string(kMapFolder) + "\\" + name;
-    const std::vector<FileToSave> files = {
+    // A painted ground is the map's own floor, under the map's name.
+    if (!Ground.Empty()) SetField(map_.Header.FloorName, name);
+    std::vector<FileToSave> files = {
         {base + ".Map", BuildMapFile(map_.ToFileData())},
         {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
         {base + ".Mif", BuildMif(map_.Grid)},
     };
+    for (FileToSave& f : GroundFiles(name)) files.push_back(std::move(f));
     if (!overwrite_damaged)
       for (const FileToSave& f : files)
         if (damaged_.count(platform::FoldCase(f.Name))) {
@@ -54,7 +57,8 @@ bool Editor::WriteFiles(bool overwrite_damaged, Pending ask) {
   if (ok) MarkSaved();
   TraceEvent("editor", ", \"operation\": \"save\", \"map\": \"" + JsonText(name) +
                            "\", \"ok\": " + (ok ? "true" : "false"));
-  Report(ok, ok ? "已儲存 " + name + ".Map、.NPC 與 .Mif" : "儲存失敗︰" + error);
+  Report(ok, ok ? "已儲存 " + name + ".Map、.NPC 與 .Mif" + (Ground.Empty() ? "" : "、.MT16")
+                : "儲存失敗︰" + error);
   return ok;
 }
 
@@ -91,6 +95,7 @@ bool Editor::ExportPicture() {
 
 void Editor::MakeBlank(const std::string& name) {
   map_.ClearMap();
+  Ground = {};
   SetField(map_.Header.MapName, name);
   SetField(map_.Header.FloorName, "Blank");
   map_.CameraX = map_.CameraY = 0;
@@ -124,6 +129,7 @@ bool Editor::LoadSpace(const std::string& file) {
     map_.CameraX = old_x;
     map_.CameraY = old_y;
   } else {
+    LoadGroundOf(FieldText(map_.Header.FloorName));
     ResetHistory();
     MarkSaved();
     damaged_.clear();
@@ -163,6 +169,7 @@ bool Editor::LoadFloor(const std::string& file) {
   map_.GridHeight = map_.Floor.MapHeight / kCellSize;
   map_.Grid.assign(static_cast<size_t>(map_.GridWidth) * map_.GridHeight, 0);
   map_.ReadMapInfo();
+  LoadGroundOf(FieldText(map_.Header.FloorName));
   GridChanged();
   ResetHistory();
   Dirty = true;
@@ -235,10 +242,12 @@ bool Editor::PlayHere() {
   const std::string name = PlayMapName(map_.MapName());
   MapFileData data = map_.ToFileData();
   SetField(data.Header.MapName, name);
+  if (!Ground.Empty()) SetField(data.Header.FloorName, name);
   const std::string base = std::string(kMapFolder) + "\\" + name;
-  const std::vector<FileToSave> files = {{base + ".Map", BuildMapFile(data)},
-                                         {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
-                                         {base + ".Mif", BuildMif(map_.Grid)}};
+  std::vector<FileToSave> files = {{base + ".Map", BuildMapFile(data)},
+                                   {base + ".NPC", BuildNpcFile(map_.PeopleRecords())},
+                                   {base + ".Mif", BuildMif(map_.Grid)}};
+  for (FileToSave& f : GroundFiles(name)) files.push_back(std::move(f));
   std::string error = GameRoot ? "" : "沒有可以儲存的遊戲目錄";
   const bool ok = GameRoot && SaveFiles(*GameRoot, files, &error);
   // The scratch map's earlier copy is worth nothing.

@@ -21,6 +21,10 @@ constexpr size_t kUndoLimit = 200;
 Editor::Snapshot Editor::Take() const {
   Snapshot s;
   s.Grid = map_.Grid;
+  s.GridWidth = map_.GridWidth;
+  s.GridHeight = map_.GridHeight;
+  s.FloorName = FieldText(map_.Header.FloorName);
+  s.Ground = Ground;
   for (const MapTexture& t : map_.Content.Textures) s.Textures.push_back(t.Rec);
   for (const auto& m : map_.Content.Objects) {
     s.Objects.push_back(ObjRecord(*m));
@@ -42,8 +46,18 @@ void Editor::Remember() {
 }
 
 void Editor::Restore(const Snapshot& s) {
-  if (s.Grid.size() == map_.Grid.size()) map_.Grid = s.Grid;
+  if (s.GridWidth > 0 && s.GridHeight > 0 &&
+      s.Grid.size() == static_cast<size_t>(s.GridWidth) * static_cast<size_t>(s.GridHeight)) {
+    const bool resized = s.GridWidth != map_.GridWidth || s.GridHeight != map_.GridHeight;
+    map_.GridWidth = s.GridWidth;
+    map_.GridHeight = s.GridHeight;
+    map_.Grid = s.Grid;
+    if (resized) GridChanged();
+  } else if (s.Grid.size() == map_.Grid.size()) {
+    map_.Grid = s.Grid;
+  }
   map_.PathFinder.GridChanged();
+  RestoreGround(s);
   // The world's draw list points at the objects: it is rebuilt from them every frame.
   map_.World.Clear();
   map_.Content.Objects.clear();
@@ -95,6 +109,8 @@ std::vector<uint8_t> Editor::FilesImage() const {
   const auto cells = BuildMif(map_.Grid);
   image.insert(image.end(), people.begin(), people.end());
   image.insert(image.end(), cells.begin(), cells.end());
+  const std::string ground_text = ground::ToText(Ground);
+  image.insert(image.end(), ground_text.begin(), ground_text.end());
   return image;
 }
 

@@ -56,6 +56,12 @@ void Editor::KeyDown(uint8_t code) {
       if (state == SUB_FREE || state == SUB_EDIT_INFO || state == SUB_EDIT_HELP)
         AskThen(Pending::kQuit);
       break;
+    case DIK_G:
+      if (state == SUB_FREE)
+        map_.SubState = SUB_EDIT_GROUND;
+      else if (state == SUB_EDIT_GROUND)
+        map_.SubState = SUB_FREE;
+      break;
     case DIK_U:
       if (state == SUB_FREE)
         map_.SubState = SUB_EDIT_INFO;
@@ -77,13 +83,13 @@ void Editor::KeyDown(uint8_t code) {
       }
       break;
     case DIK_S:
-      if (ctrl && state == SUB_FREE) Save();
+      if (ctrl && (state == SUB_FREE || state == SUB_EDIT_GROUND)) Save();
       break;
     case DIK_Z:
-      if (ctrl && state == SUB_FREE) Undo();
+      if (ctrl && (state == SUB_FREE || state == SUB_EDIT_GROUND)) Undo();
       break;
     case DIK_Y:
-      if (ctrl && state == SUB_FREE) Redo();
+      if (ctrl && (state == SUB_FREE || state == SUB_EDIT_GROUND)) Redo();
       break;
     case DIK_SPACE:
       if (state == SUB_FREE || state == SUB_EDIT_MENU || state == SUB_EDIT_INFO ||
@@ -160,6 +166,12 @@ void Editor::LButtonDown(int x, int y) {
       RectStartY = RectEndY = (y + static_cast<int>(ViewY)) / scale;
       RectPressing = true;
     }
+  } else if (map_.SubState == SUB_EDIT_GROUND) {
+    if (!GroundPanelClick(x, y)) {
+      BeginStroke();
+      const Point cell = CellOf(map_.CameraX + x, map_.CameraY + y);
+      StrokeAt(cell.X, cell.Y);
+    }
   } else if (map_.SubState == SUB_EDIT_PLACE && Placing) {
     PlaceObject(map_.CameraX + x, map_.CameraY + y, keys_.Ctrl != 0);
   } else if (map_.SubState >= SUB_EDIT_OBJ_Z && map_.SubState <= SUB_EDIT_RESET_Z) {
@@ -217,6 +229,9 @@ void Editor::LButtonUp(int x, int y) {
         TexRectConfirm();
       }
       break;
+    case SUB_EDIT_GROUND:
+      EndStroke();
+      break;
     case SUB_FREE:
       if (PressCellX >= 0 && GridShown && Layer != LAYER_NONE) {
         const Point cell = CellOf(map_.CameraX + x, map_.CameraY + y);
@@ -241,6 +256,7 @@ void Editor::RButtonUp(int, int) {
   RectPressing = false;
   pending_ = Pending::kNone;
   PressCellX = PressCellY = -1;
+  EndStroke();
   if (map_.SubState != SUB_TO_TITLE) map_.SubState = SUB_FREE;
 }
 

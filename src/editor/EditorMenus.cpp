@@ -17,7 +17,7 @@ namespace editor {
 namespace {
 
 const char* const kMenuItems[][12] = {
-    {"檔案管理", "地圖編輯", "物件編輯", "人物編輯", "離開編輯"},
+    {"檔案管理", "地圖編輯", "物件編輯", "人物編輯", "離開編輯", "地面繪製"},
     {"全新空間", "讀入空間", "儲存空間", "讀入地圖", "載入資訊", "儲存資訊", "空間改名", "轉換 TGA",
      "離開編輯"},
     {"填充 BLOCK", "音效設定", "音效填充", "門口設定", "門口填充", "區域設定", "區域填充",
@@ -109,6 +109,8 @@ void Editor::RunMenuItem(MenuKind kind, int item) {
         OpenMenu(static_cast<MenuKind>(MENU_FILES + item));
       else if (item == 4)
         Leave();
+      else if (item == 5)
+        map_.SubState = SUB_EDIT_GROUND;
       break;
     case MENU_FILES:
       switch (item) {
@@ -322,6 +324,20 @@ void Editor::FinishInput() {
     case INPUT_OBJ_Z:
     case INPUT_OBJ_W:
       if (number) FinishObjectInput(kind, *number);
+      break;
+    case INPUT_GROUND_COLS:
+      if (number) {
+        pending_cols_ = static_cast<int>(*number);
+        OpenInput(INPUT_GROUND_ROWS, "輸入地圖格高︰8 - 256",
+                  std::to_string(Ground.Empty() ? map_.GridHeight : Ground.Rows), 3, true,
+                  ground::kMinCells, ground::kMaxCells);
+      }
+      break;
+    case INPUT_GROUND_ROWS:
+      if (number) {
+        NewGround(pending_cols_, static_cast<int>(*number), GroundKind);
+        map_.SubState = SUB_EDIT_GROUND;
+      }
       break;
     case INPUT_SOUND:
     case INPUT_DOOR:

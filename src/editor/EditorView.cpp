@@ -50,6 +50,7 @@ const char* const kHelp[] = {
     "H  隱藏或顯示游標下的物件  Delete  刪除搬移中的東西",
     "材質選取中 Delete 刪除沒有物件使用的材質",
     "F5 在游標處試玩此地圖    (試玩中 F12 回到編輯器)",
+    "G  地面繪製: 右邊選地面與筆刷或填充, 左鍵拖曳繪製",
 };
 
 void Text(platform::Font* font, const std::string& big5, platform::RECT r, uint32_t format,
@@ -78,7 +79,9 @@ void Editor::Show() {
     map_.LastFrame = map_.Now;
     return;
   }
-  if ((map_.SubState == SUB_FREE || map_.SubState == SUB_EDIT_PLACE) && !::LButtonDown)
+  if ((map_.SubState == SUB_FREE || map_.SubState == SUB_EDIT_PLACE ||
+       map_.SubState == SUB_EDIT_GROUND) &&
+      !::LButtonDown)
     EdgeScroll();
   map_.MouseMapX = map_.CameraX + ::MouseX;
   map_.MouseMapY = map_.CameraY + ::MouseY;
@@ -126,6 +129,14 @@ void Editor::Show() {
       break;
     case SUB_EDIT_PLACE:
       DrawPlacing();
+      break;
+    case SUB_EDIT_GROUND:
+      // The brush paints along the drag; a fill is one click.
+      if (stroking_ && ::LButtonDown && !GroundFill) {
+        const Point cell = CellOf(map_.MouseMapX, map_.MouseMapY);
+        StrokeAt(cell.X, cell.Y);
+      }
+      DrawGroundPanel();
       break;
     default:
       break;
@@ -256,6 +267,10 @@ const char* Editor::Hint() const {
       return "清除偏斜︰點選有偏斜線的物件";
     case SUB_EDIT_RESET_Z:
       return FirstPick < 0 ? "重設ｚ軸︰點選物件" : "重設ｚ軸︰點選深度線要通過的點";
+    case SUB_EDIT_GROUND:
+      return Ground.Empty() ? "地面繪製︰先按右邊「新地面大小」建立可繪製的地面，G 結束"
+             : GroundFill ? "地面繪製︰左鍵填充相連的同種地面，G 結束"
+                          : "地面繪製︰左鍵拖曳繪製，G 結束";
     case SUB_EDIT_PLACE:
       return "左鍵放置︰Home PgUp End PgDn 選角落，H 半透明，Delete 放棄";
     default:

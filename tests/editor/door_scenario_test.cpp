@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/Editor.h"
+#include "editor/Ground.h"
 #include "gfx/Device.h"
 #include "map/Keyboard.h"
 #include "map/Map.h"
@@ -149,6 +150,72 @@ TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
   ASSERT_NE(meadow, std::string::npos) << trace;
   EXPECT_NE(trace.find("\"name\": \"T01R01\", \"x\": 2432, \"y\": 928}", meadow), std::string::npos)
       << trace;
+}
+
+TEST_F(EditedMaps, ARoomFromNothingOnPaintedGroundIsWalkedIntoThroughItsDoor) {
+  // The meadow behind the town's door 1 made again from nothing, on ground of its own: lush
+  // grass by a fill, a road and a pond by the brush, a house, a person whose talk section the
+  // town's scripts hold, the door back to the town and a chest the map's section puts down.
+  ed_->NewSpace("T01R02");
+  ASSERT_TRUE(ed_->NewGround(48, 48, ground::KindByName("grass")));
+  ed_->GroundKind = ground::KindByName("road");
+  ed_->BrushSize = 3;
+  ed_->BeginStroke();
+  for (int x = 1; x < 24; ++x) ed_->StrokeAt(x, 23);
+  ed_->EndStroke();
+  ed_->GroundKind = ground::KindByName("water");
+  ed_->BrushSize = 5;
+  ed_->PaintGround(30, 10);
+  ed_->GroundKind = ground::KindByName("lush");
+  ed_->GroundFill = true;
+  ed_->PaintGround(40, 40);
+  EXPECT_EQ(ed_->Ground.At(40, 40), ground::KindByName("lush"));
+  EXPECT_EQ(ed_->Ground.At(10, 23), ground::KindByName("road"));
+  Paint(LAYER_DOOR, 1, {0, 22, 0, 24});
+  ASSERT_TRUE(ed_->AddTexture("HouseRed.T16"));
+  const TexRec house = map_->Content.Textures[0].Rec;
+  ed_->BeginPlacing(
+      0, {0, 0, static_cast<int32_t>(house.Width), static_cast<int32_t>(house.Height)}, false);
+  ed_->PlaceObject(320, 400, false);
+  ASSERT_TRUE(ed_->BeginPerson("Npc001"));
+  ed_->PutDown(224, 736);
+  map_->Content.Actors.back()->ID = 106;
+  ASSERT_TRUE(ed_->Save());
+  // The town's door 1 on the road south of (1344, 1536), as above.
+  ASSERT_TRUE(ed_->LoadSpace("T01R01.Map"));
+  Paint(LAYER_BLOCK, 0, {42, 48, 44, 50}, true);
+  Paint(LAYER_DOOR, 1, {42, 50, 44, 50});
+  ASSERT_TRUE(ed_->Save());
+  map_.reset();
+  ASSERT_TRUE(fs::exists(root_ / "Data" / "Map" / "T01R02.MT16"));
+
+  // The chest: the meadow's section of the town's map script puts it down.
+  const fs::path scripts = root_ / "Script";
+  fs::remove(scripts);
+  fs::create_directory(scripts);
+  for (const auto& e : fs::directory_iterator(fs::path(MERIDIAN_DEMO_ROOT) / "Script"))
+    fs::copy_file(e.path(), scripts / e.path().filename());
+  std::string text = Read(scripts / "T01_MAP.SCP");
+  for (char& c : text) c = static_cast<char>(~c);
+  const size_t meadow = text.find("[T01R02]");
+  ASSERT_NE(meadow, std::string::npos);
+  const size_t line = text.find('\n', meadow);
+  text.insert(line + 1, "loadbox Box001 320 800 60 0 2010 10 0\r\n");
+  for (char& c : text) c = static_cast<char>(~c);
+  std::ofstream(scripts / "T01_MAP.SCP", std::ios::binary) << text;
+
+  // Through the town's door into the room, and onto the room's road towards the person.
+  std::string state, trace;
+  Play("map:T01R01:1344:1536", 320,
+       "3 move 512 478\n3 ldown 512 478\n4 lup 512 478\n150 move 224 325\n150 ldown 224 325\n"
+       "151 lup 224 325\n",
+       &state, &trace);
+  EXPECT_NE(state.find("\"map\": \"T01R02\""), std::string::npos) << state;
+  EXPECT_NE(trace.find("\"event\": \"map\", \"name\": \"T01R02\", \"x\": 96, \"y\": 736}"),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(state.find("\"boxes\": [{\"slot\": 60, \"x\": 320, \"y\": 800"), std::string::npos)
+      << state;
 }
 
 TEST_F(EditedMaps, PlayThisMapStartsTheGameAtTheCursorAndComesBack) {
