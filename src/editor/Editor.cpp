@@ -37,7 +37,7 @@ Editor::Editor(TMAP& map) : map_(map) {
 Editor::~Editor() {
   // The scratch floors a painted ground was shown from.
   if (GameRoot && !Ground.Empty())
-    for (const char* f : kGroundScratch) GameRoot->Remove(f);
+    for (int i = 0; i < 2; ++i) GameRoot->Remove(GroundScratchPath(i));
 }
 
 std::unique_ptr<MapEditor> MakeEditor(TMAP& map) {

@@ -131,7 +131,7 @@ void Editor::ShowGround(ground::Cells changed) {
     changed = {0, 0, Ground.Cols - 1, Ground.Rows - 1};
   ground::PaintPixels(Ground, ground_px_, changed);
   ground_scratch_ ^= 1;
-  const char* scratch = kGroundScratch[ground_scratch_];
+  const std::string scratch = GroundScratchPath(ground_scratch_);
   std::string error;
   if (!GameRoot->WriteAll(
           scratch,

@@ -11,10 +11,13 @@ namespace editor {
 
 inline constexpr const char* kMapFolder = "Data\\Map";
 inline constexpr int kScreenW = 800, kScreenH = 600;
-// The scratch floors a painted ground is shown from, taken in turn so that the file being
-// written is never the one the floor has open.
-inline constexpr const char* kGroundScratch[2] = {"Data\\Map\\_Ground0.MT16",
-                                                  "Data\\Map\\_Ground1.MT16"};
+// The scratch floors a painted ground is shown from (in the map folder), taken in turn so that
+// the file being written is never the one the floor has open. The editor makes them, so no
+// game root ships them.
+inline constexpr const char* kGroundScratch[2] = {"_Ground0.MT16", "_Ground1.MT16"};
+inline std::string GroundScratchPath(int i) {
+  return std::string(kMapFolder) + "\\" + kGroundScratch[i];
+}
 
 // A point on the screen, on the map or on the cell grid.
 struct Point {
