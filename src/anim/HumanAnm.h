@@ -12,6 +12,7 @@
 #include "anim/Ballistic.h"
 #include "anim/CombatStats.h"
 #include "anim/FrameCache.h"
+#include "data/BoxState.h"
 #include "gfx/TObj.h"
 
 class HumanAnm;
@@ -50,7 +51,7 @@ class HumanAnm {
 
   // A treasure box opens: its slot becomes −1, its sound plays, and it shows the opening
   // animation once (then stays open) or, without one, the open picture at once.
-  void OpenBox();
+  void OpenBox(int32_t (&boxes)[kBoxSlots]);
 
   // The shown direction's frame count (0 without frames).
   int FrameCount() const;

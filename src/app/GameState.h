@@ -2,4 +2,6 @@
 // The game state as one JSON object, for headless runs, tests and people checking a run.
 #include <string>
 
-std::string GameStateJson();
+struct GameSession;
+
+std::string GameStateJson(GameSession& game);

@@ -6,7 +6,7 @@
 #include "anim/HumanAnm.h"
 #include "app/ReplaySteps.h"
 #include "app/Shell.h"
-#include "data/PackBag.h"
+#include "data/GameSession.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
@@ -175,7 +175,7 @@ void Replay::Finish(platform::Host& host) {
   host.PostQuitMessage(failed_ ? 3 : 0);
 }
 
-void Replay::Frame(platform::Host& host, uint32_t frame) {
+void Replay::Frame(platform::Host& host, GameSession& game, uint32_t frame) {
   if (done_ || failed_) return Finish(host);
   Heal(host);
   while (next_ < steps_.size()) {
@@ -200,12 +200,12 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
       Fail(s, "did not end in fifteen minutes of game time");
       return Finish(host);
     }
-    if (s.hero >= 0 && s.hero != HeroIndex) {
+    if (s.hero >= 0 && s.hero != game.HeroIndex) {
       ++next_;
       started_ = false;
       continue;
     }
-    if (!RunStep(host, s, frame)) {
+    if (!RunStep(host, game, s, frame)) {
       if (failed_) return Finish(host);
       return;  // the step goes on next frame
     }
@@ -218,10 +218,10 @@ void Replay::Frame(platform::Host& host, uint32_t frame) {
   Finish(host);
 }
 
-bool Replay::RunStep(platform::Host& host, const Step& s, uint32_t frame) {
+bool Replay::RunStep(platform::Host& host, GameSession& game, const Step& s, uint32_t frame) {
   // A step that plays on the map waits while there is none (the title, a movie).
   if ((s.kind->flags & replay::kNeedsMap) && !TMapPtr) return false;
-  replay::Turn turn(*this, host, s, frame);
+  replay::Turn turn(*this, game, host, s, frame);
   return s.kind->run(turn);
 }
 
@@ -237,9 +237,9 @@ void Replay::Heal(platform::Host& host) {
   const uint32_t now = GetTickCount();
   if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400) return;
   for (int slot = 0; slot < 4; ++slot)
-    if (Bag.QuickSlots[slot].Content >= 0 &&
-        replay::TypeOf(Bag.QuickSlots[slot].Content) == heal_type_ &&
-        replay::BagCellOf(heal_type_) >= 0) {
+    if (map->Session.Bag.QuickSlots[slot].Content >= 0 &&
+        replay::TypeOf(map->Session.Bag.QuickSlots[slot].Content) == heal_type_ &&
+        replay::BagCellOf(map->Session, heal_type_) >= 0) {
       // A slot not yet chosen is chosen by its first press and used by the next.
       last_heal_ms_ = now;
       heal_key_up_ = DIK_1 + slot;

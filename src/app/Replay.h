@@ -66,6 +66,8 @@ struct StepKind;
 class Turn;
 }  // namespace replay
 
+struct GameSession;
+
 class Replay {
  public:
   struct Step {
@@ -82,7 +84,7 @@ class Replay {
 
   // Before each frame: looks at the game and posts this frame's input. At the end (done or
   // failed) it posts the quit once.
-  void Frame(platform::Host& host, uint32_t frame);
+  void Frame(platform::Host& host, GameSession& game, uint32_t frame);
 
   bool Done() const { return done_; }
   bool Failed() const { return failed_; }
@@ -96,7 +98,7 @@ class Replay {
   // moves on the progress below.
   friend class replay::Turn;
 
-  bool RunStep(platform::Host& host, const Step& s, uint32_t frame);
+  bool RunStep(platform::Host& host, GameSession& game, const Step& s, uint32_t frame);
   void Heal(platform::Host& host);
   void Fail(const Step& s, const std::string& why);
   void Finish(platform::Host& host);

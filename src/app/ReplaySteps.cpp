@@ -17,8 +17,9 @@ using namespace platform;  // the window messages
 
 namespace replay {
 
-Turn::Turn(Replay& r, platform::Host& h, const Replay::Step& s, uint32_t f)
-    : host(h),
+Turn::Turn(Replay& r, GameSession& g, platform::Host& h, const Replay::Step& s, uint32_t f)
+    : game(g),
+      host(h),
       step(s),
       frame(f),
       now(GetTickCount()),

@@ -23,6 +23,7 @@ class Host;
 }
 class HumanAnm;
 class TMAP;
+struct GameSession;
 
 namespace replay {
 
@@ -64,8 +65,9 @@ const StepKind* FindStepKind(std::string_view op);
 // progress, which the handler reads and moves on.
 class Turn {
  public:
-  Turn(Replay& r, platform::Host& h, const Replay::Step& s, uint32_t f);
+  Turn(Replay& r, GameSession& g, platform::Host& h, const Replay::Step& s, uint32_t f);
 
+  GameSession& game;
   platform::Host& host;
   const Replay::Step& step;
   const uint32_t frame;
@@ -141,7 +143,7 @@ std::optional<Point> FigurePoint(const HumanAnm& a);
 // An item's type code, 0 for none.
 int TypeOf(int32_t item);
 // The bag cell holding an item of that type (its top-left), -1 for none.
-int BagCellOf(int type);
+int BagCellOf(const GameSession& game, int type);
 
 // The handlers, one a step kind.
 bool Chapter(Turn& t);

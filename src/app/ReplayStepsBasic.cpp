@@ -38,11 +38,11 @@ bool Compare(const platform::JsonValue* v, const std::string& op, const std::str
 struct StateCache {
   uint32_t frame = UINT32_MAX;
   platform::JsonValue root;
-  const platform::JsonValue& At(uint32_t f) {
+  const platform::JsonValue& At(GameSession& game, uint32_t f) {
     if (f != frame) {
       frame = f;
       std::string error;
-      auto v = platform::ParseJson(GameStateJson(), &error);
+      auto v = platform::ParseJson(GameStateJson(game), &error);
       root = v ? std::move(*v) : platform::JsonValue{};
       if (!v)
         platform::LogProblem("replay: the state dump cannot be read back: %s\n", error.c_str());
@@ -55,7 +55,7 @@ struct StateCache {
 // looks once) fails saying what the value is.
 bool StateHolds(Turn& t, bool once, uint32_t within_ms) {
   const Replay::Step& s = t.step;
-  const platform::JsonValue* v = platform::JsonPath(g_state.At(t.frame), s.args[0]);
+  const platform::JsonValue* v = platform::JsonPath(g_state.At(t.game, t.frame), s.args[0]);
   if (Compare(v, s.args[1], s.args[2])) return true;
   if (once || t.spent > within_ms)
     t.Fail(std::string(once ? "is false" : "was not met in time") + ": " + s.args[0] + " is " +

@@ -40,6 +40,8 @@ namespace {
 const std::chrono::steady_clock::time_point kProgramLoaded = std::chrono::steady_clock::now();
 // The editor's map object while a game started from it ("play this map") runs.
 TMAP* WaitingEditor = nullptr;
+// The game the shell plays, from SetupAll to ShutdownAll; its owner hands it in.
+GameSession* Game = nullptr;
 
 // The save step of the map mode, taken on every way out of it that keeps the game (the title,
 // the death screen's title choice, quitting, another map mode): the floor the hero stands on
@@ -58,9 +60,9 @@ bool SaveLeavingMap(TMAP& map) {
 void StartPlayTest(const PlayRequest& play) {
   TMAP* editor = TMapPtr;
   TMapPtr = nullptr;
-  LoadPoints(HeroIndex + 1, false);
-  InitPackBag();
-  CurrentGame.Floors.clear();
+  LoadPoints(*Game, Game->HeroIndex + 1, false);
+  InitPackBag(*Game);
+  Game->Floors.clear();
   SetupMapMode(play.Map.c_str(), play.X, play.Y);
   if (TMapPtr->Floor.Loaded()) {
     TMapPtr->PlayTest = true;
@@ -106,7 +108,8 @@ MovieScreen& DeviceMovieScreen() {
   return screen;
 }
 
-void SetupAll() {
+void SetupAll(GameSession& game) {
+  Game = &game;
   // Each subsystem installs the handlers of its own script commands.
   RegisterTalkCommands();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
@@ -124,8 +127,8 @@ void SetupAll() {
   SndTalk = LoadWave("Data\\Wave\\Talk.wav");
   SndMPClick = LoadWave("Data\\Wave\\MPClick.wav");
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
-  InitData();
-  InitPackBag();
+  InitData(*Game);
+  InitPackBag(*Game);
   RegisterPanelCommands();
 }
 
@@ -150,6 +153,7 @@ void ShutdownAll() {
   DXShow = nullptr;
   ReleaseMusic();
   ReleaseRenderDevice();
+  Game = nullptr;
 }
 
 void SetupTitleMode() {
@@ -167,13 +171,13 @@ void SetupMapMode(const char* map_name, int x, int y) {
   TitlePtr = nullptr;
   if (TMapPtr) SaveLeavingMap(*TMapPtr);
   delete TMapPtr;
-  TMapPtr = new TMAP(map_name, CurrentGame, MakeCombatRules());
+  TMapPtr = new TMAP(map_name, *Game, MakeCombatRules());
   GameMode = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.
-    InitData();
+    InitData(*Game);
     TMapPtr->Mode = MAPMODE_STARTING;
-    TMapPtr->HeroIndex = HeroIndex;
+    TMapPtr->HeroIndex = Game->HeroIndex;
     ViewMan = nullptr;
     TMapPtr->ChangeMap(map_name, x, y);
     CursorCellX = 0;
@@ -261,28 +265,28 @@ void StartGame(int result) {
   TitlePtr = nullptr;
   if (result == 1) {
     // Continue: the points from the hero's save files, then the save game names the place.
-    LoadPoints(HeroIndex + 1, true);
-    InitPackBag();
-    CurrentGame.Floors.clear();
-    CurrentGame.ForgetOldFloors = false;
+    LoadPoints(*Game, Game->HeroIndex + 1, true);
+    InitPackBag(*Game);
+    Game->Floors.clear();
+    Game->ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
     TMapPtr->SaveOnExit = true;
-    if (LoadGame(HeroIndex)) SyncHeroFromRecords();
-    RefreshWeaponSkill();
-    const LocationRec town = CurrentGame.Town;
+    if (LoadGame(*Game, Game->HeroIndex)) SyncHeroFromRecords(*Game);
+    RefreshWeaponSkill(*Game);
+    const LocationRec town = Game->Town;
     TMapPtr->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
     TMapPtr->Panels.StartSlots();
     Notices.Clear();
-    CurrentGame.Dungeon = {};
+    Game->Dungeon = {};
     return;
   }
   // A new game: fresh points, no items left on any floor, and a save from the first moment. The
   // old game's floors go with that save, so a save that fails leaves the old game whole.
-  LoadPoints(HeroIndex + 1, false);
-  InitPackBag();
-  CurrentGame.Floors.clear();
-  CurrentGame.ForgetOldFloors = true;
-  InitData();
+  LoadPoints(*Game, Game->HeroIndex + 1, false);
+  InitPackBag(*Game);
+  Game->Floors.clear();
+  Game->ForgetOldFloors = true;
+  InitData(*Game);
   std::string map = "T01R01";
   int x = 1280, y = 1504;
   if (!Data.NewGame.empty()) {
@@ -292,13 +296,13 @@ void StartGame(int result) {
   }
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   TMapPtr->SaveOnExit = true;
-  const bool saved = SaveGame(CurrentGame);
+  const bool saved = SaveGame(*Game);
   TMapPtr->Panels.StartSlots();
   Notices.Clear();
   if (!saved) PushNotice(kSaveFailedMessage, kSaveFailedMs);
   InitStartScript(*TMapPtr);
-  CurrentGame.Dungeon = {};
-  CurrentGame.Return = {};
+  Game->Dungeon = {};
+  Game->Return = {};
 }
 
 void TakeTitleResult() {
@@ -308,10 +312,10 @@ void TakeTitleResult() {
   const int hero = TitlePtr->SelectedHero();
   if (result == 1 || result == 2) {
     if (hero != 1 && hero != 2) return;  // no hero chosen: nothing to start
-    HeroIndex = hero - 1;
+    Game->HeroIndex = hero - 1;
   }
   TraceEvent("title", ", \"result\": " + std::to_string(result) +
-                          ", \"hero\": " + std::to_string(result == 3 ? -1 : HeroIndex));
+                          ", \"hero\": " + std::to_string(result == 3 ? -1 : Game->HeroIndex));
   StartGame(result);
 }
 

@@ -25,7 +25,10 @@ extern std::string MediaRoot;
 extern TTitle* TitlePtr;
 extern TMAP* TMapPtr;
 
-void SetupAll();
+struct GameSession;
+
+// Starts every subsystem; the shell plays `game` until ShutdownAll, and its owner keeps it.
+void SetupAll(GameSession& game);
 void ShutdownAll();
 void RenderFrame();
 void SetupTitleMode();

@@ -45,6 +45,9 @@ using namespace platform;
 
 namespace {
 
+// The one game of the process: the shell plays it, the replay and the state file look at it.
+GameSession TheGame;
+
 fs::path ProgramFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -220,7 +223,9 @@ int WinMain(const LaunchOptions& options) {
     for (const auto& [frame, file] : options.shots) ro.shots.emplace(frame, file);
     ro.draw_every_frame = options.draw_every_frame;
     if (replay)
-      ro.driver = [r = replay.get()](Host& host, uint32_t frame) { r->Frame(host, frame); };
+      ro.driver = [r = replay.get()](Host& host, uint32_t frame) {
+        r->Frame(host, TheGame, frame);
+      };
     run = std::make_unique<RunControl>(std::move(ro), options.headless ? &manual_clock : nullptr);
   }
 
@@ -275,16 +280,16 @@ int WinMain(const LaunchOptions& options) {
   }
 
   // 5. Every subsystem, in order.
-  SetupAll();
+  SetupAll(TheGame);
   if (!pd3dDevice) Complain(std::string("cannot start: ") + RenderDeviceFailure);
   if (options.seed) SeedRandom(*options.seed);
   if (run) window->SetRunControl(std::move(run));
 
   // 6. The first movie, or the mode asked for.
-  HeroIndex = options.start == LaunchOptions::Start::kMovies ||
-                      options.start == LaunchOptions::Start::kTitle
-                  ? settings.last_hero
-                  : options.start_hero;
+  TheGame.HeroIndex = options.start == LaunchOptions::Start::kMovies ||
+                              options.start == LaunchOptions::Start::kTitle
+                          ? settings.last_hero
+                          : options.start_hero;
   switch (options.start) {
     case LaunchOptions::Start::kMovies:
       SetupVideoMode(MediaRoot + "Prelude.AVI", 1, 800, 600);
@@ -303,16 +308,16 @@ int WinMain(const LaunchOptions& options) {
       break;
     case LaunchOptions::Start::kMap:
       // A new game's records (points, an empty bag, the first skills) without its start script.
-      LoadPoints(HeroIndex + 1, false);
-      InitPackBag();
+      LoadPoints(TheGame, TheGame.HeroIndex + 1, false);
+      InitPackBag(TheGame);
       // The new game's town, so that the town portal (and the death menu) lead somewhere.
       if (!Data.NewGame.empty()) {
-        CurrentGame.Town = {};
-        CurrentGame.Town.HeroIndex = HeroIndex;
-        std::snprintf(CurrentGame.Town.MapName, sizeof CurrentGame.Town.MapName, "%s",
+        TheGame.Town = {};
+        TheGame.Town.HeroIndex = TheGame.HeroIndex;
+        std::snprintf(TheGame.Town.MapName, sizeof TheGame.Town.MapName, "%s",
                       Data.NewGame[0].MapName.c_str());
-        CurrentGame.Town.X = Data.NewGame[0].X;
-        CurrentGame.Town.Y = Data.NewGame[0].Y;
+        TheGame.Town.X = Data.NewGame[0].X;
+        TheGame.Town.Y = Data.NewGame[0].Y;
       }
       SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;
@@ -327,7 +332,7 @@ int WinMain(const LaunchOptions& options) {
   int code = MessageLoop(window.get());
 
   if (!options.state_file.empty()) {
-    const std::string json = GameStateJson();
+    const std::string json = GameStateJson(TheGame);
     std::string error;
     if (!WriteFileAtomic(options.state_file,
                          std::span(reinterpret_cast<const uint8_t*>(json.data()), json.size()),
@@ -342,7 +347,7 @@ int WinMain(const LaunchOptions& options) {
     code = 3;
   }
 
-  settings.last_hero = HeroIndex == 1 ? 1 : 0;
+  settings.last_hero = TheGame.HeroIndex == 1 ? 1 : 0;
   settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
   settings.sound_volume = std::clamp(SoundVolume, -10000, 0);
   if (!(settings == loaded)) keep_settings();

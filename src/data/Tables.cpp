@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/SkillCatalogue.h"
 #include "platform/Endian.h"
@@ -348,7 +349,7 @@ void ApplyNewGameSpeeds() {
   HeroWalkSpeed = static_cast<float>(Data.NewGame[0].WalkSpeed) * 0.001f;
 }
 
-void InitData() {
+void InitData(GameSession& game) {
   Data.NewGame = ParseTable<NewGameRec>(ReadData("Data\\NewGameData.dat", NewGameRec::kSize), 1);
   Data.Cha[0] = ParseTable<ChaRec>(ReadData("Data\\Cha001.Dat", ChaRec::kSize), 128);
   Data.Cha[1] = ParseTable<ChaRec>(ReadData("Data\\Cha002.Dat", ChaRec::kSize), 128);
@@ -377,8 +378,8 @@ void InitData() {
                               : std::vector<ChaSkillRec>{};
   }
   ApplyNewGameSpeeds();
-  CharInfo = {};
-  SetLevel(1);
+  game.Hero = {};
+  SetLevel(game, 1);
 }
 
 int FindItemIndex(int32_t type_code) {

@@ -3,13 +3,15 @@
 // by levels and items) and in the hero figure's combat numbers (changed by fighting). These are
 // the only places that copy between the two, so a new copy cannot forget a field.
 
+struct GameSession;
+
 // The figure takes HP, MaxHP, MP and MaxMP from the character record (after a map change, a
 // loaded game or a used item). Without a hero figure nothing happens.
-void SyncHeroFromRecords();
+void SyncHeroFromRecords(GameSession& game);
 
 // HP (and/or MP) back to the maximum on both sides, each side to its own maximum.
-void RefillHero(bool hp, bool mp);
+void RefillHero(GameSession& game, bool hp, bool mp);
 
 // A used item's whole effect on the hero: the records' side (UseItem), the poison cure on the
 // figure, and the figure brought in step.
-void HeroUsesItem(int item);
+void HeroUsesItem(GameSession& game, int item);

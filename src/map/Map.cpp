@@ -32,7 +32,7 @@ int RunMode = 1;
 int StepSoundTable[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> rules)
-    : Session(game), Rules(std::move(rules)) {
+    : Session(game), Panels(game), Rules(std::move(rules)) {
   LoadTexture(&SoundNumTex, "DATA\\Panel\\SoundNum.tga", D3DFMT_A8R8G8B8);
   LoadTexture(&SItemTex, "Data\\Panel\\SItem.tga", D3DFMT_A4R4G4B4);
   FontA = CreateGameFont(200, 580 << 4 | 1);
@@ -61,12 +61,12 @@ TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> 
   // A run left over from an earlier map mode (lines after ending) must not go on in this one.
   ScriptState = SCRIPT_IDLE;
   ClearDeadSections();
-  mapci = 0;
-  std::memset(manci, 0, sizeof manci);
-  std::memset(BoxCI, 0, sizeof BoxCI);
+  Session.Mapci = 0;
+  std::memset(Session.Manci, 0, sizeof Session.Manci);
+  std::memset(Session.Boxes, 0, sizeof Session.Boxes);
   RunMode = 1;
   ClearNumberedSounds();
-  PortalRequest = 0;
+  Session.PortalRequest = 0;
 }
 
 TMAP::~TMAP() {
@@ -177,19 +177,19 @@ void TMAP::GameKeys() {
       case DIK_H:
         if (Keys.Ctrl && ViewMan) {
           PlayWave(SndWarning, 0);
-          RefillHero(true, false);
+          RefillHero(Session, true, false);
         }
         break;
       case DIK_M:
         if (Keys.Ctrl && ViewMan) {
           PlayWave(SndWarning, 0);
-          RefillHero(false, true);
+          RefillHero(Session, false, true);
         }
         break;
       case DIK_G:
         if (Keys.Shift()) {
           PlayWave(SndWarning, 0);
-          Bag.Gold += 100;
+          Session.Bag.Gold += 100;
         }
         break;
       case DIK_1:

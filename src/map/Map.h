@@ -85,7 +85,7 @@ class TMAP {
  public:
   // A null name makes the editor's empty map on the "Blank" floor. The map plays `game`, which
   // outlives it. Without rules the map has no fights (the editor, and tests of the map alone).
-  explicit TMAP(const char* map_name, GameSession& game = CurrentGame,
+  explicit TMAP(const char* map_name, GameSession& game,
                 std::unique_ptr<WorldRules> rules = nullptr);
   ~TMAP();
   TMAP(const TMAP&) = delete;

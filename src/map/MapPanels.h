@@ -11,10 +11,12 @@
 
 class TMAP;
 
+struct GameSession;
+
 class MapPanels {
  public:
   // The skill icon sheets live as long as the map object.
-  MapPanels();
+  explicit MapPanels(GameSession& game);
   ~MapPanels();
   MapPanels(const MapPanels&) = delete;
   MapPanels& operator=(const MapPanels&) = delete;
@@ -71,6 +73,7 @@ class MapPanels {
  private:
   void ButtonRelease(TMAP& map);
   // The left button went down on the panels and is still held.
+  GameSession& game_;
   bool press_on_panel_ = false;
   int left_skill_ = -1, right_skill_ = -1;
 };

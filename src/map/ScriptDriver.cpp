@@ -107,7 +107,7 @@ void TalkNow(TMAP& map, int id) {
   const std::string path = ManFile(map);
   HumanAnm* person = Character(map, id);
   if (!Exists(path) || !person) return;
-  const int32_t counter = id >= 0 && id < kManciCount ? manci[id] : 0;
+  const int32_t counter = id >= 0 && id < kManciCount ? map.Session.Manci[id] : 0;
   char header[48];
   std::snprintf(header, sizeof header, "[MAN %03d %03d]", id, counter);
   const bool started = StartSection(path, header);
@@ -293,7 +293,7 @@ void DoScript(TMAP& map, TScript& s) {
     return;
   }
   SplitLine(s);
-  const int code = RunLine(s);
+  const int code = RunLine(map.Session, s);
   if (code < 0) {
     ReportUnknownLine(s);
   } else {
@@ -358,9 +358,9 @@ void ScriptFrame(TMAP& map) {
   }
 }
 
-void WatchFrame(TMAP&) {
+void WatchFrame(TMAP& map) {
   if (WatchIndex > 0 && WatchIndex < kManciCount && WatchValue > 0 &&
-      manci[WatchIndex] >= WatchValue) {
+      map.Session.Manci[WatchIndex] >= WatchValue) {
     const int n = WatchIndex;
     WatchIndex = 0;
     QueueDeadSection(n);

@@ -61,12 +61,13 @@ class FakeMedia final : public DXSHOW {
 
 class ShellTest : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
     GameMode = 0;
     MovieStep = 0;
-    SetupAll();
+    SetupAll(game);
     ASSERT_NE(pd3dDevice, nullptr);
     delete DXShow;
     media_ = new FakeMedia;
@@ -160,7 +161,7 @@ TEST_F(ShellTest, RunsRollDifferentNumbersWithoutASeed) {
   const uint32_t first = RandomState();
   ShutdownAll();
   clock_.Set(1000);
-  SetupAll();
+  SetupAll(game);
   EXPECT_NE(RandomState(), first);
 }
 
@@ -324,7 +325,7 @@ TEST_F(ShellTest, StateWritesPositionsThatAreNoNumberAsNull) {
     list->back()->PosY = std::nanf("");
   }
   std::string error;
-  const auto state = ParseJson(GameStateJson(), &error);
+  const auto state = ParseJson(GameStateJson(game), &error);
   ASSERT_TRUE(state) << error;
   for (const char* path : {"actors[0].x", "actors[0].y", "boxes[0].x", "boxes[0].y"}) {
     const JsonValue* v = JsonPath(*state, path);
@@ -376,11 +377,12 @@ TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
 // The state dump stays JSON whatever a save holds: a return map read from a damaged save
 // (backslashes, a quote, a Big5 byte cut in half) is written as a string like any other.
 TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
-  const LocationRec saved = CurrentGame.Return;
+  GameSession game;
+  const LocationRec saved = game.Return;
   for (const char* name : {"C:\\x\\sv", "a\"b", "T01\xa4"}) {
-    std::snprintf(CurrentGame.Return.MapName, sizeof CurrentGame.Return.MapName, "%s", name);
+    std::snprintf(game.Return.MapName, sizeof game.Return.MapName, "%s", name);
     std::string error;
-    const auto state = ParseJson(GameStateJson(), &error);
+    const auto state = ParseJson(GameStateJson(game), &error);
     ASSERT_TRUE(state) << name << ": " << error;
     const JsonValue* map = JsonPath(*state, "portal.return_map");
     ASSERT_NE(map, nullptr) << name;
@@ -389,7 +391,7 @@ TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
       EXPECT_EQ(map->text, name);
     }
   }
-  CurrentGame.Return = saved;
+  game.Return = saved;
 }
 
 }  // namespace
