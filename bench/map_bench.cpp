@@ -37,13 +37,14 @@ struct World {
   GameFiles files{MERIDIAN_DEMO_ROOT};
   ManualClock clock{1000};
   HeadlessHost host;
+  GameSession game;
   std::unique_ptr<TMAP> map;
   World() {
     GameRoot = &files;
     SetClock(&clock);
     ghWnd = &host;
     CreateRenderDevice();
-    map = std::make_unique<TMAP>("T01R01");
+    map = std::make_unique<TMAP>("T01R01", game);
     map->ChangeMap("T01R01", 1344, 1200);
     // A crowd around the square, walking back and forth across the view.
     const char* kinds[] = {"Npc001", "Npc002", "Npc003", "Mon001", "Mon002"};
@@ -118,7 +119,7 @@ struct Fight {
   HumanAnm* mage = nullptr;
   HumanAnm* ogre = nullptr;
   explicit Fight(World& world) : w(world) {
-    InitData();
+    InitData(w.map->Session);
     w.map->Rules = MakeCombatRules();
     w.map->ChangeMap("D01R01", 880, 752);
     SeedRandom(11);

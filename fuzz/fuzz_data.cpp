@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -59,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 10:
-      if (ParseSave(rest, &error) && BuildSave().size() != kSaveSize) std::abort();
+      if (GameSession game;
+          game.ParseSave(rest, Data, &error) && game.BuildSave(Data).size() != kSaveSize)
+        std::abort();
       break;
     default: {
       const auto items = ParseGroundItems(rest, &error);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GameSession.h"
 #include "gfx/Rle16.h"
 #include "map/Map.h"
 #include "map/MapFile.h"
@@ -95,8 +96,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  static GameSession game;
   if (data[0] & 1) {
-    EvalFormula(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    EvalFormula(game, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     return 0;
   }
   static platform::ManualClock clock(1000);
@@ -104,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<TMAP> map = [] {
     platform::SetClock(&clock);
     GameRoot = root.Files();
-    auto m = std::make_unique<TMAP>("FUZZ");
+    auto m = std::make_unique<TMAP>("FUZZ", game);
     m->ChangeMap("FUZZ", 64, 64);
     return m;
   }();

@@ -8,8 +8,10 @@
 #include "anim/AnmData.h"
 #include "anim/AnmFile.h"
 #include "audio/Wave.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/SaveGame.h"
+#include "data/Tables.h"
 #include "gfx/ResourcePack.h"
 #include "gfx/Rle16.h"
 #include "map/MapFile.h"
@@ -274,8 +276,9 @@ std::optional<std::string> ReadSave(const fs::path&, const Bytes& b, std::string
     return std::nullopt;
   }
   // Read as the game reads it, with the game's verdict on the numbers it holds.
-  if (!ParseSave(b, error)) return std::nullopt;
-  if (std::string problem = FieldsProblem(SavedValueChecks()); !problem.empty()) {
+  GameSession game;
+  if (!game.ParseSave(b, Data, error)) return std::nullopt;
+  if (std::string problem = FieldsProblem(SavedValueChecks(game)); !problem.empty()) {
     *error = problem;
     return std::nullopt;
   }

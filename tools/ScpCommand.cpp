@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/SaveGame.h"
 #include "platform/Big5.h"
@@ -332,6 +333,7 @@ namespace {
 
 int Eval(const std::vector<std::string>& args) {
   std::string formula;
+  GameSession game;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto number = [&](const std::string& s, int32_t& out) {
@@ -347,11 +349,11 @@ int Eval(const std::vector<std::string>& args) {
         if (eq == std::string::npos || !number(v.substr(0, eq), k) ||
             !number(v.substr(eq + 1), n) || k < 0 || k >= kManciCount)
           return Fail(kBadUsage, "--manci takes I=V with I from 0 to 3999");
-        manci[k] = n;
+        game.Manci[k] = n;
       } else if (!number(v, n)) {
         return Fail(kBadUsage, a + " takes a number");
       } else if (a == "--mapci") {
-        mapci = n;
+        game.Mapci = n;
       } else {
         platform::SeedRandom(static_cast<uint32_t>(n));
       }
@@ -360,7 +362,7 @@ int Eval(const std::vector<std::string>& args) {
     }
   }
   if (formula.empty()) return Fail(kBadUsage, "eval needs a formula");
-  std::printf("%d\n", EvalFormula(formula));
+  std::printf("%d\n", EvalFormula(game, formula));
   return kDone;
 }
 

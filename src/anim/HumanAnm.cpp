@@ -298,8 +298,8 @@ void HumanAnm::UpdateStill(float view_x, float view_y) {
   }
 }
 
-void HumanAnm::OpenBox() {
-  if (ID >= 0 && ID < kBoxSlots) BoxCI[ID] = -1;
+void HumanAnm::OpenBox(int32_t (&boxes)[kBoxSlots]) {
+  if (ID >= 0 && ID < kBoxSlots) boxes[ID] = -1;
   PlayWave(GetNumberedSound(DataPtr->SoundNo, 0), 0);
   if (Anm && Anm->FindRecByCode(403) >= 0) {
     SetAction(403, Dir, 0);

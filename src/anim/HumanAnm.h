@@ -12,6 +12,7 @@
 #include "anim/Ballistic.h"
 #include "anim/CombatStats.h"
 #include "anim/FrameCache.h"
+#include "data/BoxState.h"
 #include "gfx/TObj.h"
 
 // Direction 0–7 from point 1 to point 2: 0 down (+y), 2 right, 4 up, 6 left.
@@ -46,7 +47,7 @@ class HumanAnm {
 
   // A treasure box opens: its slot becomes −1, its sound plays, and it shows the opening
   // animation once (then stays open) or, without one, the open picture at once.
-  void OpenBox();
+  void OpenBox(int32_t (&boxes)[kBoxSlots]);
 
   // The shown direction's frame count (0 without frames).
   int FrameCount() const;

@@ -51,6 +51,7 @@ std::string GameStateJson(const ShellModes& shell) {
   // Keys are a contract with tests and tools: add freely, rename none.
   std::ostringstream j;
   const TMAP* map = shell.Map();
+  const GameSession& game = shell.Game();
   j << "{\n";
   j << "  \"game_mode\": " << shell.GameMode() << ",\n";
   j << "  \"movie_step\": " << shell.MovieStep() << ",\n";
@@ -59,8 +60,8 @@ std::string GameStateJson(const ShellModes& shell) {
   j << "  \"sub_state\": " << (map ? map->SubState : 0) << ",\n";
   j << "  \"script_state\": " << shell.Play().Script.State << ",\n";
   j << "  \"world_active\": " << (map ? map->WorldActive : 0) << ",\n";
-  j << "  \"mapci\": " << mapci << ",\n";
-  j << "  \"gold\": " << Bag.Gold << ",\n";
+  j << "  \"mapci\": " << game.Mapci << ",\n";
+  j << "  \"gold\": " << game.Bag.Gold << ",\n";
   auto figure = [&](const HumanAnm& a) {
     j << "\"x\": " << JsonNumber(a.PosX) << ", \"y\": " << JsonNumber(a.PosY)
       << ", \"dir\": " << a.Dir << ", \"action\": " << a.ActionCode;
@@ -70,9 +71,9 @@ std::string GameStateJson(const ShellModes& shell) {
     j << "  \"hero\": {";
     figure(*map->Hero());
     j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
-      << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << CharInfo.Level
-      << ", \"exp\": " << CharInfo.Exp << ", \"speed\": " << JsonNumber(map->Hero()->Speed)
-      << ", \"next_exp\": " << CharInfo.NextExp
+      << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << game.Hero.Level
+      << ", \"exp\": " << game.Hero.Exp << ", \"speed\": " << JsonNumber(map->Hero()->Speed)
+      << ", \"next_exp\": " << game.Hero.NextExp
       << ", \"poison\": {\"rate\": " << map->Hero()->PoisonRate
       << ", \"end\": " << map->Hero()->PoisonEnd << "}, \"status\": {\"skill\": " << s.StatusSkill
       << ", \"kind\": " << s.StatusKind << ", \"level\": " << s.StatusLevel
@@ -178,41 +179,43 @@ std::string GameStateJson(const ShellModes& shell) {
   // Cells as type codes: 0 empty, the item's type code on its top-left, and on a covered cell
   // the negative type code of the item covering it.
   for (int i = 0; i < kBagCells; ++i) {
-    const int32_t v = Bag.Cells[i];
-    const int32_t top = v >= 0 ? v : (v <= -100 && -v - 100 < kBagCells ? Bag.Cells[-v - 100] : -1);
+    const int32_t v = game.Bag.Cells[i];
+    const int32_t top =
+        v >= 0 ? v : (v <= -100 && -v - 100 < kBagCells ? game.Bag.Cells[-v - 100] : -1);
     const ItemRec* rec = top >= 0 ? ItemAt(top) : nullptr;
     j << (i ? ", " : "") << (rec ? (v >= 0 ? rec->TypeCode : -rec->TypeCode) : 0);
   }
   j << "], \"items\": [";
   bool first_item = true;
   for (int i = 0; i < kBagCells; ++i) {
-    const ItemRec* rec = Bag.Cells[i] >= 0 ? ItemAt(Bag.Cells[i]) : nullptr;
+    const ItemRec* rec = game.Bag.Cells[i] >= 0 ? ItemAt(game.Bag.Cells[i]) : nullptr;
     if (!rec) continue;
     int quick = -1;
     for (int s = 0; s < 4; ++s)
-      if (Bag.QuickSlots[s].Content == Bag.Cells[i]) quick = s;
+      if (game.Bag.QuickSlots[s].Content == game.Bag.Cells[i]) quick = s;
     j << (first_item ? "" : ", ") << "{\"type\": " << rec->TypeCode
-      << ", \"index\": " << Bag.Cells[i] << ", \"cell\": " << i
-      << ", \"count\": " << BagItemCount(Bag.Cells[i]) << ", \"quick\": " << quick << "}";
+      << ", \"index\": " << game.Bag.Cells[i] << ", \"cell\": " << i
+      << ", \"count\": " << BagItemCount(game, game.Bag.Cells[i]) << ", \"quick\": " << quick
+      << "}";
     first_item = false;
   }
-  j << "], \"held\": " << BagHeld.Item << ", \"skill_points\": " << Bag.SkillPoints
+  j << "], \"held\": " << game.Held.Item << ", \"skill_points\": " << game.Bag.SkillPoints
     << ", \"points\": [";
   // The points put into each group: 0-4 spent on the skill panel, 5-9 given by scripts.
-  for (size_t i = 0; i < std::size(CharPoints.Groups); ++i)
-    j << (i ? ", " : "") << CharPoints.Groups[i].PointCount;
+  for (size_t i = 0; i < std::size(game.Points.Groups); ++i)
+    j << (i ? ", " : "") << game.Points.Groups[i].PointCount;
   j << "], \"quick\": [";
-  for (size_t i = 0; i < std::size(Bag.QuickSlots); ++i)
-    j << (i ? ", " : "") << "{\"item\": " << Bag.QuickSlots[i].Content
-      << ", \"key\": " << Bag.QuickSlots[i].KeyCode << "}";
-  j << "], \"quick_selected\": " << Bag.QuickSelected << ", \"skill_keys\": [";
-  for (size_t i = 0; i < std::size(Bag.SkillKeys); ++i)
-    j << (i ? ", " : "") << "{\"skill\": " << Bag.SkillKeys[i].Content
-      << ", \"key\": " << Bag.SkillKeys[i].KeyCode << "}";
-  j << "], \"left_skill_key\": " << Bag.LeftSkillKey
-    << ", \"right_skill_key\": " << Bag.RightSkillKey << ", \"quests\": [";
-  for (int i = 0; i < std::clamp(Bag.QuestCount, 0, 128); ++i)
-    j << (i ? ", " : "") << Bag.QuestLog[i];
+  for (size_t i = 0; i < std::size(game.Bag.QuickSlots); ++i)
+    j << (i ? ", " : "") << "{\"item\": " << game.Bag.QuickSlots[i].Content
+      << ", \"key\": " << game.Bag.QuickSlots[i].KeyCode << "}";
+  j << "], \"quick_selected\": " << game.Bag.QuickSelected << ", \"skill_keys\": [";
+  for (size_t i = 0; i < std::size(game.Bag.SkillKeys); ++i)
+    j << (i ? ", " : "") << "{\"skill\": " << game.Bag.SkillKeys[i].Content
+      << ", \"key\": " << game.Bag.SkillKeys[i].KeyCode << "}";
+  j << "], \"left_skill_key\": " << game.Bag.LeftSkillKey
+    << ", \"right_skill_key\": " << game.Bag.RightSkillKey << ", \"quests\": [";
+  for (int i = 0; i < std::clamp(game.Bag.QuestCount, 0, 128); ++i)
+    j << (i ? ", " : "") << game.Bag.QuestLog[i];
   j << "]},\n";
   j << "  \"ground_items\": [";
   if (map)
@@ -227,7 +230,7 @@ std::string GameStateJson(const ShellModes& shell) {
   if (map)
     for (size_t i = 0; i < map->Content.Boxes.size(); ++i) {
       const HumanAnm& b = *map->Content.Boxes[i];
-      const bool open = b.ID < 0 || b.ID >= kBoxSlots || BoxCI[b.ID] == -1;
+      const bool open = b.ID < 0 || b.ID >= kBoxSlots || game.Boxes[b.ID] == -1;
       j << (i ? ", " : "") << "{\"slot\": " << b.ID << ", \"x\": " << JsonNumber(b.PosX)
         << ", \"y\": " << JsonNumber(b.PosY) << ", \"open\": " << (open ? "true" : "false")
         << ", \"action\": " << b.ActionCode << "}";
@@ -235,7 +238,7 @@ std::string GameStateJson(const ShellModes& shell) {
   j << "],\n  \"boxes_taken\": [";
   bool first_taken = true;
   for (int i = 0; i < kBoxSlots; ++i)
-    if (BoxCI[i] == -1) {
+    if (game.Boxes[i] == -1) {
       j << (first_taken ? "" : ", ") << i;
       first_taken = false;
     }
@@ -256,10 +259,9 @@ std::string GameStateJson(const ShellModes& shell) {
   if (items)
     j << "  \"item_panel\": {\"offset\": " << items->Offset
       << ", \"status\": " << items->StatusMessage(map->Now) << "},\n";
-  j << "  \"portal\": {\"request\": " << PortalRequest
-    << ", \"return_map\": " << JsonString(FieldText(CurrentGame.Return.MapName))
-    << ", \"return_x\": " << CurrentGame.Return.X << ", \"return_y\": " << CurrentGame.Return.Y
-    << "},\n";
+  j << "  \"portal\": {\"request\": " << game.PortalRequest
+    << ", \"return_map\": " << JsonString(FieldText(game.Return.MapName))
+    << ", \"return_x\": " << game.Return.X << ", \"return_y\": " << game.Return.Y << "},\n";
   j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
   if (map) {
     const TalkWindow& t = map->Talk;
@@ -284,7 +286,7 @@ std::string GameStateJson(const ShellModes& shell) {
   } else {
     j << "  \"talk_window\": null,\n";
   }
-  j << "  \"hero_index\": " << HeroIndex << ",\n";
+  j << "  \"hero_index\": " << game.HeroIndex << ",\n";
   const TTitle* title = shell.Title();
   j << "  \"title_result\": " << (title ? title->Result() : 0) << ",\n";
   if (title) {

@@ -6,7 +6,7 @@
 #include "anim/HumanAnm.h"
 #include "app/ReplaySteps.h"
 #include "app/Shell.h"
-#include "data/PackBag.h"
+#include "data/GameSession.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
 #include "platform/Host.h"
@@ -201,7 +201,7 @@ void Replay::Frame(ShellModes& shell, platform::Host& host, uint32_t frame) {
       Fail(s, "did not end in fifteen minutes of game time");
       return Finish(host);
     }
-    if (s.hero >= 0 && s.hero != HeroIndex) {
+    if (s.hero >= 0 && s.hero != shell.Game().HeroIndex) {
       ++next_;
       started_ = false;
       continue;
@@ -240,9 +240,9 @@ void Replay::Heal(const ShellModes& shell, platform::Host& host) {
   const uint32_t now = GetTickCount();
   if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400) return;
   for (int slot = 0; slot < 4; ++slot)
-    if (Bag.QuickSlots[slot].Content >= 0 &&
-        replay::TypeOf(Bag.QuickSlots[slot].Content) == heal_type_ &&
-        replay::BagCellOf(heal_type_) >= 0) {
+    if (map->Session.Bag.QuickSlots[slot].Content >= 0 &&
+        replay::TypeOf(map->Session.Bag.QuickSlots[slot].Content) == heal_type_ &&
+        replay::BagCellOf(map->Session, heal_type_) >= 0) {
       // A slot not yet chosen is chosen by its first press and used by the next.
       last_heal_ms_ = now;
       heal_key_up_ = DIK_1 + slot;

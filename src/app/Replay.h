@@ -67,6 +67,8 @@ struct StepKind;
 class Turn;
 }  // namespace replay
 
+struct GameSession;
+
 class Replay {
  public:
   struct Step {

@@ -19,6 +19,7 @@ namespace replay {
 
 Turn::Turn(Replay& r, ShellModes& sh, platform::Host& h, const Replay::Step& s, uint32_t f)
     : shell(sh),
+      game(sh.Game()),
       host(h),
       step(s),
       frame(f),

@@ -23,6 +23,7 @@ class Host;
 }
 class HumanAnm;
 class TMAP;
+struct GameSession;
 
 namespace replay {
 
@@ -66,8 +67,9 @@ class Turn {
  public:
   Turn(Replay& r, ShellModes& sh, platform::Host& h, const Replay::Step& s, uint32_t f);
 
-  // The shell whose modes the step plays in.
+  // The shell whose modes the step plays in, and the game it plays.
   ShellModes& shell;
+  GameSession& game;
   platform::Host& host;
   const Replay::Step& step;
   const uint32_t frame;
@@ -143,7 +145,7 @@ std::optional<Point> FigurePoint(const HumanAnm& a);
 // An item's type code, 0 for none.
 int TypeOf(int32_t item);
 // The bag cell holding an item of that type (its top-left), -1 for none.
-int BagCellOf(int type);
+int BagCellOf(const GameSession& game, int type);
 
 // The handlers, one a step kind.
 bool Chapter(Turn& t);

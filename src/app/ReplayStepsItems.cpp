@@ -5,6 +5,7 @@
 #include "anim/HumanAnm.h"
 #include "app/ReplaySteps.h"
 #include "data/BoxState.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "map/GroundItems.h"
@@ -22,10 +23,10 @@ using namespace platform;  // the window messages
 namespace replay {
 namespace {
 
-int BagCount(int type) {
+int BagCount(const GameSession& game, int type) {
   int n = 0;
   for (int i = 0; i < kBagCells; ++i)
-    if (Bag.Cells[i] >= 0 && TypeOf(Bag.Cells[i]) == type) ++n;
+    if (game.Bag.Cells[i] >= 0 && TypeOf(game.Bag.Cells[i]) == type) ++n;
   return n;
 }
 
@@ -111,7 +112,7 @@ bool WorkTheBag(Turn& t, int type, int quick_key) {
   switch (t.phase) {
     case 0:
       if (map.Script.State != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
-      if (BagCellOf(type) < 0) return t.Fail("found no such item in the bag");
+      if (BagCellOf(t.game, type) < 0) return t.Fail("found no such item in the bag");
       if (map.Panels.OpenType() != PANEL_ITEM) KeyDown(t.host, DIK_E);
       return t.To(1);
     case 1:
@@ -119,7 +120,7 @@ bool WorkTheBag(Turn& t, int type, int quick_key) {
       return t.To(2);
     case 2: {
       if (!items || items->Shop || t.frames < 2) return false;
-      const std::optional<Point> at = CellPoint(BagCellOf(type), items->Offset);
+      const std::optional<Point> at = CellPoint(BagCellOf(t.game, type), items->Offset);
       if (!at) return t.Fail("found the item beyond the bag's first page");
       t.aim = *at;
       PostMouse(t.host, WM_MOUSEMOVE, *at);
@@ -164,9 +165,9 @@ int TypeOf(int32_t item) {
   return rec ? rec->TypeCode : 0;
 }
 
-int BagCellOf(int type) {
+int BagCellOf(const GameSession& game, int type) {
   for (int i = 0; i < kBagCells; ++i)
-    if (Bag.Cells[i] >= 0 && TypeOf(Bag.Cells[i]) == type) return i;
+    if (game.Bag.Cells[i] >= 0 && TypeOf(game.Bag.Cells[i]) == type) return i;
   return -1;
 }
 
@@ -214,7 +215,7 @@ bool Open(Turn& t) {
   for (const auto& b : map.Content.Boxes)
     if (b->ID == slot) box = b.get();
   // An opened box's slot is taken (and its figure may go).
-  if (slot < 0 || slot >= kBoxSlots || BoxCI[slot] == -1 || !box) return Settled(t);
+  if (slot < 0 || slot >= kBoxSlots || t.game.Boxes[slot] == -1 || !box) return Settled(t);
   return ClickOnGround(t, "did not open it in time", FigurePoint(*box),
                        map.HoverBox >= 0 && map.Loot.HoverFigure == box,
                        {static_cast<int>(box->PosX), static_cast<int>(box->PosY)});
@@ -230,7 +231,7 @@ bool Use(Turn& t) {
 bool Quick(Turn& t) {
   const int type = t.Arg(0), key = t.Arg(1);
   if (t.phase == kBagClosed) {
-    const int32_t q = Bag.QuickSlots[key - 1].Content;
+    const int32_t q = t.game.Bag.QuickSlots[key - 1].Content;
     if (q >= 0 && TypeOf(q) == type) return true;
   }
   if (t.spent > 10000) return t.Fail("was not done in time");
@@ -258,8 +259,8 @@ bool Buy(Turn& t) {
   if (!shop) return false;
   const int type = t.Arg(0);
   const int want = t.step.args.size() > 1 ? t.Arg(1) : 1;
-  if (t.phase == 0) t.count_before = BagCount(type);
-  if (BagCount(type) - t.count_before >= want) return true;
+  if (t.phase == 0) t.count_before = BagCount(t.game, type);
+  if (BagCount(t.game, type) - t.count_before >= want) return true;
   if (t.spent > 20000) return t.Fail("bought too little (too little gold or room?)");
   int entry = -1;
   for (size_t i = 0; i < shop->Stock.size(); ++i)
@@ -295,12 +296,12 @@ bool Sell(Turn& t) {
   const ShopPanel* shop = OpenShop(t);
   if (!shop) return false;
   const int type = t.Arg(0);
-  if (t.phase == 0) t.count_before = BagCount(type);
-  if (BagCount(type) - t.count_before <= -1) return true;
+  if (t.phase == 0) t.count_before = BagCount(t.game, type);
+  if (BagCount(t.game, type) - t.count_before <= -1) return true;
   if (t.spent > 20000) return t.Fail("was not sold (does the shop take it?)");
   // The item lifted from the bag, carried to the counter and let go; phase 4 tries again.
   const ItemPanel& items = *OpenItems(*t.map);
-  const int cell = BagCellOf(type);
+  const int cell = BagCellOf(t.game, type);
   switch (t.phase) {
     case 0:
     case 4: {

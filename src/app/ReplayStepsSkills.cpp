@@ -1,6 +1,7 @@
 // Skills, on the skill panel (R): points spent on a skill, and a skill put on its F-key.
 #include "app/ReplaySteps.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "map/Map.h"
 #include "platform/KeyCodes.h"
@@ -14,8 +15,8 @@ namespace replay {
 namespace {
 
 // The skill's icon on the skill panel.
-Point PanelPoint(int record) {
-  return {SkillList[record].PanelX + 30, SkillList[record].PanelY + 30};
+Point PanelPoint(const GameSession& game, int record) {
+  return {game.Skills[record].PanelX + 30, game.Skills[record].PanelY + 30};
 }
 
 }  // namespace
@@ -24,15 +25,16 @@ bool Learn(Turn& t) {
   const TMAP& map = *t.map;
   // By id, or by the key it is bound to (F1 holds each hero's basic blow from the start).
   const int key = KeyCode(t.step.args[0]) - DIK_F1;
-  const int record = key >= 0 && key < 8 ? Bag.SkillKeys[key].Content : FindSkill(t.Arg(0));
+  const int record =
+      key >= 0 && key < 8 ? t.game.Bag.SkillKeys[key].Content : FindSkill(t.game, t.Arg(0));
   const int want = t.step.args.size() > 1 ? t.Arg(1) : 1;
   if (record < 0) return t.Fail("names no skill of the list");
   if (t.spent > 10000) return t.Fail("did not raise the skill (not learned yet?)");
-  const Point icon = PanelPoint(record);
+  const Point icon = PanelPoint(t.game, record);
   switch (t.phase) {
     case 0:
       if (map.Script.State != SCRIPT_IDLE || map.SubState != SUB_FREE) return false;
-      t.count_before = SkillList[record].SkillLevel;
+      t.count_before = t.game.Skills[record].SkillLevel;
       if (map.Panels.OpenType() != PANEL_SKILL) KeyDown(t.host, DIK_R);
       return t.To(1);
     case 1:
@@ -42,7 +44,7 @@ bool Learn(Turn& t) {
       if (map.Panels.OpenType() != PANEL_SKILL || t.frames < 2) return false;
       // Points run out (or the skill tops out) before the levels asked for: the rest wait for
       // the next "learn".
-      if (SkillList[record].SkillLevel - t.count_before >= want || Bag.SkillPoints < 1 ||
+      if (t.game.Skills[record].SkillLevel - t.count_before >= want || t.game.Bag.SkillPoints < 1 ||
           t.spent > 3000) {
         // The open panel takes its own key; Escape closes it.
         KeyDown(t.host, DIK_ESCAPE);
@@ -64,7 +66,7 @@ bool Learn(Turn& t) {
 bool Skill(Turn& t) {
   const TMAP& map = *t.map;
   const auto key = static_cast<uint8_t>(KeyCode(t.step.args[0]));
-  const int record = FindSkill(t.Arg(1));
+  const int record = FindSkill(t.game, t.Arg(1));
   if (record < 0) return t.Fail("names no skill of the list");
   const int slot = key - DIK_F1;
   if (t.spent > 10000) return t.Fail("did not bind the skill (not learned yet?)");
@@ -79,7 +81,7 @@ bool Skill(Turn& t) {
       return t.To(2);
     case 2:
       if (map.Panels.OpenType() != PANEL_SKILL || t.frames < 2) return false;
-      t.aim = PanelPoint(record);
+      t.aim = PanelPoint(t.game, record);
       PostMouse(t.host, WM_MOUSEMOVE, t.aim);
       return t.To(3);
     case 3:
@@ -89,7 +91,7 @@ bool Skill(Turn& t) {
       KeyUp(t.host, key);
       return t.To(5);
     case 5:
-      if (Bag.SkillKeys[slot].Content != record) return t.frames > 30 ? t.To(2) : false;
+      if (t.game.Bag.SkillKeys[slot].Content != record) return t.frames > 30 ? t.To(2) : false;
       KeyDown(t.host, DIK_ESCAPE);
       return t.To(6);
     case 6:
@@ -103,7 +105,7 @@ bool Skill(Turn& t) {
       KeyUp(t.host, key);
       return t.To(9);
     default:
-      return Bag.LeftSkillKey == slot || Bag.RightSkillKey == slot;
+      return t.game.Bag.LeftSkillKey == slot || t.game.Bag.RightSkillKey == slot;
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/ReplaySteps.h"
 #include "app/Shell.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "map/Map.h"
 #include "platform/KeyCodes.h"
 #include "platform/Messages.h"
@@ -63,7 +64,7 @@ bool Continue(Turn& t) {
   if (!title) return false;
   const title::TitleMenu& m = title->Menu;
   if (m.Dialog == title::kNoSaveNotice) return t.Fail("was told there is no save to continue");
-  const int hero = std::clamp(HeroIndex, 0, 1);
+  const int hero = std::clamp(t.game.HeroIndex, 0, 1);
   const Point button{title::MainButtonX(title::kContinue) + 90, title::kMainButtonY + 16};
   const Point pick = Middle(title::kHeroBox[hero]);
   const Point confirm = Middle(title::kConfirmBox[hero]);

@@ -47,7 +47,7 @@ bool SaveLeavingMap(TMAP& map) {
 
 }  // namespace
 
-Shell::Shell() : play_(std::make_unique<PlayState>()) {}
+Shell::Shell(GameSession& game) : game_(game), play_(std::make_unique<PlayState>()) {}
 
 Shell::~Shell() = default;
 
@@ -55,9 +55,9 @@ Shell::~Shell() = default;
 // editor waits aside until it ends.
 void Shell::StartPlayTest(const PlayRequest& play) {
   std::unique_ptr<TMAP> editor = std::move(map_);
-  LoadPoints(HeroIndex + 1, false);
-  InitPackBag();
-  CurrentGame.Floors.clear();
+  LoadPoints(game_, game_.HeroIndex + 1, false);
+  InitPackBag(game_);
+  game_.Floors.clear();
   SetupMapMode(play.Map.c_str(), play.X, play.Y);
   if (map_->Floor.Loaded()) {
     map_->PlayTest = true;
@@ -119,8 +119,8 @@ void Shell::SetupAll() {
   SndTalk = LoadWave("Data\\Wave\\Talk.wav");
   SndMPClick = LoadWave("Data\\Wave\\MPClick.wav");
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
-  InitData();
-  InitPackBag();
+  InitData(game_);
+  InitPackBag(game_);
   RegisterPanelCommands();
 }
 
@@ -158,13 +158,13 @@ void Shell::SetupMapMode(const char* map_name, int x, int y) {
   title_.reset();
   if (map_) SaveLeavingMap(*map_);
   map_.reset();
-  map_ = std::make_unique<TMAP>(map_name, CurrentGame, MakeCombatRules(), play_.get());
+  map_ = std::make_unique<TMAP>(map_name, game_, MakeCombatRules(), play_.get());
   game_mode_ = MODE_MAP;
   if (map_name) {
     // The hero's starting skill slots are set up here once the main panel exists.
-    InitData();
+    InitData(game_);
     map_->Mode = MAPMODE_STARTING;
-    map_->HeroIndex = HeroIndex;
+    map_->HeroIndex = game_.HeroIndex;
     map_->ChangeMap(map_name, x, y);
     CursorCellX = 0;
   } else {
@@ -250,28 +250,28 @@ void Shell::StartGame(int result) {
   title_.reset();
   if (result == 1) {
     // Continue: the points from the hero's save files, then the save game names the place.
-    LoadPoints(HeroIndex + 1, true);
-    InitPackBag();
-    CurrentGame.Floors.clear();
-    CurrentGame.ForgetOldFloors = false;
+    LoadPoints(game_, game_.HeroIndex + 1, true);
+    InitPackBag(game_);
+    game_.Floors.clear();
+    game_.ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
     map_->SaveOnExit = true;
-    if (LoadGame(HeroIndex)) SyncHeroFromRecords(map_->Hero());
-    RefreshWeaponSkill();
-    const LocationRec town = CurrentGame.Town;
+    if (LoadGame(game_, game_.HeroIndex)) SyncHeroFromRecords(game_, map_->Hero());
+    RefreshWeaponSkill(game_);
+    const LocationRec town = game_.Town;
     map_->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);
     map_->Panels.StartSlots();
     map_->Panels.Notices.Clear();
-    CurrentGame.Dungeon = {};
+    game_.Dungeon = {};
     return;
   }
   // A new game: fresh points, no items left on any floor, and a save from the first moment. The
   // old game's floors go with that save, so a save that fails leaves the old game whole.
-  LoadPoints(HeroIndex + 1, false);
-  InitPackBag();
-  CurrentGame.Floors.clear();
-  CurrentGame.ForgetOldFloors = true;
-  InitData();
+  LoadPoints(game_, game_.HeroIndex + 1, false);
+  InitPackBag(game_);
+  game_.Floors.clear();
+  game_.ForgetOldFloors = true;
+  InitData(game_);
   std::string map = "T01R01";
   int x = 1280, y = 1504;
   if (!Data.NewGame.empty()) {
@@ -281,13 +281,13 @@ void Shell::StartGame(int result) {
   }
   SetupMapMode(map.c_str(), x & ~31, y & ~31);
   map_->SaveOnExit = true;
-  const bool saved = SaveGame(CurrentGame);
+  const bool saved = SaveGame(game_);
   map_->Panels.StartSlots();
   map_->Panels.Notices.Clear();
   if (!saved) map_->Panels.Notices.Push(kSaveFailedMessage, kSaveFailedMs);
   InitStartScript(*map_);
-  CurrentGame.Dungeon = {};
-  CurrentGame.Return = {};
+  game_.Dungeon = {};
+  game_.Return = {};
 }
 
 void Shell::TakeTitleResult() {
@@ -297,10 +297,10 @@ void Shell::TakeTitleResult() {
   const int hero = title_->SelectedHero();
   if (result == 1 || result == 2) {
     if (hero != 1 && hero != 2) return;  // no hero chosen: nothing to start
-    HeroIndex = hero - 1;
+    game_.HeroIndex = hero - 1;
   }
   TraceEvent("title", ", \"result\": " + std::to_string(result) +
-                          ", \"hero\": " + std::to_string(result == 3 ? -1 : HeroIndex));
+                          ", \"hero\": " + std::to_string(result == 3 ? -1 : game_.HeroIndex));
   StartGame(result);
 }
 

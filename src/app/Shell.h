@@ -15,6 +15,7 @@
 class DXSHOW;
 class TTitle;
 class TMAP;
+struct GameSession;
 struct PlayRequest;
 struct PlayState;
 
@@ -33,8 +34,11 @@ class ShellModes {
   virtual TMAP* Map() const = 0;      // null outside map mode
   // What goes on from one map mode to the next (the script run, the notices).
   virtual const PlayState& Play() const = 0;
+  // The game the shell plays: the replay's steps change it, the state dump reads it.
+  virtual GameSession& Game() = 0;
+  virtual const GameSession& Game() const = 0;
   virtual void SkipMovie() = 0;
-  // After a left button release in title mode: the chosen hero becomes HeroIndex and the
+  // After a left button release in title mode: the chosen hero becomes the game's HeroIndex and the
   // title's result, if any, starts the game or ends the program.
   virtual void TakeTitleResult() = 0;
   // The window is asked to close: true when nothing would be lost. Otherwise the editor (also
@@ -47,7 +51,8 @@ class ShellModes {
 // behind a game started from it), and starts and tears them down in a fixed order.
 class Shell final : public ShellModes {
  public:
-  Shell();
+  // The shell plays `game` for its whole life; its owner keeps it.
+  explicit Shell(GameSession& game);
   ~Shell() override;
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -57,6 +62,8 @@ class Shell final : public ShellModes {
   TTitle* Title() const override { return title_.get(); }
   TMAP* Map() const override { return map_.get(); }
   const PlayState& Play() const override { return *play_; }
+  GameSession& Game() override { return game_; }
+  const GameSession& Game() const override { return game_; }
   void SkipMovie() override;
   void TakeTitleResult() override;
   bool WindowMayClose() override;
@@ -81,6 +88,7 @@ class Shell final : public ShellModes {
   void StartPlayTest(const PlayRequest& play);
   void BackToEditor();
 
+  GameSession& game_;
   int game_mode_ = 0;
   int movie_step_ = 0;
   // Made before and let go after every map object that is handed it.

@@ -98,8 +98,12 @@ void Complain(const std::string& what) {
 }  // namespace
 
 struct GameProgram::State {
-  // First, so that it goes last: every mode object it owns is let go after the window and files.
-  Shell shell;
+  // The one game of the process: the shell plays it, and every map object the shell owns holds
+  // it, so it is made first and goes last.
+  GameSession game;
+  // Next, so that it goes before the game alone: every mode object it owns is let go after the
+  // window and files.
+  Shell shell{game};
   LaunchOptions options;
   std::unique_ptr<GameFiles> files;
   fs::path settings_path;
@@ -325,10 +329,10 @@ std::optional<int> GameProgram::Start(const LaunchOptions& launch) {
   if (run) window->SetRunControl(std::move(run));
 
   // 6. The first movie, or the mode asked for.
-  HeroIndex = options.start == LaunchOptions::Start::kMovies ||
-                      options.start == LaunchOptions::Start::kTitle
-                  ? settings.last_hero
-                  : options.start_hero;
+  s.game.HeroIndex = options.start == LaunchOptions::Start::kMovies ||
+                             options.start == LaunchOptions::Start::kTitle
+                         ? settings.last_hero
+                         : options.start_hero;
   switch (options.start) {
     case LaunchOptions::Start::kMovies:
       shell.SetupVideoMode(shell.MediaRoot + "Prelude.AVI", 1, 800, 600);
@@ -347,16 +351,16 @@ std::optional<int> GameProgram::Start(const LaunchOptions& launch) {
       break;
     case LaunchOptions::Start::kMap:
       // A new game's records (points, an empty bag, the first skills) without its start script.
-      LoadPoints(HeroIndex + 1, false);
-      InitPackBag();
+      LoadPoints(s.game, s.game.HeroIndex + 1, false);
+      InitPackBag(s.game);
       // The new game's town, so that the town portal (and the death menu) lead somewhere.
       if (!Data.NewGame.empty()) {
-        CurrentGame.Town = {};
-        CurrentGame.Town.HeroIndex = HeroIndex;
-        std::snprintf(CurrentGame.Town.MapName, sizeof CurrentGame.Town.MapName, "%s",
+        s.game.Town = {};
+        s.game.Town.HeroIndex = s.game.HeroIndex;
+        std::snprintf(s.game.Town.MapName, sizeof s.game.Town.MapName, "%s",
                       Data.NewGame[0].MapName.c_str());
-        CurrentGame.Town.X = Data.NewGame[0].X;
-        CurrentGame.Town.Y = Data.NewGame[0].Y;
+        s.game.Town.X = Data.NewGame[0].X;
+        s.game.Town.Y = Data.NewGame[0].Y;
       }
       shell.SetupMapMode(options.start_map.c_str(), options.start_x, options.start_y);
       break;
@@ -393,7 +397,7 @@ int GameProgram::Finish(int loop_code) {
     code = 3;
   }
 
-  s.settings.last_hero = HeroIndex == 1 ? 1 : 0;
+  s.settings.last_hero = s.game.HeroIndex == 1 ? 1 : 0;
   s.settings.music_volume = std::clamp(SoundClipVolume, -10000, 0);
   s.settings.sound_volume = std::clamp(SoundVolume, -10000, 0);
   // The title may have chosen another language: kept for the next start.

@@ -9,6 +9,7 @@ class TMAP;
 class HumanAnm;
 class EFFECT_ANM;
 struct CombatStats;
+struct GameSession;
 
 // ---- Numbers (pure; the tables of the rules) -------------------------------------------------
 
@@ -50,7 +51,7 @@ struct HitResult {
   int Drop = -1;
 };
 // Block roll and damage; not landed when the victim was already dead.
-HitResult TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
+HitResult TakeDamage(GameSession& game, HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero);
 // The whole hit: guard counter, damage, kill, poison, block, knock-back, stagger.
 HitResult OnHit(TMAP& map, HumanAnm& victim, HumanAnm& attacker, bool no_counter, int mode,
                 bool victim_is_hero);
@@ -75,7 +76,7 @@ void HeroCombatTick(TMAP& map);
 // Loads the numbers of a strike skill (records of 84, 72 or 76 bytes) at a level into the
 // hero's block; false (nothing changed) without a hero or when the skill or its level row does
 // not exist.
-bool LoadStrikeNumbers(HumanAnm* hero, int type, int level);
+bool LoadStrikeNumbers(GameSession& game, HumanAnm* hero, int type, int level);
 // The hero's basic attack on a monster: loads the numbers, then attacks at once when it
 // touches the monster, or walks there and attacks on arrival. False when refused.
 bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level);

@@ -4,6 +4,7 @@
 
 #include "anim/CombatStats.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ int32_t HeroBlow(const HeroRates& rates, int32_t weapon_level, int32_t power, in
   return Truncated(static_cast<double>(attack + int64_t{attack} * raise_pct / 100));
 }
 
-HeroRates HeroRatesNow() {
-  return {CharInfo.AtkRate, CharInfo.DefRate, CharInfo.HitRate};
+HeroRates HeroRatesNow(const CharInfoRec& hero) {
+  return {hero.AtkRate, hero.DefRate, hero.HitRate};
 }
 
-void LoadBlowNumbers(CombatStats& hero, int32_t power) {
-  const HeroRates rates = HeroRatesNow();
-  hero.Defence = HeroGuard(rates, WeaponSkillLv);
-  hero.Attack = HeroBlow(rates, WeaponSkillLv, power, hero.StatusKind == 2 ? hero.StatusPct : 0);
+void LoadBlowNumbers(const GameSession& game, CombatStats& hero, int32_t power) {
+  const HeroRates rates = HeroRatesNow(game.Hero);
+  hero.Defence = HeroGuard(rates, game.WeaponSkillLv);
+  hero.Attack =
+      HeroBlow(rates, game.WeaponSkillLv, power, hero.StatusKind == 2 ? hero.StatusPct : 0);
 }

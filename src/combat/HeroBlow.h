@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct CombatStats;
+struct CharInfoRec;
+struct GameSession;
 
 struct HeroRates {
   int32_t AtkRate = 0, DefRate = 0, HitRate = 0;
@@ -19,7 +21,7 @@ int32_t HeroBlow(const HeroRates& rates, int32_t weapon_level, int32_t power, in
 
 // The rates of the hero's character record as they stand (the one place the blow numbers are
 // fed from the hero's records).
-HeroRates HeroRatesNow();
+HeroRates HeroRatesNow(const CharInfoRec& hero);
 // The hero's block gets its Defence and the Attack of a blow of `power`, from the records as
 // they stand and its power-up status (StatusKind 2) if one runs.
-void LoadBlowNumbers(CombatStats& hero, int32_t power);
+void LoadBlowNumbers(const GameSession& game, CombatStats& hero, int32_t power);

@@ -36,9 +36,9 @@ int StrikeAction(int type) {
 // The row of a skill's table its blows use: the skill's value, as the right button's skills
 // use it. The level the panel shows names no row: a table whose rows begin at other levels
 // than their own has fewer rows than levels.
-int SkillRowOf(int type) {
-  const int i = FindSkill(type);
-  return std::max(1, i >= 0 ? static_cast<int>(SkillList[i].SkillValue) : 0);
+int SkillRowOf(GameSession& game, int type) {
+  const int i = FindSkill(game, type);
+  return std::max(1, i >= 0 ? static_cast<int>(game.Skills[i].SkillValue) : 0);
 }
 
 void EndStrike(TMAP& map, HumanAnm& hero) {
@@ -57,7 +57,7 @@ bool UseStrike(TMAP& map, int type, int dir) {
   PlayAttack(hero, dir == -1 ? s.Target : nullptr, code, dir == -1 ? hero.Dir : dir);
   map.SubState = SUB_ATTACK;
   s.MP -= std::max(0, s.MPCost);
-  CharInfo.MP = s.MP;
+  map.Session.Hero.MP = s.MP;
   return true;
 }
 
@@ -106,7 +106,7 @@ void hero_step::HeldAttack(TMAP& map, HumanAnm& hero) {
     return;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return;
   if (!Touching(*s.Target, hero, s.HitRange2)) return;
-  if (LoadStrikeNumbers(map.Hero(), s.AttackID, SkillRowOf(s.AttackID)))
+  if (LoadStrikeNumbers(map.Session, map.Hero(), s.AttackID, SkillRowOf(map.Session, s.AttackID)))
     UseStrike(map, s.AttackID, -1);
 }
 
@@ -114,13 +114,13 @@ void HeroAttackClick(TMAP& map, HumanAnm& monster) {
   if (!map.Hero() || monster.DataPtr->HP <= 0) return;
   const int type = map.Panels.Main.ShownLeftSkill;
   if (!StrikeAction(type)) {
-    UseSkillButton(map, type, SkillRowOf(type), 0);
+    UseSkillButton(map, type, SkillRowOf(map.Session, type), 0);
     return;
   }
-  HeroAttack(map, monster, type, SkillRowOf(type));
+  HeroAttack(map, monster, type, SkillRowOf(map.Session, type));
 }
 
-bool LoadStrikeNumbers(HumanAnm* hero_figure, int type, int level) {
+bool LoadStrikeNumbers(GameSession& game, HumanAnm* hero_figure, int type, int level) {
   if (!hero_figure) return false;
   const SkillLayout layout = SkillInfoOf(type).Layout;
   if (layout != SkillLayout::kStrike && layout != SkillLayout::kPower &&
@@ -134,8 +134,8 @@ bool LoadStrikeNumbers(HumanAnm* hero_figure, int type, int level) {
   hero.RepeatCount = hero.RepeatDone = 0;
   s.MPCost = n.MPCost;
   s.MPDamage = n.MPDamage;
-  s.HitValue = n.Hit + CharInfo.HitRate;
-  LoadBlowNumbers(s, n.Power);
+  s.HitValue = n.Hit + game.Hero.HitRate;
+  LoadBlowNumbers(game, s, n.Power);
   s.HitFlag = s.FrameIndex = s.NextAreaHit = s.SoundPlayed = 0;
   s.AttackMs = n.AttackMs;
   s.Cooldown = n.Cooldown;
@@ -166,7 +166,7 @@ bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level) {
   s.AttackID = type;
   s.PendingId = monster.ID;
   s.Target = &monster;
-  if (!LoadStrikeNumbers(map.Hero(), type, level)) return false;
+  if (!LoadStrikeNumbers(map.Session, map.Hero(), type, level)) return false;
   if (Touching(monster, hero, s.HitRange2)) return UseStrike(map, type, -1);
   map.BeginWalk();
   return true;
@@ -223,7 +223,7 @@ void HeroCombatTick(TMAP& map) {
       if (n != 0) {
         hero.PoisonTaken = due;
         s.HP = std::max(0, s.HP - n);
-        CharInfo.HP = s.HP;
+        map.Session.Hero.HP = s.HP;
         dead = s.HP < 1;
       }
     }
@@ -234,7 +234,7 @@ void HeroCombatTick(TMAP& map) {
     if (n > 0) {
       burn_rest -= n * 1000;
       s.HP = static_cast<int32_t>(std::max<int64_t>(0, s.HP - n));
-      CharInfo.HP = s.HP;
+      map.Session.Hero.HP = s.HP;
       dead = dead || s.HP < 1;
     }
   } else if (map.FireTick == 0) {

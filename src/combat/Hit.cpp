@@ -26,8 +26,8 @@ void PlaySound(int number) {
   if (number) PlayWave(GetNumberedSound(number, 0), 0);
 }
 
-int32_t DefenceOf(const HumanAnm& f) {
-  if (f.ID < 10) return HeroGuard(HeroRatesNow(), WeaponSkillLv);
+int32_t DefenceOf(GameSession& game, const HumanAnm& f) {
+  if (f.ID < 10) return HeroGuard(HeroRatesNow(game.Hero), game.WeaponSkillLv);
   const CombatStats& s = *f.DataPtr;
   const auto row = static_cast<size_t>(s.RowIndex), lv = static_cast<size_t>(s.Level);
   if (s.RowIndex < 0 || row >= Data.Monsters.size() || s.Level < 0 ||
@@ -50,7 +50,8 @@ void React(HumanAnm& victim, const HumanAnm& attacker, int code) {
   victim.ReturnCode = ACT_BSTAND;
 }
 
-HitResult TakeDamageWith(HumanAnm& victim, const CombatStats& atk, bool victim_is_hero) {
+HitResult TakeDamageWith(GameSession& game, HumanAnm& victim, const CombatStats& atk,
+                         bool victim_is_hero) {
   CombatStats& v = *victim.DataPtr;
   const int k = BlockIndex(atk.HitValue, v.HitValue);
   HitResult hit;
@@ -59,7 +60,7 @@ HitResult TakeDamageWith(HumanAnm& victim, const CombatStats& atk, bool victim_i
       v.StatusKind != 3 && !victim_is_hero)
     hit.Blocked = Random() % 100 < BlockChance(k);
   if (v.HP <= 0) return hit;
-  v.Defence = DefenceOf(victim);
+  v.Defence = DefenceOf(game, victim);
   hit.Damage = HitDamage(atk.Attack, atk.AtkBonus, v.DefBonus, v.Defence, hit.Blocked,
                          v.StatusKind == 3 ? v.StatusPct : 0);
   hit.Landed = true;
@@ -70,8 +71,8 @@ HitResult TakeDamageWith(HumanAnm& victim, const CombatStats& atk, bool victim_i
 
 }  // namespace
 
-HitResult TakeDamage(HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero) {
-  return TakeDamageWith(victim, *attacker.DataPtr, victim_is_hero);
+HitResult TakeDamage(GameSession& game, HumanAnm& victim, HumanAnm& attacker, bool victim_is_hero) {
+  return TakeDamageWith(game, victim, *attacker.DataPtr, victim_is_hero);
 }
 
 // The whole hit, with the attacker's numbers given apart from the attacker: a fire ball hits
@@ -89,7 +90,7 @@ HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats
     victim.StatusTick = now + static_cast<uint32_t>(std::max(v.StatusInterval, 0));
     PlaySound(kGuardSound);
   }
-  HitResult hit = TakeDamageWith(victim, atk, victim_is_hero);
+  HitResult hit = TakeDamageWith(map.Session, victim, atk, victim_is_hero);
   if (!hit.Landed) return hit;
   if (TraceOpen())
     TraceEvent("hit", ", \"attacker\": " + std::to_string(attacker.ID) +
@@ -98,7 +99,7 @@ HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats
                           (hit.Blocked ? "true" : "false") + ", \"kind\": " + std::to_string(mode));
   ++atk.HitFlag;
   PlaySound(atk.HitSoundNo);
-  if (victim_is_hero) CharInfo.HP = v.HP, CharInfo.MP = v.MP;
+  if (victim_is_hero) map.Session.Hero.HP = v.HP, map.Session.Hero.MP = v.MP;
   if (v.HP == 0) {
     hit.Drop = GainKill(map, victim, attacker, victim_is_hero);
     return hit;

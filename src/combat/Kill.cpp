@@ -43,7 +43,7 @@ void HeroDies(TMAP& map) {
   if (!map.Hero() || map.SubState >= SUB_DEAD) return;
   HumanAnm& hero = *map.Hero();
   hero.DataPtr->HP = 0;
-  CharInfo.HP = 0;
+  map.Session.Hero.HP = 0;
   Die(hero);
   map.SubState = SUB_DEAD;
   PlaySound(kHeroDeathSound);
@@ -79,7 +79,7 @@ int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero)
     if (at + 4 <= Data.MonsterBytes.size())
       StoreU32(Data.MonsterBytes.data() + at, static_cast<uint32_t>(kKilledForGood));
   }
-  if (m.KillCounter > 0 && m.KillCounter < kManciCount) ++manci[m.KillCounter];
+  if (m.KillCounter > 0 && m.KillCounter < kManciCount) ++map.Session.Manci[m.KillCounter];
   if (m.DeadSection != 0) map.Script.QueueDeadSection(m.DeadSection);
   int drop = -1;
   if (m.DropChance == 100)
@@ -92,14 +92,15 @@ int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero)
           ? &Data.MonsterLevels[static_cast<size_t>(s.Level)]
           : nullptr;
   const int64_t base = int64_t{m.KillExp} + (v ? v->LvExp : 0);
-  const int64_t gained = std::max<int64_t>(0, base * ExpPercent(CharInfo.Level - s.Level) / 100);
-  CharInfo.Exp =
-      static_cast<int32_t>(std::min<int64_t>(int64_t{CharInfo.Exp} + gained, kValueLimit));
-  const int before = CharInfo.Level;
-  if (LevelUpCheck()) {
-    SyncHeroFromRecords(map.Hero());
+  const int64_t gained =
+      std::max<int64_t>(0, base * ExpPercent(map.Session.Hero.Level - s.Level) / 100);
+  map.Session.Hero.Exp =
+      static_cast<int32_t>(std::min<int64_t>(int64_t{map.Session.Hero.Exp} + gained, kValueLimit));
+  const int before = map.Session.Hero.Level;
+  if (LevelUpCheck(map.Session)) {
+    SyncHeroFromRecords(map.Session, map.Hero());
     map.Panels.Notices.Push(kLevelUpMessage, 3000);
-    TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level) +
+    TraceEvent("level", ", \"level\": " + std::to_string(map.Session.Hero.Level) +
                             ", \"from\": " + std::to_string(before));
   }
   return drop;
@@ -124,15 +125,15 @@ void KillEveryMonster(TMAP& map) {
 }
 
 void ReviveHero(TMAP& map) {
-  CharInfo.HP = CharInfo.MaxHP;
-  CharInfo.MP = CharInfo.MaxMP;
-  CharInfo.Exp = 0;
+  map.Session.Hero.HP = map.Session.Hero.MaxHP;
+  map.Session.Hero.MP = map.Session.Hero.MaxMP;
+  map.Session.Hero.Exp = 0;
   map.FireTick = map.PrevFireTick = map.FireSum = 0;
   TraceEvent("revive");
   if (!map.Hero()) return;
   HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
-  SyncHeroFromRecords(map.Hero());
+  SyncHeroFromRecords(map.Session, map.Hero());
   hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = hero.PoisonTaken = 0;
   if (s.StatusSkill) DestroySkillEffect(map);
   s.StatusSkill = s.StatusKind = s.StatusEnd = s.StatusLevel = 0;

@@ -129,7 +129,7 @@ void SetuptempRun(TMAP& map, HumanAnm& f) {
   const MonsterRec* m = MonsterRow(f.ID, &row);
   if (!m) return;
   s.RowIndex = row;
-  const int32_t hero_level = CharInfo.Level;
+  const int32_t hero_level = map.Session.Hero.Level;
   s.Level = hero_level <= m->MinLevel ? m->MinLevel : std::min(hero_level, m->MaxLevel);
   const size_t lv = static_cast<size_t>(std::max(0, s.Level));
   const MonsterLevelRec* level = lv < Data.MonsterLevels.size() ? &Data.MonsterLevels[lv] : nullptr;

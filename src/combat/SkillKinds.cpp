@@ -246,10 +246,10 @@ void hero_step::Channel(TMAP& map, HumanAnm& hero) {
   if (n <= 0) return;
   if (map.SubState == SUB_CHANNEL) {
     s.HP = static_cast<int32_t>(std::min<int64_t>(int64_t{s.HP} + n, s.MaxHP));
-    CharInfo.HP = s.HP;
+    map.Session.Hero.HP = s.HP;
   } else {
     s.MP = static_cast<int32_t>(std::min<int64_t>(int64_t{s.MP} + n, s.MaxMP));
-    CharInfo.MP = s.MP;
+    map.Session.Hero.MP = s.MP;
   }
   hero.MoveTick += static_cast<uint32_t>(n) * static_cast<uint32_t>(s.RegenMs);
 }

@@ -26,10 +26,10 @@ CombatStats& Stats(HumanAnm& a) {
 }
 
 // MP taken from the hero, and the character record in step.
-void TakeMP(HumanAnm& hero, int32_t cost) {
+void TakeMP(GameSession& game, HumanAnm& hero, int32_t cost) {
   CombatStats& s = Stats(hero);
   s.MP = std::max(s.MP - std::max(cost, 0), 0);
-  CharInfo.MP = s.MP;
+  game.Hero.MP = s.MP;
 }
 
 void TraceUse(int type, int level) {
@@ -56,12 +56,12 @@ void ClearAttack(CombatStats& s) {
   s.JumpArc = 0;
 }
 
-bool LoadLeap(const SkillNumbers& n, CombatStats& s) {
+bool LoadLeap(GameSession& game, const SkillNumbers& n, CombatStats& s) {
   ClearAttack(s);
   s.MPCost = n.MPCost;
   s.MPDamage = n.MPDamage;
-  LoadBlowNumbers(s, n.Power);
-  s.HitValue = CharInfo.HitRate;
+  LoadBlowNumbers(game, s, n.Power);
+  s.HitValue = game.Hero.HitRate;
   s.AttackMs = 60;
   s.JumpArc = n.JumpArc;
   s.SoundNo = n.SoundNo;
@@ -161,7 +161,7 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   if (mx / kCellSize == static_cast<int>(hero.PosX) / kCellSize &&
       my / kCellSize == static_cast<int>(hero.PosY) / kCellSize)
     return;
-  if (!LoadStrikeNumbers(map.Hero(), type, level)) return;
+  if (!LoadStrikeNumbers(map.Session, map.Hero(), type, level)) return;
   CombatStats& s = Stats(hero);
   PlayAttackSound(s, static_cast<int>(hero.CurFrame), true);
   hero.SetTargetView(static_cast<float>(map.CameraX), static_cast<float>(map.CameraY), MouseX,
@@ -170,7 +170,7 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   hero.StartMove();
   hero.Path.clear();
   hero.PathIndex = -1;
-  TakeMP(hero, s.MPCost);
+  TakeMP(map.Session, hero, s.MPCost);
   // Its blows skip the immune as the whirl's do: the marks are made afresh, not left from the
   // last whirl (a monster dead then may live again).
   MarkImmune(map);
@@ -185,7 +185,7 @@ void StartStatus(TMAP& map, HumanAnm& hero, int type, int level, const SkillNumb
   s.StatusEnd =
       static_cast<int32_t>(map.Now + static_cast<uint32_t>(std::max(n.Seconds, 0)) * 1000u);
   hero.StatusTick = 0;
-  TakeMP(hero, n.MPCost);
+  TakeMP(map.Session, hero, n.MPCost);
   switch (SkillInfoOf(type).Kind) {
     case SKILL_EVADE:
       s.StatusKind = 1;
@@ -234,11 +234,11 @@ bool LoadSkill(TMAP& map, int type, int level) {
     case SkillLayout::kPower:
     case SkillLayout::kWhirl:
       if (skill.Kind == SKILL_TORNADO) return true;  // loaded when it starts
-      if (!LoadStrikeNumbers(map.Hero(), type, level)) return false;
+      if (!LoadStrikeNumbers(map.Session, map.Hero(), type, level)) return false;
       if (skill.Kind == SKILL_WHIRL) PlayAttackSound(s, static_cast<int>(hero->CurFrame), true);
       return true;
     case SkillLayout::kLeap:
-      return skill.Kind == SKILL_BLINK ? true : LoadLeap(*n, s);
+      return skill.Kind == SKILL_BLINK ? true : LoadLeap(map.Session, *n, s);
     case SkillLayout::kStatus:
       return skill.Kind == SKILL_EVADE && LoadEvade(map, *hero, type, *n);
     case SkillLayout::kChannel:
@@ -372,7 +372,7 @@ void UseSkill(TMAP& map, int type, int dir) {
     default:
       return;
   }
-  TakeMP(hero, s.MPCost);
+  TakeMP(map.Session, hero, s.MPCost);
 }
 
 bool Blink(TMAP& map, int type, int level) {
@@ -400,7 +400,7 @@ bool Blink(TMAP& map, int type, int level) {
   hero->PlaceAt(hero->PosX, hero->PosY);
   // The blink's row has its sound where a leap's hit sound is.
   PlayNumbered(row->HitSoundNo);
-  TakeMP(*hero, row->MPCost);
+  TakeMP(map.Session, *hero, row->MPCost);
   map.HeroCell = cy * map.GridWidth + cx;
   map.FollowHero();
   map.Load2Texture();

@@ -5,4 +5,3 @@
 #include <cstdint>
 
 constexpr int kBoxSlots = 2000;
-extern int32_t (&BoxCI)[kBoxSlots];

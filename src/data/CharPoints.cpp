@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -25,25 +26,25 @@ bool Fits(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
-const ChaRec* LevelRow(int level) {
-  const auto& table = Data.Cha[HeroIndex == 1 ? 1 : 0];
+const ChaRec* LevelRow(GameSession& game, int level) {
+  const auto& table = Data.Cha[game.HeroIndex == 1 ? 1 : 0];
   const int row = level - 1;
   return row >= 0 && static_cast<size_t>(row) < table.size() ? &table[static_cast<size_t>(row)]
                                                              : nullptr;
 }
 
-int32_t& Attribute(int k) {
+int32_t& Attribute(GameSession& game, int k) {
   switch (k) {
     case 0:
-      return CharInfo.MaxHP;
+      return game.Hero.MaxHP;
     case 1:
-      return CharInfo.MaxMP;
+      return game.Hero.MaxMP;
     case 2:
-      return CharInfo.AtkRate;
+      return game.Hero.AtkRate;
     case 3:
-      return CharInfo.DefRate;
+      return game.Hero.DefRate;
     default:
-      return CharInfo.HitRate;
+      return game.Hero.HitRate;
   }
 }
 
@@ -81,8 +82,8 @@ std::vector<FieldCheck> GroupChecks(PointGroup (&groups)[10]) {
   return checks;
 }
 
-void CheckGroups(const std::string& file) {
-  CheckFields(file, GroupChecks(CharPoints.Groups));
+void CheckGroups(GameSession& game, const std::string& file) {
+  CheckFields(file, GroupChecks(game.Points.Groups));
 }
 
 }  // namespace
@@ -118,89 +119,89 @@ std::string PointGroupsProblem(std::span<const uint8_t> bytes) {
   return FieldsProblem(GroupChecks(groups));
 }
 
-void SetLevel(int level) {
-  CharInfo.Level = level;
-  if (const ChaRec* r = LevelRow(level)) {
-    CharInfo.MaxHP = CharInfo.HP = r->HP;
-    CharInfo.MaxMP = CharInfo.MP = r->MP;
-    CharInfo.NextExp = r->NextExp;
-    CharInfo.Extra1 = r->Extra1;
-    CharInfo.Extra2 = std::clamp(r->Extra2, 0, 99);
-    CharInfo.Extra3 = std::clamp(r->Extra3, 0, 99);
-    CharInfo.AtkRate = r->AtkRate;
-    CharInfo.DefRate = r->DefRate;
-    CharInfo.HitRate = r->HitRate;
+void SetLevel(GameSession& game, int level) {
+  game.Hero.Level = level;
+  if (const ChaRec* r = LevelRow(game, level)) {
+    game.Hero.MaxHP = game.Hero.HP = r->HP;
+    game.Hero.MaxMP = game.Hero.MP = r->MP;
+    game.Hero.NextExp = r->NextExp;
+    game.Hero.Extra1 = r->Extra1;
+    game.Hero.Extra2 = std::clamp(r->Extra2, 0, 99);
+    game.Hero.Extra3 = std::clamp(r->Extra3, 0, 99);
+    game.Hero.AtkRate = r->AtkRate;
+    game.Hero.DefRate = r->DefRate;
+    game.Hero.HitRate = r->HitRate;
   }
-  SetPointLimits(level);
-  ApplyPoints(false);
+  SetPointLimits(game, level);
+  ApplyPoints(game, false);
 }
 
-void SetPointLimits(int level) {
-  const ChaRec* r = LevelRow(level);
-  for (int g = 0; g < 5; ++g) CharPoints.Groups[g].MaxPoints = r ? r->PointLimit[g] : 0;
+void SetPointLimits(GameSession& game, int level) {
+  const ChaRec* r = LevelRow(game, level);
+  for (int g = 0; g < 5; ++g) game.Points.Groups[g].MaxPoints = r ? r->PointLimit[g] : 0;
 }
 
-bool LevelUpCheck() {
+bool LevelUpCheck(GameSession& game) {
   bool gained = false;
-  while (CharInfo.Exp >= CharInfo.NextExp && CharInfo.Level < 99) {
-    CharInfo.Exp = Fit(int64_t{CharInfo.Exp} - CharInfo.NextExp);
-    ++CharInfo.Level;
+  while (game.Hero.Exp >= game.Hero.NextExp && game.Hero.Level < 99) {
+    game.Hero.Exp = Fit(int64_t{game.Hero.Exp} - game.Hero.NextExp);
+    ++game.Hero.Level;
     gained = true;
-    const ChaRec* r = LevelRow(CharInfo.Level);
+    const ChaRec* r = LevelRow(game, game.Hero.Level);
     const ChaRec zero;
     if (!r) r = &zero;
-    CharInfo.MaxHP = Fit(int64_t{CharInfo.MaxHP} + r->HP);
-    CharInfo.HP = CharInfo.MaxHP;
-    CharInfo.MaxMP = Fit(int64_t{CharInfo.MaxMP} + r->MP);
-    CharInfo.MP = CharInfo.MaxMP;
-    CharInfo.NextExp = r->NextExp;
-    CharInfo.AtkRate = Fit(int64_t{CharInfo.AtkRate} + r->AtkRate);
-    CharInfo.DefRate = Fit(int64_t{CharInfo.DefRate} + r->DefRate);
-    CharInfo.HitRate = Fit(int64_t{CharInfo.HitRate} + r->HitRate);
-    Bag.SkillPoints = Fit(int64_t{Bag.SkillPoints} + r->SkillPts);
-    SetPointLimits(CharInfo.Level);
-    ApplyPoints(true);
+    game.Hero.MaxHP = Fit(int64_t{game.Hero.MaxHP} + r->HP);
+    game.Hero.HP = game.Hero.MaxHP;
+    game.Hero.MaxMP = Fit(int64_t{game.Hero.MaxMP} + r->MP);
+    game.Hero.MP = game.Hero.MaxMP;
+    game.Hero.NextExp = r->NextExp;
+    game.Hero.AtkRate = Fit(int64_t{game.Hero.AtkRate} + r->AtkRate);
+    game.Hero.DefRate = Fit(int64_t{game.Hero.DefRate} + r->DefRate);
+    game.Hero.HitRate = Fit(int64_t{game.Hero.HitRate} + r->HitRate);
+    game.Bag.SkillPoints = Fit(int64_t{game.Bag.SkillPoints} + r->SkillPts);
+    SetPointLimits(game, game.Hero.Level);
+    ApplyPoints(game, true);
   }
   return gained;
 }
 
-bool SpendPoints(int g, int32_t n) {
-  if (g < 0 || g > 4 || CharPoints.HeroNumber == 0 || Bag.SkillPoints < n) return false;
-  PointGroup& p = CharPoints.Groups[g];
+bool SpendPoints(GameSession& game, int g, int32_t n) {
+  if (g < 0 || g > 4 || game.Points.HeroNumber == 0 || game.Bag.SkillPoints < n) return false;
+  PointGroup& p = game.Points.Groups[g];
   // A count or pool that would not fit its record is past every limit: refused.
-  const int64_t d = int64_t{p.PointCount} + n, left = int64_t{Bag.SkillPoints} - n;
-  if (!Fits(d) || !Fits(left) || d > p.MaxPoints || p.MaxAttr < Attribute(g) + d * p.PerPoint)
+  const int64_t d = int64_t{p.PointCount} + n, left = int64_t{game.Bag.SkillPoints} - n;
+  if (!Fits(d) || !Fits(left) || d > p.MaxPoints || p.MaxAttr < Attribute(game, g) + d * p.PerPoint)
     return false;
   p.PointCount = static_cast<int32_t>(d);
-  Bag.SkillPoints = static_cast<int32_t>(left);
-  ApplyPoints(true);
+  game.Bag.SkillPoints = static_cast<int32_t>(left);
+  ApplyPoints(game, true);
   return true;
 }
 
-bool GivePoints(int g, int32_t n) {
-  if (g < 5 || g > 9 || CharPoints.HeroNumber == 0) return false;
-  PointGroup& p = CharPoints.Groups[g];
+bool GivePoints(GameSession& game, int g, int32_t n) {
+  if (g < 5 || g > 9 || game.Points.HeroNumber == 0) return false;
+  PointGroup& p = game.Points.Groups[g];
   const int64_t d = int64_t{p.PointCount} + n;
-  if (!Fits(d) || p.MaxAttr < Attribute(g - 5) + d * p.PerPoint) return false;
+  if (!Fits(d) || p.MaxAttr < Attribute(game, g - 5) + d * p.PerPoint) return false;
   p.PointCount = static_cast<int32_t>(d);
-  ApplyPoints(true);
+  ApplyPoints(game, true);
   return true;
 }
 
-void ApplyPoints(bool remove) {
+void ApplyPoints(GameSession& game, bool remove) {
   for (int k = 0; k < 5; ++k) {
-    if (remove) Attribute(k) = Fit(int64_t{Attribute(k)} - CharPoints.Bonus[k]);
-    const PointGroup &a = CharPoints.Groups[k], &b = CharPoints.Groups[k + 5];
-    CharPoints.Bonus[k] = Fit(int64_t{Fit(int64_t{a.PointCount} * a.PerPoint)} +
-                              Fit(int64_t{b.PointCount} * b.PerPoint));
-    Attribute(k) = Fit(int64_t{Attribute(k)} + CharPoints.Bonus[k]);
+    if (remove) Attribute(game, k) = Fit(int64_t{Attribute(game, k)} - game.Points.Bonus[k]);
+    const PointGroup &a = game.Points.Groups[k], &b = game.Points.Groups[k + 5];
+    game.Points.Bonus[k] = Fit(int64_t{Fit(int64_t{a.PointCount} * a.PerPoint)} +
+                               Fit(int64_t{b.PointCount} * b.PerPoint));
+    Attribute(game, k) = Fit(int64_t{Attribute(game, k)} + game.Points.Bonus[k]);
   }
   for (int k = 0; k < 5; ++k) {
-    const int32_t cap = CharPoints.Groups[k].MaxAttr;
-    if (Attribute(k) <= cap) continue;
-    Attribute(k) = cap;
-    if (k == 0 && CharInfo.HP > cap) CharInfo.HP = cap;
-    if (k == 1 && CharInfo.MP > cap) CharInfo.MP = cap;
+    const int32_t cap = game.Points.Groups[k].MaxAttr;
+    if (Attribute(game, k) <= cap) continue;
+    Attribute(game, k) = cap;
+    if (k == 0 && game.Hero.HP > cap) game.Hero.HP = cap;
+    if (k == 1 && game.Hero.MP > cap) game.Hero.MP = cap;
   }
 }
 
@@ -221,101 +222,101 @@ int32_t LevelForValue(int id, int32_t value) {
   return t.back().FromLevel;
 }
 
-int FindSkill(int id) {
+int FindSkill(GameSession& game, int id) {
   for (int i = 0; i < kSkillCount; ++i)
-    if (SkillList[i].SkillId == id) return i;
+    if (game.Skills[i].SkillId == id) return i;
   return -1;
 }
 
-bool SetSkillValue(int id, int32_t v) {
-  const int i = FindSkill(id);
+bool SetSkillValue(GameSession& game, int id, int32_t v) {
+  const int i = FindSkill(game, id);
   if (i < 0) return false;
-  SkillList[i].SkillValue = v;
-  SkillList[i].SkillLevel = LevelForValue(id, v);
+  game.Skills[i].SkillValue = v;
+  game.Skills[i].SkillLevel = LevelForValue(id, v);
   return true;
 }
 
-int32_t GetSkillLevel(int id) {
-  const int i = FindSkill(id);
-  return i < 0 ? 0 : SkillList[i].SkillLevel;
+int32_t GetSkillLevel(GameSession& game, int id) {
+  const int i = FindSkill(game, id);
+  return i < 0 ? 0 : game.Skills[i].SkillLevel;
 }
 
-void RefreshWeaponSkill() {
-  const int b = Bag.WeaponStyle == 1 ? 2 : Bag.WeaponStyle == 2 ? 3 : 0;
-  const int first = CharPoints.HeroNumber == 2 ? 24 : 1,
-            last = CharPoints.HeroNumber == 2 ? 40 : 23;
-  WeaponSkillLv = 0;
+void RefreshWeaponSkill(GameSession& game) {
+  const int b = game.Bag.WeaponStyle == 1 ? 2 : game.Bag.WeaponStyle == 2 ? 3 : 0;
+  const int first = game.Points.HeroNumber == 2 ? 24 : 1,
+            last = game.Points.HeroNumber == 2 ? 40 : 23;
+  game.WeaponSkillLv = 0;
   for (int i = first; i <= last; ++i)
-    if (SkillList[i].SkillKind == b) {
-      WeaponSkillLv = LevelForValue(SkillList[i].SkillId, SkillList[i].SkillValue);
+    if (game.Skills[i].SkillKind == b) {
+      game.WeaponSkillLv = LevelForValue(game.Skills[i].SkillId, game.Skills[i].SkillValue);
       return;
     }
 }
 
-void LearnByStyle(SkillRec& s) {
+void LearnByStyle(GameSession& game, SkillRec& s) {
   const int k = s.SkillKind;
   if (k == 1) {
     s.Learned = 1;
-  } else if (Bag.WeaponStyle == 0) {
+  } else if (game.Bag.WeaponStyle == 0) {
     s.Learned = 1;
-    if (k == 2) Bag.WeaponStyle = 1;
-    if (k == 3) Bag.WeaponStyle = 2;
-  } else if ((k == 2 && Bag.WeaponStyle == 1) || (k == 3 && Bag.WeaponStyle == 2)) {
+    if (k == 2) game.Bag.WeaponStyle = 1;
+    if (k == 3) game.Bag.WeaponStyle = 2;
+  } else if ((k == 2 && game.Bag.WeaponStyle == 1) || (k == 3 && game.Bag.WeaponStyle == 2)) {
     s.Learned = 1;
   }
 }
 
-void FollowSkillValue(int index) {
+void FollowSkillValue(GameSession& game, int index) {
   if (index < 0 || index >= kSkillCount) return;
-  const int32_t value = SkillList[index].SkillValue;
+  const int32_t value = game.Skills[index].SkillValue;
   // Both buttons follow when their keys hold the skill, whichever key the other button uses.
-  auto holds = [index](int key) {
-    return key >= 0 && key < 8 && Bag.SkillKeys[key].Content == index;
+  auto holds = [&game, index](int key) {
+    return key >= 0 && key < 8 && game.Bag.SkillKeys[key].Content == index;
   };
-  if (holds(Bag.RightSkillKey)) Bag.RightSkillValue = value;
-  if (holds(Bag.LeftSkillKey)) Bag.LeftSkillValue = value;
+  if (holds(game.Bag.RightSkillKey)) game.Bag.RightSkillValue = value;
+  if (holds(game.Bag.LeftSkillKey)) game.Bag.LeftSkillValue = value;
 }
 
-void AddSkillLevel(int id, int32_t m) {
-  const int i = FindSkill(id);
+void AddSkillLevel(GameSession& game, int id, int32_t m) {
+  const int i = FindSkill(game, id);
   if (i < 0) return;
-  SkillRec& s = SkillList[i];
+  SkillRec& s = game.Skills[i];
   s.SkillLevel = Fit(int64_t{s.SkillLevel} + m);
   if (s.SkillLevel == 0) s.SkillLevel = 1;
-  LearnByStyle(s);
+  LearnByStyle(game, s);
   s.SkillValue = ValueForLevel(id, s.SkillLevel);
-  FollowSkillValue(i);
-  RefreshWeaponSkill();
+  FollowSkillValue(game, i);
+  RefreshWeaponSkill(game);
 }
 
-void LoadPoints(int hero_number, bool from_save) {
-  CharPoints = {};
-  CharPoints.HeroNumber = hero_number;
+void LoadPoints(GameSession& game, int hero_number, bool from_save) {
+  game.Points = {};
+  game.Points.HeroNumber = hero_number;
   const std::string points = from_save ? SaveName("CPSave", hero_number) : "Data\\CharPoint.dat";
-  if (ReadExact(points, CharPoints.Groups, kPointBytes,
+  if (ReadExact(points, game.Points.Groups, kPointBytes,
                 from_save || hero_number != 2 ? 0 : kPointBytes, from_save))
-    CheckGroups(points);
-  ApplyPoints(true);
-  for (auto& s : SkillList) s = {};
+    CheckGroups(game, points);
+  ApplyPoints(game, true);
+  for (auto& s : game.Skills) s = {};
   if (from_save) {
-    ReadExact(SaveName("SPSave", hero_number), SkillList, kSkillBytes, 0, true);
-  } else if (ReadExact("Data\\SkillTable.dat", SkillList, kSkillBytes, 0, false)) {
-    for (auto& s : SkillList) s.SkillLevel = LevelForValue(s.SkillId, s.SkillValue);
+    ReadExact(SaveName("SPSave", hero_number), game.Skills, kSkillBytes, 0, true);
+  } else if (ReadExact("Data\\SkillTable.dat", game.Skills, kSkillBytes, 0, false)) {
+    for (auto& s : game.Skills) s.SkillLevel = LevelForValue(s.SkillId, s.SkillValue);
   }
-  RefreshWeaponSkill();
+  RefreshWeaponSkill(game);
 }
 
-std::vector<SaveFileImage> PointFileImages() {
-  const int hero = HeroIndex + 1;
+std::vector<SaveFileImage> PointFileImages(GameSession& game) {
+  const int hero = game.HeroIndex + 1;
   auto bytes = [](const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     return std::vector<uint8_t>(b, b + n);
   };
-  return {{SaveName("CPSave", hero), bytes(CharPoints.Groups, kPointBytes)},
-          {SaveName("SPSave", hero), bytes(SkillList, kSkillBytes)},
-          {SaveName("CharInfo", hero), bytes(&CharInfo, sizeof CharInfo)}};
+  return {{SaveName("CPSave", hero), bytes(game.Points.Groups, kPointBytes)},
+          {SaveName("SPSave", hero), bytes(game.Skills, kSkillBytes)},
+          {SaveName("CharInfo", hero), bytes(&game.Hero, sizeof game.Hero)}};
 }
 
-bool SavePoints() {
-  return WriteSaveSet(PointFileImages());
+bool SavePoints(GameSession& game) {
+  return WriteSaveSet(PointFileImages(game));
 }

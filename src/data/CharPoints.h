@@ -11,8 +11,7 @@
 
 static_assert(std::endian::native == std::endian::little, "the records are file images");
 
-// 0 for the first hero, 1 for the second; file names use HeroIndex + 1.
-extern int& HeroIndex;
+struct GameSession;
 
 struct CharInfoRec {
   int32_t Level = 0, NextExp = 0, MaxHP = 0, MaxMP = 0, Extra1 = 0, Extra2 = 0, Extra3 = 0;
@@ -20,7 +19,6 @@ struct CharInfoRec {
   int32_t Zero[12] = {};
 };
 static_assert(sizeof(CharInfoRec) == 100);
-extern CharInfoRec& CharInfo;
 
 struct PointGroup {
   int32_t Reserved = 0, PerPoint = 0, PointCount = 0, MaxAttr = 0, MaxPoints = 0;
@@ -32,7 +30,6 @@ struct CharPointsRec {
   PointGroup Groups[10];  // 0–4 spent on the skill panel, 5–9 given by scripts
   int32_t Bonus[5] = {};  // MaxHP, MaxMP, AtkRate, DefRate, HitRate
 };
-extern CharPointsRec& CharPoints;
 
 struct SkillRec {
   int32_t SkillId = 0, Kept1 = 0, SkillKind = 0;
@@ -45,33 +42,29 @@ struct SkillRec {
 };
 static_assert(sizeof(SkillRec) == 108);
 constexpr int kSkillCount = 41;
-extern SkillRec (&SkillList)[kSkillCount];
 
-// LevelForValue of the hero's first skill of the chosen weapon style.
-extern int32_t& WeaponSkillLv;
-
-void SetLevel(int level);
-void SetPointLimits(int level);
-bool LevelUpCheck();
-bool SpendPoints(int group, int32_t n);
-bool GivePoints(int group, int32_t n);
-void ApplyPoints(bool remove);
+void SetLevel(GameSession& game, int level);
+void SetPointLimits(GameSession& game, int level);
+bool LevelUpCheck(GameSession& game);
+bool SpendPoints(GameSession& game, int group, int32_t n);
+bool GivePoints(GameSession& game, int group, int32_t n);
+void ApplyPoints(GameSession& game, bool remove);
 int32_t ValueForLevel(int skill_id, int32_t level);
 int32_t LevelForValue(int skill_id, int32_t value);
-bool SetSkillValue(int skill_id, int32_t value);
-int FindSkill(int skill_id);
-int32_t GetSkillLevel(int skill_id);
-void RefreshWeaponSkill();
-void AddSkillLevel(int skill_id, int32_t m);
+bool SetSkillValue(GameSession& game, int skill_id, int32_t value);
+int FindSkill(GameSession& game, int skill_id);
+int32_t GetSkillLevel(GameSession& game, int skill_id);
+void RefreshWeaponSkill(GameSession& game);
+void AddSkillLevel(GameSession& game, int skill_id, int32_t m);
 // The style rule: a tree skill is learned; a style's skill is learned while no style is chosen
 // (and then chooses its style), afterwards only when it belongs to the chosen style.
-void LearnByStyle(SkillRec& s);
+void LearnByStyle(GameSession& game, SkillRec& s);
 // The button values of every hot key that holds skill `index` follow its value.
-void FollowSkillValue(int index);
+void FollowSkillValue(GameSession& game, int index);
 // Hero number 1 or 2; from the hero's save files, or from the data files for a new game.
-void LoadPoints(int hero_number, bool from_save);
+void LoadPoints(GameSession& game, int hero_number, bool from_save);
 // Writes CPSave, SPSave and CharInfo of the current hero; false (with a message) on failure.
-bool SavePoints();
+bool SavePoints(GameSession& game);
 
 // The ten point groups of one hero as stored (200 bytes), and the skill list (4428 bytes).
 constexpr size_t kPointBytes = 200;
@@ -105,4 +98,4 @@ struct SaveFileImage {
   std::vector<uint8_t> Bytes;
 };
 // CPSave, SPSave and CharInfo of the current hero as SavePoints writes them.
-std::vector<SaveFileImage> PointFileImages();
+std::vector<SaveFileImage> PointFileImages(GameSession& game);

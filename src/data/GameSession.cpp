@@ -5,20 +5,6 @@
 
 #include "data/Tables.h"
 
-GameSession CurrentGame;
-
-// The old names of the records, pointing into the session.
-int& HeroIndex = CurrentGame.HeroIndex;
-CharInfoRec& CharInfo = CurrentGame.Hero;
-CharPointsRec& CharPoints = CurrentGame.Points;
-SkillRec (&SkillList)[kSkillCount] = CurrentGame.Skills;
-int32_t& WeaponSkillLv = CurrentGame.WeaponSkillLv;
-PackBagRec& Bag = CurrentGame.Bag;
-HeldItem& BagHeld = CurrentGame.Held;
-int32_t& mapci = CurrentGame.Mapci;
-int32_t (&manci)[kManciCount] = CurrentGame.Manci;
-int32_t (&BoxCI)[kBoxSlots] = CurrentGame.Boxes;
-
 namespace {
 // The save game, block by block in file order: each block is the raw image of its record.
 template <class Session>

@@ -16,13 +16,15 @@
 struct GameTables;
 
 struct GameSession {
-  int HeroIndex = 0;  // 0 for the first hero, 1 for the second
+  int HeroIndex = 0;  // 0 for the first hero, 1 for the second; file names use HeroIndex + 1
   CharInfoRec Hero;
   CharPointsRec Points;
   SkillRec Skills[kSkillCount];
-  int32_t WeaponSkillLv = 0;
+  int32_t WeaponSkillLv = 0;  // LevelForValue of the first skill of the chosen weapon style
   PackBagRec Bag;
   HeldItem Held;
+  // The town-portal request: set by the portal item, cleared by any other. Never saved.
+  int PortalRequest = 0;
   int32_t Mapci = 0;  // the counter of one visit to the map mode: never saved
   int32_t Manci[kManciCount] = {};
   LocationRec Town, Dungeon, Return;
@@ -41,6 +43,3 @@ struct GameSession {
   // it since the last save (then its file holds it).
   const std::vector<GroundItem>* LeftFloor(const std::string& map_name) const;
 };
-
-// The session the old record names still point into, until each user is handed the session.
-extern GameSession CurrentGame;

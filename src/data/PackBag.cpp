@@ -8,12 +8,11 @@
 
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/SkillCatalogue.h"
 #include "data/Tables.h"
 #include "platform/KeyCodes.h"
 #include "platform/Log.h"
-
-int PortalRequest = 0;
 
 void ItemShape(int kind, int* cols, int* rows) {
   switch (kind) {
@@ -44,24 +43,24 @@ bool Fits(int kind, int t) {
 }
 }  // namespace
 
-void InitPackBag() {
-  Bag = {};
-  BagHeld = {};
-  std::fill(std::begin(Bag.Cells), std::end(Bag.Cells), -1);
+void InitPackBag(GameSession& game) {
+  game.Bag = {};
+  game.Held = {};
+  std::fill(std::begin(game.Bag.Cells), std::end(game.Bag.Cells), -1);
   for (int i = 0; i < 4; ++i) {
-    Bag.QuickSlots[i] = SlotKey{};
-    std::memset(Bag.QuickSlots[i].Label, 0xFF, sizeof Bag.QuickSlots[i].Label);
-    std::snprintf(Bag.QuickSlots[i].Label, sizeof Bag.QuickSlots[i].Label, "%d", i + 1);
+    game.Bag.QuickSlots[i] = SlotKey{};
+    std::memset(game.Bag.QuickSlots[i].Label, 0xFF, sizeof game.Bag.QuickSlots[i].Label);
+    std::snprintf(game.Bag.QuickSlots[i].Label, sizeof game.Bag.QuickSlots[i].Label, "%d", i + 1);
   }
-  Bag.QuickSelected = -1;
+  game.Bag.QuickSelected = -1;
   for (int i = 0; i < 8; ++i) {
-    Bag.SkillKeys[i] = SlotKey{};
-    std::memset(Bag.SkillKeys[i].Label, 0xFF, sizeof Bag.SkillKeys[i].Label);
-    std::snprintf(Bag.SkillKeys[i].Label, sizeof Bag.SkillKeys[i].Label, "F%d", i + 1);
+    game.Bag.SkillKeys[i] = SlotKey{};
+    std::memset(game.Bag.SkillKeys[i].Label, 0xFF, sizeof game.Bag.SkillKeys[i].Label);
+    std::snprintf(game.Bag.SkillKeys[i].Label, sizeof game.Bag.SkillKeys[i].Label, "F%d", i + 1);
   }
-  Bag.RightSkillKey = Bag.LeftSkillKey = -1;
-  Bag.SkillKeys[0].KeyCode = DIK_F1;
-  Bag.SkillKeys[0].Content = FindSkill(BasicStrike(HeroIndex));
+  game.Bag.RightSkillKey = game.Bag.LeftSkillKey = -1;
+  game.Bag.SkillKeys[0].KeyCode = DIK_F1;
+  game.Bag.SkillKeys[0].Content = FindSkill(game, BasicStrike(game.HeroIndex));
 }
 
 int PlaceItem(int32_t* cells, int kind, int t, int32_t item) {
@@ -86,7 +85,7 @@ int PlaceItem(int32_t* cells, int kind, int t, int32_t item) {
   return 1;
 }
 
-int FindRoom(int32_t item) {
+int FindRoom(GameSession& game, int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return -2;
   if (AlwaysInCellOne(rec->TypeCode)) return 1;
@@ -94,54 +93,54 @@ int FindRoom(int32_t item) {
   int c, r;
   ItemShape(kind, &c, &r);
   for (int t = 0; t < kBagCells; ++t) {
-    if (Bag.Cells[t] != -1 || !Fits(kind, t)) continue;
+    if (game.Bag.Cells[t] != -1 || !Fits(kind, t)) continue;
     bool empty = true;
     for (int i = 0; i < c && empty; ++i)
-      for (int j = 0; j < r && empty; ++j) empty = Bag.Cells[t + kBagRows * i + j] == -1;
+      for (int j = 0; j < r && empty; ++j) empty = game.Bag.Cells[t + kBagRows * i + j] == -1;
     if (empty) return t;
   }
   return -1;
 }
 
-int AddItem(int32_t item, int mode, int32_t amount, int shop) {
+int AddItem(GameSession& game, int32_t item, int mode, int32_t amount, int shop) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return mode == 1 ? 0 : -2;  // an item outside the table is ignored
   if (mode == 1) {
     if (rec->GoldValue != 0) {
-      AddGold(rec->GoldValue);
+      AddGold(game, rec->GoldValue);
       return 1;
     }
     // A free item (amount 0) is never refused for money, whatever the purse holds.
-    if (amount > 0 && Bag.Gold < amount) return -1;
-    const int t = FindRoom(item);
+    if (amount > 0 && game.Bag.Gold < amount) return -1;
+    const int t = FindRoom(game, item);
     if (t < 0) return 0;
-    if (PlaceItem(Bag.Cells, rec->Kind(), t, item) != 1) return 0;
-    Bag.Gold -= amount;
+    if (PlaceItem(game.Bag.Cells, rec->Kind(), t, item) != 1) return 0;
+    game.Bag.Gold -= amount;
     return 1;
   }
-  if (amount == -1) return RemoveItem(item);
+  if (amount == -1) return RemoveItem(game, item);
   for (int32_t e : rec->Shop)
     if (e % 1000 == shop && e / 1000 >= 2) {
-      AddGold(amount);
+      AddGold(game, amount);
       return 1;
     }
   return -2;
 }
 
-void AddGold(int64_t delta) {
-  Bag.Gold = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{Bag.Gold} + delta, -kValueLimit, kValueLimit));
+void AddGold(GameSession& game, int64_t delta) {
+  game.Bag.Gold = static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{game.Bag.Gold} + delta, -kValueLimit, kValueLimit));
 }
 
-int BagItemCount(int32_t item) {
+int BagItemCount(const GameSession& game, int32_t item) {
   if (item < 0) return 0;
-  return static_cast<int>(std::count(std::begin(Bag.Cells), std::end(Bag.Cells), item));
+  return static_cast<int>(std::count(std::begin(game.Bag.Cells), std::end(game.Bag.Cells), item));
 }
 
-int RemoveItem(int32_t item) {
+int RemoveItem(GameSession& game, int32_t item) {
   for (int t = 0; t < kBagCells; ++t)
-    if (Bag.Cells[t] == item && item >= 0)
-      return PlaceItem(Bag.Cells, KindOf(item), t, -1) == 1 ? 1 : 0;
+    if (game.Bag.Cells[t] == item && item >= 0)
+      return PlaceItem(game.Bag.Cells, KindOf(item), t, -1) == 1 ? 1 : 0;
   return 0;
 }
 
@@ -153,75 +152,77 @@ constexpr int32_t ItemRec::*kUseEffects[] = {
     &ItemRec::HitBonus, &ItemRec::CurePoison, &ItemRec::GoldValue};
 }  // namespace
 
-ItemUse UseVerdict(int32_t item) {
+ItemUse UseVerdict(GameSession& game, int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return ItemUse::kNoItem;
-  if (CharInfo.HP <= 0) return ItemUse::kHeroDown;
+  if (game.Hero.HP <= 0) return ItemUse::kHeroDown;
   const bool effect = rec->TypeCode == kPortalScrollType ||
                       std::any_of(std::begin(kUseEffects), std::end(kUseEffects),
                                   [rec](int32_t ItemRec::*field) { return rec->*field != 0; });
   // Nothing to do says more than a level: a key is no use at any level.
   if (!effect) return ItemUse::kNoEffect;
-  if (CharInfo.Level < rec->Level) return ItemUse::kLevelTooLow;
+  if (game.Hero.Level < rec->Level) return ItemUse::kLevelTooLow;
   return ItemUse::kUsable;
 }
 
-int ConsumeItem(int32_t item, int cell) {
-  if (UseVerdict(item) != ItemUse::kUsable) return 0;
+int ConsumeItem(GameSession& game, int32_t item, int cell) {
+  if (UseVerdict(game, item) != ItemUse::kUsable) return 0;
   const ItemRec* rec = ItemAt(item);
   if (rec->TypeCode == kPortalScrollType) return 1;
   int at = -1;
   if (cell == -1) {
     for (int t = 0; t < kBagCells && at < 0; ++t)
-      if (Bag.Cells[t] == item) at = t;
-  } else if (cell >= 0 && cell < kBagCells && Bag.Cells[cell] == item) {
+      if (game.Bag.Cells[t] == item) at = t;
+  } else if (cell >= 0 && cell < kBagCells && game.Bag.Cells[cell] == item) {
     at = cell;
   }
   if (at < 0) return 0;
-  CharInfo.HP = std::min(CharInfo.HP + rec->Life, CharInfo.MaxHP);
-  CharInfo.MP = std::min(CharInfo.MP + rec->Magic, CharInfo.MaxMP);
-  PlaceItem(Bag.Cells, rec->Kind(), at, -1);
+  game.Hero.HP = std::min(game.Hero.HP + rec->Life, game.Hero.MaxHP);
+  game.Hero.MP = std::min(game.Hero.MP + rec->Magic, game.Hero.MaxMP);
+  PlaceItem(game.Bag.Cells, rec->Kind(), at, -1);
   return 1;
 }
 
-void UseItem(int32_t item) {
+void UseItem(GameSession& game, int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return;
-  if (rec->AtkBonus) CharInfo.AtkRate += rec->AtkBonus;
-  if (rec->DefBonus) CharInfo.DefRate += rec->DefBonus;
-  if (rec->HitBonus) CharInfo.HitRate += rec->HitBonus;
+  if (rec->AtkBonus) game.Hero.AtkRate += rec->AtkBonus;
+  if (rec->DefBonus) game.Hero.DefRate += rec->DefBonus;
+  if (rec->HitBonus) game.Hero.HitRate += rec->HitBonus;
   // Money in the bag (a money item is turned into gold when taken, so only an old save holds
   // one) is spent into the purse.
   if (rec->GoldValue) {
-    const int32_t gold = Bag.Gold;
-    AddGold(rec->GoldValue);
-    TraceGold(Bag.Gold - gold);
+    const int32_t gold = game.Bag.Gold;
+    AddGold(game, rec->GoldValue);
+    TraceGold(game, game.Bag.Gold - gold);
   }
   if (rec->TypeCode == kPortalScrollType) {
-    PortalRequest = 1;
+    game.PortalRequest = 1;
     PlayWave(GetNumberedSound(rec->UseSound, 0), 0);
   } else {
-    PortalRequest = 0;
+    game.PortalRequest = 0;
   }
 }
 
-void AddQuest(int32_t message) {
-  if (Bag.QuestCount >= 0 && Bag.QuestCount < 128) Bag.QuestLog[Bag.QuestCount++] = message;
+void AddQuest(GameSession& game, int32_t message) {
+  if (game.Bag.QuestCount >= 0 && game.Bag.QuestCount < 128)
+    game.Bag.QuestLog[game.Bag.QuestCount++] = message;
 }
 
-void RemoveQuest(int32_t message) {
+void RemoveQuest(GameSession& game, int32_t message) {
   int32_t kept[128];
   int n = 0;
-  for (int i = 0; i < std::clamp(Bag.QuestCount, 0, 128); ++i)
-    if (Bag.QuestLog[i] != message && Bag.QuestLog[i] > 0) kept[n++] = Bag.QuestLog[i];
-  std::fill(std::begin(Bag.QuestLog), std::end(Bag.QuestLog), 0);
-  std::copy(kept, kept + n, Bag.QuestLog);
-  Bag.QuestCount = n;
+  for (int i = 0; i < std::clamp(game.Bag.QuestCount, 0, 128); ++i)
+    if (game.Bag.QuestLog[i] != message && game.Bag.QuestLog[i] > 0)
+      kept[n++] = game.Bag.QuestLog[i];
+  std::fill(std::begin(game.Bag.QuestLog), std::end(game.Bag.QuestLog), 0);
+  std::copy(kept, kept + n, game.Bag.QuestLog);
+  game.Bag.QuestCount = n;
 }
 
-int ArrangeBag() {
+int ArrangeBag(GameSession& game) {
   int32_t sorted[kBagCells];
-  std::memcpy(sorted, Bag.Cells, sizeof sorted);
+  std::memcpy(sorted, game.Bag.Cells, sizeof sorted);
   std::sort(std::begin(sorted), std::end(sorted));
   int32_t grid[kBagCells];
   std::fill(std::begin(grid), std::end(grid), -1);
@@ -293,31 +294,31 @@ int ArrangeBag() {
       queue[4].pop_front();
       a = at + 1;
     } else {
-      std::memcpy(Bag.Cells, grid, sizeof grid);
+      std::memcpy(game.Bag.Cells, grid, sizeof grid);
       return 1;
     }
   }
 }
 
-bool LiftItem(int cell) {
-  if (cell < 0 || cell >= kBagCells || BagHeld.Item >= 0) return false;
-  int32_t v = Bag.Cells[cell];
+bool LiftItem(GameSession& game, int cell) {
+  if (cell < 0 || cell >= kBagCells || game.Held.Item >= 0) return false;
+  int32_t v = game.Bag.Cells[cell];
   const int top = v <= -100 ? -v - 100 : cell;
   if (top < 0 || top >= kBagCells) return false;
-  v = Bag.Cells[top];
-  if (v < 0 || PlaceItem(Bag.Cells, KindOf(v), top, -1) != 1) return false;
-  BagHeld = {v, top};
+  v = game.Bag.Cells[top];
+  if (v < 0 || PlaceItem(game.Bag.Cells, KindOf(v), top, -1) != 1) return false;
+  game.Held = {v, top};
   return true;
 }
 
-bool ReturnHeldItem() {
-  const HeldItem h = BagHeld;
+bool ReturnHeldItem(GameSession& game) {
+  const HeldItem h = game.Held;
   if (h.Item < 0) return true;
-  BagHeld = {};
+  game.Held = {};
   const int kind = KindOf(h.Item);
-  if (PlaceItem(Bag.Cells, kind, h.TopLeft, h.Item) == 1) return true;
-  const int t = FindRoom(h.Item);
-  if (t >= 0 && PlaceItem(Bag.Cells, kind, t, h.Item) == 1) return true;
+  if (PlaceItem(game.Bag.Cells, kind, h.TopLeft, h.Item) == 1) return true;
+  const int t = FindRoom(game, h.Item);
+  if (t >= 0 && PlaceItem(game.Bag.Cells, kind, t, h.Item) == 1) return true;
   platform::LogProblem("bag: item %d was held with no room left to put it back\n", h.Item);
   return false;
 }

@@ -6,6 +6,8 @@
 
 #include "data/ItemCodes.h"
 
+struct GameSession;
+
 struct SlotKey {
   int32_t Content = -1;  // an item index (quick slots) or a skill index (skill keys); −1 empty
   int32_t KeyCode = -1;  // DirectInput key code, −1 unset
@@ -26,7 +28,6 @@ struct PackBagRec {
   int32_t SkillPoints = 0;
 };
 static_assert(sizeof(PackBagRec) == 1268);
-extern PackBagRec& Bag;
 
 constexpr int kBagCells = 120;
 constexpr int kBagRows = 5;
@@ -34,23 +35,23 @@ constexpr int kBagRows = 5;
 // Columns × rows of an item size kind (1 to 4); 1 × 1 for any other kind.
 void ItemShape(int kind, int* cols, int* rows);
 
-void InitPackBag();
+void InitPackBag(GameSession& game);
 // Writes (item ≥ 0) or clears (item −1) one item block on `cells`: 1, or −1 when it does not
 // fit or (placing) a cell is taken; the cells are unchanged then.
 int PlaceItem(int32_t* cells, int kind, int top_left, int32_t item);
-int FindRoom(int32_t item);
-int AddItem(int32_t item, int mode, int32_t amount, int shop);
-int RemoveItem(int32_t item);
+int FindRoom(GameSession& game, int32_t item);
+int AddItem(GameSession& game, int32_t item, int mode, int32_t amount, int shop);
+int RemoveItem(GameSession& game, int32_t item);
 // Gold changes stay within the value limit either way, so a purse never wraps. A script may take
 // more than the purse holds (a debt): the purse goes below 0, later gold pays the debt first,
 // nothing can be bought until it is paid, and free items are still taken.
-void AddGold(int64_t delta);
+void AddGold(GameSession& game, int64_t delta);
 // How many items of that index the grid holds.
-int BagItemCount(int32_t item);
+int BagItemCount(const GameSession& game, int32_t item);
 // The trace of a change in the bag: an item (how: pick, box, buy, sell, script, use, drop), the
 // gold, a quest entry.
-void TraceItem(int32_t item, int delta, const char* how);
-void TraceGold(int delta);
+void TraceItem(GameSession& game, int32_t item, int delta, const char* how);
+void TraceGold(GameSession& game, int delta);
 void TraceQuest(int32_t number, int delta);
 // Whether the hero can use an item now, and if not why: the item panel tells the player.
 enum class ItemUse {
@@ -60,16 +61,16 @@ enum class ItemUse {
   kLevelTooLow,  // below the item's level
   kNoEffect,     // nothing happens when it is used: keys, letters, things to sell
 };
-ItemUse UseVerdict(int32_t item);
+ItemUse UseVerdict(GameSession& game, int32_t item);
 // 1 used (taken out of the grid, life and magic restored), 0 refused (see UseVerdict) or not
 // found. An item that does nothing when used is refused, so a quest item is never used up.
-int ConsumeItem(int32_t item, int cell);
+int ConsumeItem(GameSession& game, int32_t item, int cell);
 // The rest of a used item's effect on the hero's records (after ConsumeItem returned 1); the
 // figure's side (poison cure, points) is HeroUsesItem's.
-void UseItem(int32_t item);
-void AddQuest(int32_t message);
-void RemoveQuest(int32_t message);
-int ArrangeBag();
+void UseItem(GameSession& game, int32_t item);
+void AddQuest(GameSession& game, int32_t message);
+void RemoveQuest(GameSession& game, int32_t message);
+int ArrangeBag(GameSession& game);
 
 // An item lifted out of the grid (the item panel's drag). It still belongs to the bag: whatever
 // ends the drag other than a landing (a closing panel, a save) puts it back.
@@ -77,12 +78,8 @@ struct HeldItem {
   int32_t Item = -1;     // −1: nothing held
   int32_t TopLeft = -1;  // where it came from
 };
-extern HeldItem& BagHeld;
 // Lifts the item whose block covers `cell` out of the grid: false when the cell holds none.
-bool LiftItem(int cell);
+bool LiftItem(GameSession& game, int cell);
 // The held item back at its own place, or where FindRoom finds room; true when the bag holds it
 // again (or nothing was held).
-bool ReturnHeldItem();
-
-// The town-portal request: set by the portal item, cleared by any other.
-extern int PortalRequest;
+bool ReturnHeldItem(GameSession& game);

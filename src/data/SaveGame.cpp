@@ -108,21 +108,21 @@ void TraceFileEvent(const char* event, const std::string& file) {
 }  // namespace
 
 // The numbers the hero's arithmetic starts from stay within what a game can reach.
-std::vector<FieldCheck> SavedValueChecks() {
+std::vector<FieldCheck> SavedValueChecks(GameSession& game) {
   return {
-      {"the level", &CharInfo.Level, 1, 99, true},
-      {"the experience for the next level", &CharInfo.NextExp, 0, kValueLimit, true},
-      {"the experience", &CharInfo.Exp, 0, kValueLimit, true},
-      {"the highest HP", &CharInfo.MaxHP, 0, kValueLimit, true},
-      {"the highest MP", &CharInfo.MaxMP, 0, kValueLimit, true},
-      {"the HP", &CharInfo.HP, 0, kValueLimit, true},
-      {"the MP", &CharInfo.MP, 0, kValueLimit, true},
-      {"the attack rate", &CharInfo.AtkRate, -kValueLimit, kValueLimit, true},
-      {"the defence rate", &CharInfo.DefRate, -kValueLimit, kValueLimit, true},
-      {"the hit rate", &CharInfo.HitRate, -kValueLimit, kValueLimit, true},
+      {"the level", &game.Hero.Level, 1, 99, true},
+      {"the experience for the next level", &game.Hero.NextExp, 0, kValueLimit, true},
+      {"the experience", &game.Hero.Exp, 0, kValueLimit, true},
+      {"the highest HP", &game.Hero.MaxHP, 0, kValueLimit, true},
+      {"the highest MP", &game.Hero.MaxMP, 0, kValueLimit, true},
+      {"the HP", &game.Hero.HP, 0, kValueLimit, true},
+      {"the MP", &game.Hero.MP, 0, kValueLimit, true},
+      {"the attack rate", &game.Hero.AtkRate, -kValueLimit, kValueLimit, true},
+      {"the defence rate", &game.Hero.DefRate, -kValueLimit, kValueLimit, true},
+      {"the hit rate", &game.Hero.HitRate, -kValueLimit, kValueLimit, true},
       // A script may leave either below 0 (a debt), so a save may hold that.
-      {"the gold", &Bag.Gold, -kValueLimit, kValueLimit, true},
-      {"the skill points", &Bag.SkillPoints, -kPointLimit, kValueLimit, true},
+      {"the gold", &game.Bag.Gold, -kValueLimit, kValueLimit, true},
+      {"the skill points", &game.Bag.SkillPoints, -kPointLimit, kValueLimit, true},
   };
 }
 
@@ -134,28 +134,16 @@ std::string GroundItemFileName(int hero_index, const std::string& map_name) {
   return HeroFolder(hero_index) + "\\" + map_name + ".ITM";
 }
 
-std::vector<uint8_t> BuildSave() {
-  return CurrentGame.BuildSave(Data);
-}
-
-bool ParseSave(std::span<const uint8_t> bytes, std::string* error) {
-  return CurrentGame.ParseSave(bytes, Data, error);
-}
-
-bool SaveGame() {
-  return SaveGame(CurrentGame);
-}
-
 bool SaveGame(GameSession& game) {
   if (!GameRoot) return false;
   // An item in the middle of a drag is saved where it belongs.
-  ReturnHeldItem();
+  ReturnHeldItem(game);
   if (game.Hero.HP == 0) game.Hero.HP = game.Hero.MaxHP;
   std::string error;
   GameRoot->MakeDirs("Save\\Panda", &error);
   GameRoot->MakeDirs("Save\\Falcon", &error);
   std::vector<SaveFileImage> set = {{SaveFileName(game.HeroIndex), game.BuildSave(Data)}};
-  for (SaveFileImage& f : PointFileImages()) set.push_back(std::move(f));
+  for (SaveFileImage& f : PointFileImages(game)) set.push_back(std::move(f));
   // The floors of the dungeons left since the last save belong to this save and to no other.
   for (const auto& [map, items] : game.Floors)
     set.push_back({GroundItemFileName(game.HeroIndex, map), BuildGroundItems(items)});
@@ -264,18 +252,18 @@ void RecoverSaveSet() {
                          n == 1 ? "" : "s");
 }
 
-bool LoadGame(int hero_index) {
+bool LoadGame(GameSession& game, int hero_index) {
   if (!GameRoot) return false;
   const std::string name = SaveFileName(hero_index);
   if (!GameRoot->Exists(name)) return false;
   std::string error;
   auto bytes = GameRoot->ReadAll(name, &error);
-  if (!bytes || !ParseSave(*bytes, &error)) {
+  if (!bytes || !game.ParseSave(*bytes, Data, &error)) {
     platform::LogProblem("data: %s %s; not loaded\n", name.c_str(), error.c_str());
     return false;
   }
-  CheckFields(name, SavedValueChecks());
-  SetPointLimits(CharInfo.Level);
+  CheckFields(name, SavedValueChecks(game));
+  SetPointLimits(game, game.Hero.Level);
   TraceFileEvent("load", name);
   return true;
 }
@@ -334,11 +322,12 @@ void RestoreGroundItems(std::span<const GroundItem> saved, std::vector<GroundIte
   }
 }
 
-bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> items) {
+bool SaveGroundItems(GameSession& game, const std::string& map_name,
+                     std::span<const GroundItem> items) {
   if (!GameRoot) return false;
   std::string error;
-  GameRoot->MakeDirs(HeroFolder(HeroIndex), &error);
-  const std::string name = GroundItemFileName(HeroIndex, map_name);
+  GameRoot->MakeDirs(HeroFolder(game.HeroIndex), &error);
+  const std::string name = GroundItemFileName(game.HeroIndex, map_name);
   if (!GameRoot->WriteAll(name, BuildGroundItems(KeptGroundItems(items)), &error)) {
     platform::LogProblem("data: %s was not saved: %s\n", name.c_str(), error.c_str());
     return false;
@@ -346,8 +335,9 @@ bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> it
   return true;
 }
 
-void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items) {
-  const std::string name = GroundItemFileName(HeroIndex, map_name);
+void LoadGroundItems(GameSession& game, const std::string& map_name,
+                     std::vector<GroundItem>& items) {
+  const std::string name = GroundItemFileName(game.HeroIndex, map_name);
   if (!GameRoot || !GameRoot->Exists(name)) return;
   std::string error;
   auto bytes = GameRoot->ReadAll(name, &error);

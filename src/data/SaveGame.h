@@ -11,6 +11,8 @@
 
 #include "data/CharPoints.h"
 
+struct GameSession;
+
 // Where a change of map put the hero: the last town, the last dungeon, the portal's way back.
 struct LocationRec {
   int32_t HeroIndex = 0;
@@ -21,8 +23,6 @@ static_assert(sizeof(LocationRec) == 28);
 
 // The story's counters: one per map visit (not saved) and 4000 saved ones.
 constexpr int kManciCount = 4000;
-extern int32_t& mapci;
-extern int32_t (&manci)[kManciCount];
 
 // The sound of picking up an item that names none of its own.
 constexpr int32_t kDefaultPickSound = 1010;
@@ -46,20 +46,14 @@ constexpr size_t kSaveSize = 109392;
 std::string SaveFileName(int hero_index);
 std::string GroundItemFileName(int hero_index, const std::string& map_name);
 
-// The save game's bytes from the records in memory, and back (false, records untouched, when
-// the bytes are not a save game).
-std::vector<uint8_t> BuildSave();
-bool ParseSave(std::span<const uint8_t> bytes, std::string* error);
 // The bounds of the numbers a save just parsed hands to the hero's arithmetic, checked by
 // loading (which repairs them with a line) and by `meridian-tool check` (which fails the file).
-std::vector<FieldCheck> SavedValueChecks();
+std::vector<FieldCheck> SavedValueChecks(GameSession& game);
 
-struct GameSession;
 // Writes the hero's save game, point files and the floors of the dungeons left since the last
 // save as one set; HP 0 is saved as full. False (with a line, the old set whole on disk) when
 // the set could not be written: the session keeps everything for the next try.
 bool SaveGame(GameSession& game);
-bool SaveGame();  // the process's session
 
 // Replaces files of Save\ as one set: every new content is written and flushed beside its
 // file first, then a journal names the set, then each file is replaced, then the journal goes.
@@ -74,7 +68,7 @@ void RecoverSaveSet();
 // its name; true leaves everything as it is at that moment.
 extern std::function<bool(const std::string& step)> SaveStepHook;
 // Reads a hero's save game; a missing or damaged one leaves every record as it was.
-bool LoadGame(int hero_index);
+bool LoadGame(GameSession& game, int hero_index);
 
 std::vector<uint8_t> BuildGroundItems(std::span<const GroundItem> items);
 std::vector<GroundItem> ParseGroundItems(std::span<const uint8_t> bytes, std::string* error);
@@ -85,7 +79,9 @@ std::vector<GroundItem> KeptGroundItems(std::span<const GroundItem> items);
 // slot, box or sound of their own.
 void RestoreGroundItems(std::span<const GroundItem> saved, std::vector<GroundItem>& items);
 // Writes the map's floor file alone, outside any save set.
-bool SaveGroundItems(const std::string& map_name, std::span<const GroundItem> items);
+bool SaveGroundItems(GameSession& game, const std::string& map_name,
+                     std::span<const GroundItem> items);
 // Appends the map's saved items (those whose item may come back) to `items`.
-void LoadGroundItems(const std::string& map_name, std::vector<GroundItem>& items);
+void LoadGroundItems(GameSession& game, const std::string& map_name,
+                     std::vector<GroundItem>& items);
 void DeleteGroundItems(int hero_index);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/SkillCatalogue.h"
 #include "platform/Endian.h"
@@ -347,7 +348,7 @@ float HeroSpeed(bool run, const GameTables& tables) {
   return static_cast<float>(run ? n.RunSpeed : n.WalkSpeed) * kPerMs;
 }
 
-void InitData() {
+void InitData(GameSession& game) {
   Data.NewGame = ParseTable<NewGameRec>(ReadData("Data\\NewGameData.dat", NewGameRec::kSize), 1);
   Data.Cha[0] = ParseTable<ChaRec>(ReadData("Data\\Cha001.Dat", ChaRec::kSize), 128);
   Data.Cha[1] = ParseTable<ChaRec>(ReadData("Data\\Cha002.Dat", ChaRec::kSize), 128);
@@ -375,8 +376,8 @@ void InitData() {
     Data.ChaSkills[id] = size ? ParseChaSkillTable(ReadData(name, size, TableNeed::kOptional), size)
                               : std::vector<ChaSkillRec>{};
   }
-  CharInfo = {};
-  SetLevel(1);
+  game.Hero = {};
+  SetLevel(game, 1);
 }
 
 int FindItemIndex(int32_t type_code) {

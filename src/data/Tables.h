@@ -148,8 +148,9 @@ extern GameTables Data;
 
 constexpr size_t kMonsterRows = 512;
 
-// Reads every table (and opens the two message files); zeroes CharInfo and sets level 1.
-void InitData();
+struct GameSession;
+// Reads every table (and opens the two message files); zeroes the hero record and sets level 1.
+void InitData(GameSession& game);
 // Index of the first item with that type code, −1 when none.
 int FindItemIndex(int32_t type_code);
 // The item at an index, null outside the table.

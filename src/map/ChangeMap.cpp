@@ -15,8 +15,8 @@
 #include "platform/Trace.h"
 
 void TMAP::SetupHero() {
-  auto hero = std::make_unique<HumanAnm>(HeroIndex == 0 ? "Char001" : "Char002");
-  hero->ID = HeroIndex == 0 ? 1 : 2;
+  auto hero = std::make_unique<HumanAnm>(Session.HeroIndex == 0 ? "Char001" : "Char002");
+  hero->ID = Session.HeroIndex == 0 ? 1 : 2;
   hero->SetActionByName("TSTAND", 0, 0);
   hero->PosX = 800;
   hero->PosY = 800;
@@ -25,7 +25,7 @@ void TMAP::SetupHero() {
   s.HomeY = 0;
   s.HomeW = Floor.MapWidth;
   s.HomeH = Floor.MapHeight;
-  s.Radius = HeroIndex == 0 ? 48 : 58;
+  s.Radius = Session.HeroIndex == 0 ? 48 : 58;
   s.R2 = s.Radius * s.Radius;
   hero->Speed = HeroSpeed(RunMode != 0);
   Content.Hero = hero.get();
@@ -73,7 +73,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
     if (const auto* left = Session.LeftFloor(MapName()))
       RestoreGroundItems(*left, Content.GroundItems);
     else if (!Session.ForgetOldFloors)
-      LoadGroundItems(MapName(), Content.GroundItems);
+      LoadGroundItems(Session, MapName(), Content.GroundItems);
   }
   NumberGroundItems(*this);
   // The map's script section: doors, people, music; run to its end now.
@@ -94,7 +94,7 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   // onto an event, say): a walk carried over would aim at a target of the old map.
   Content.Hero->PlaceAt(static_cast<float>(x), static_cast<float>(y));
   SubState = SUB_FREE;
-  SyncHeroFromRecords(Hero());
+  SyncHeroFromRecords(Session, Hero());
   ClearNumberedSounds();
   LocationRec& rec = DungeonMap ? Session.Dungeon : Session.Town;
   rec.HeroIndex = Session.HeroIndex;

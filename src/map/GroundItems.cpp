@@ -63,16 +63,16 @@ void PlayPickSound(int sound) {
 }
 
 // One item into the bag: 1 when it went in (gold counts), the trace written.
-int TakeIntoBag(int item, const char* how) {
+int TakeIntoBag(GameSession& game, int item, const char* how) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return 0;
-  const int32_t gold = Bag.Gold;
-  const int r = AddItem(item, 1, 0, 0);
+  const int32_t gold = game.Bag.Gold;
+  const int r = AddItem(game, item, 1, 0, 0);
   if (r != 1) return r;
   if (rec->GoldValue != 0)
-    TraceGold(Bag.Gold - gold);
+    TraceGold(game, game.Bag.Gold - gold);
   else
-    TraceItem(item, 1, how);
+    TraceItem(game, item, 1, how);
   return 1;
 }
 
@@ -88,8 +88,8 @@ bool KnownBox(const TMAP& map, const HumanAnm* box) {
   return false;
 }
 
-void OpenAndTrace(HumanAnm& box) {
-  box.OpenBox();
+void OpenAndTrace(GameSession& game, HumanAnm& box) {
+  box.OpenBox(game.Boxes);
   TraceEvent("box", ", \"slot\": " + std::to_string(box.ID));
 }
 
@@ -161,16 +161,16 @@ void LoadBox(TMAP& map, const std::string& anm, int x, int y, int slot, int dir,
     box->DataPtr->SoundNo = sound;
     box->DataPtr->BoxNo = box_no;
     const int d = ((dir % 8) + 8) % 8;
-    if (BoxCI[slot] == -1) {
+    if (map.Session.Boxes[slot] == -1) {
       box->SetAction(ACT_BOXOPEN, d, 0);
     } else {
-      BoxCI[slot] = item;
+      map.Session.Boxes[slot] = item;
       box->SetAction(ACT_BOXCLOSE, d, 0);
     }
     map.Content.Boxes.push_back(std::move(box));
     return;
   }
-  if (BoxCI[slot] == -1) return;
+  if (map.Session.Boxes[slot] == -1) return;
   GroundItem g;
   g.X = static_cast<int32_t>(px);
   g.Y = static_cast<int32_t>(py);
@@ -179,14 +179,14 @@ void LoadBox(TMAP& map, const std::string& anm, int x, int y, int slot, int dir,
   g.Sound = sound;
   g.Box = box_no;
   AddGroundItem(map, g);
-  BoxCI[slot] = item;
+  map.Session.Boxes[slot] = item;
 }
 
 void OpenBoxById(TMAP& map, int id) {
   map.HoverBox = id;
   if (!ValidSlot(id)) return SayBadSlot("openbox", id);
   for (auto& b : map.Content.Boxes)
-    if (b->ID == id) return OpenAndTrace(*b);
+    if (b->ID == id) return OpenAndTrace(map.Session, *b);
 }
 
 void PickItemBySlot(TMAP& map, int slot) {
@@ -195,7 +195,7 @@ void PickItemBySlot(TMAP& map, int slot) {
   for (GroundItem& g : map.Content.GroundItems)
     if (g.Slot == slot) {
       PlayPickSound(g.Sound);
-      BoxCI[slot] = -1;
+      map.Session.Boxes[slot] = -1;
       RemoveSerial(map, g.Serial);
       return;
     }
@@ -249,12 +249,12 @@ int PickUpItem(TMAP& map, uint32_t serial) {
     return 1;
   }
   // The item leaves the floor only once the bag has taken it.
-  if (TakeIntoBag(g->Item, "pick") != 1) {
+  if (TakeIntoBag(map.Session, g->Item, "pick") != 1) {
     BagFullNotice(map);
     return 1;
   }
   PlayPickSound(g->Sound);
-  if (ValidSlot(g->Slot)) BoxCI[g->Slot] = -1;
+  if (ValidSlot(g->Slot)) map.Session.Boxes[g->Slot] = -1;
   RemoveSerial(map, serial);
   return 1;
 }
@@ -262,13 +262,13 @@ int PickUpItem(TMAP& map, uint32_t serial) {
 int OpenBoxTarget(TMAP& map, HumanAnm& box) {
   if (!map.Hero() || !PushBack(*map.Hero(), box, kBoxReach2)) return 0;
   const int slot = box.ID;
-  if (!ValidSlot(slot) || BoxCI[slot] == -1) return 0;
+  if (!ValidSlot(slot) || map.Session.Boxes[slot] == -1) return 0;
   if (box.DataPtr->BoxNo >= 1) {
     RunBoxSection(map, box.DataPtr->BoxNo);
-  } else if (TakeIntoBag(BoxCI[slot], "box") != 1) {
+  } else if (TakeIntoBag(map.Session, map.Session.Boxes[slot], "box") != 1) {
     BagFullNotice(map);
   } else {
-    OpenAndTrace(box);
+    OpenAndTrace(map.Session, box);
   }
   return 1;
 }

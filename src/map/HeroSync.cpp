@@ -2,31 +2,32 @@
 
 #include "anim/HumanAnm.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 
-void SyncHeroFromRecords(HumanAnm* hero) {
+void SyncHeroFromRecords(GameSession& game, HumanAnm* hero) {
   if (!hero) return;
   CombatStats& s = *hero->DataPtr;
-  s.HP = CharInfo.HP;
-  s.MaxHP = CharInfo.MaxHP;
-  s.MP = CharInfo.MP;
-  s.MaxMP = CharInfo.MaxMP;
+  s.HP = game.Hero.HP;
+  s.MaxHP = game.Hero.MaxHP;
+  s.MP = game.Hero.MP;
+  s.MaxMP = game.Hero.MaxMP;
 }
 
-void RefillHero(HumanAnm* hero, bool hp, bool mp) {
-  if (hp) CharInfo.HP = CharInfo.MaxHP;
-  if (mp) CharInfo.MP = CharInfo.MaxMP;
+void RefillHero(GameSession& game, HumanAnm* hero, bool hp, bool mp) {
+  if (hp) game.Hero.HP = game.Hero.MaxHP;
+  if (mp) game.Hero.MP = game.Hero.MaxMP;
   if (!hero) return;
   CombatStats& s = *hero->DataPtr;
   if (hp) s.HP = s.MaxHP;
   if (mp) s.MP = s.MaxMP;
 }
 
-void HeroUsesItem(HumanAnm* hero, int item) {
+void HeroUsesItem(GameSession& game, HumanAnm* hero, int item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return;
   if (rec->CurePoison && hero) hero->PoisonEnd = hero->PoisonRate = 0;
-  UseItem(item);
-  SyncHeroFromRecords(hero);
+  UseItem(game, item);
+  SyncHeroFromRecords(game, hero);
 }

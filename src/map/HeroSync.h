@@ -4,14 +4,15 @@
 // the only places that copy between the two, so a new copy cannot forget a field.
 
 class HumanAnm;
+struct GameSession;
 
 // The figure takes HP, MaxHP, MP and MaxMP from the character record (after a map change, a
 // loaded game or a used item). Without a hero figure (null) nothing happens.
-void SyncHeroFromRecords(HumanAnm* hero);
+void SyncHeroFromRecords(GameSession& game, HumanAnm* hero);
 
 // HP (and/or MP) back to the maximum on both sides, each side to its own maximum.
-void RefillHero(HumanAnm* hero, bool hp, bool mp);
+void RefillHero(GameSession& game, HumanAnm* hero, bool hp, bool mp);
 
 // A used item's whole effect on the hero: the records' side (UseItem), the poison cure on the
 // figure, and the figure brought in step.
-void HeroUsesItem(HumanAnm* hero, int item);
+void HeroUsesItem(GameSession& game, HumanAnm* hero, int item);

@@ -64,11 +64,11 @@ TMAP::TMAP(const char* map_name, GameSession& game, std::unique_ptr<WorldRules> 
   // A run left over from an earlier map mode (lines after ending) must not go on in this one.
   Script.State = SCRIPT_IDLE;
   Script.ClearDeadSections();
-  mapci = 0;
-  std::memset(manci, 0, sizeof manci);
-  std::memset(BoxCI, 0, sizeof BoxCI);
+  Session.Mapci = 0;
+  std::memset(Session.Manci, 0, sizeof Session.Manci);
+  std::memset(Session.Boxes, 0, sizeof Session.Boxes);
   ClearNumberedSounds();
-  PortalRequest = 0;
+  Session.PortalRequest = 0;
 }
 
 TMAP::~TMAP() {
@@ -214,19 +214,19 @@ void TMAP::GameKeys() {
       case Action::kRefillHp:
         if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
-          RefillHero(Hero(), true, false);
+          RefillHero(Session, Hero(), true, false);
         }
         break;
       case Action::kRefillMp:
         if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
-          RefillHero(Hero(), false, true);
+          RefillHero(Session, Hero(), false, true);
         }
         break;
       case Action::kAddGold:
         if (Keys.Shift()) {
           PlayWave(SndWarning, 0);
-          Bag.Gold += 100;
+          Session.Bag.Gold += 100;
         }
         break;
       case Action::kQuick1:

@@ -95,7 +95,7 @@ class TMAP {
   // outlives it. Without rules the map has no fights (the editor, and tests of the map alone).
   // `play` (which outlives the map) carries the script run and the notices on to the next map
   // object; without it the map keeps its own.
-  explicit TMAP(const char* map_name, GameSession& game = CurrentGame,
+  explicit TMAP(const char* map_name, GameSession& game,
                 std::unique_ptr<WorldRules> rules = nullptr, PlayState* play = nullptr);
   ~TMAP();
   TMAP(const TMAP&) = delete;
@@ -240,7 +240,7 @@ class TMAP {
   // The talk window (drawn at step 9 of the frame; its commands live with it).
   TalkWindow Talk{Script};
   DrawList World;
-  MapPanels Panels{Play.Notices};
+  MapPanels Panels{Session, Play.Notices};
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
   // The rules of figures and fights, given by the shell; may be null.

@@ -30,29 +30,32 @@ namespace {
 
 constexpr uint32_t kButtonHoldMs = 200;
 
-bool ValidQuickSlot(int slot) {
-  return slot >= 0 && slot < static_cast<int>(std::size(Bag.QuickSlots));
+bool ValidQuickSlot(GameSession& game, int slot) {
+  return slot >= 0 && slot < static_cast<int>(std::size(game.Bag.QuickSlots));
 }
 
 // The item of the selected quick slot, −1 when none is selected or the slot is empty.
-int SelectedQuickItem() {
-  return ValidQuickSlot(Bag.QuickSelected) ? Bag.QuickSlots[Bag.QuickSelected].Content : -1;
+int SelectedQuickItem(GameSession& game) {
+  return ValidQuickSlot(game, game.Bag.QuickSelected)
+             ? game.Bag.QuickSlots[game.Bag.QuickSelected].Content
+             : -1;
 }
 
-int BagCount(int item) {
+int BagCount(GameSession& game, int item) {
   if (item < 0) return 0;
   int n = 0;
-  for (const int32_t c : Bag.Cells)
+  for (const int32_t c : game.Bag.Cells)
     if (c == item) ++n;
   return n;
 }
 
 // The quick item's use: ConsumeItem, then its effect on the hero and its use sound.
 void UseQuickItem(TMAP& map, int item) {
-  const int before = BagCount(item);
-  if (item < 0 || ConsumeItem(item, -1) != 1) return;
-  HeroUsesItem(map.Hero(), item);
-  TraceItem(item, BagCount(item) - before, "use");
+  GameSession& game = map.Session;
+  const int before = BagCount(game, item);
+  if (item < 0 || ConsumeItem(game, item, -1) != 1) return;
+  HeroUsesItem(game, map.Hero(), item);
+  TraceItem(game, item, BagCount(game, item) - before, "use");
   if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
 
@@ -79,7 +82,7 @@ void RegisterPanelCommands() {
   SetCommandHandler(Cmd::PopupMessage, PopupMessage);
 }
 
-MapPanels::MapPanels(NoticeBar& notices) : Notices(notices) {
+MapPanels::MapPanels(GameSession& game, NoticeBar& notices) : Notices(notices), game_(game) {
   LoadSkillIcons();
 }
 
@@ -89,21 +92,21 @@ MapPanels::~MapPanels() {
 }
 
 void MapPanels::RefreshSkillSlots() {
-  auto key_skill = [](int key) {
+  auto key_skill = [this](int key) {
     if (key < 0 || key >= 8) return -1;
-    const int skill = Bag.SkillKeys[key].Content;
+    const int skill = game_.Bag.SkillKeys[key].Content;
     return skill >= 0 && skill < kSkillCount ? skill : -1;
   };
-  const int basic = FindSkill(BasicStrike(HeroIndex));
-  const int left = key_skill(Bag.LeftSkillKey), right = key_skill(Bag.RightSkillKey);
+  const int basic = FindSkill(game_, BasicStrike(game_.HeroIndex));
+  const int left = key_skill(game_.Bag.LeftSkillKey), right = key_skill(game_.Bag.RightSkillKey);
   left_skill_ = left >= 0 ? left : basic;
   right_skill_ = right;
-  Main.ShownLeftSkill = left_skill_ >= 0 ? SkillList[left_skill_].SkillId : 0;
-  Main.ShownLeftValue = left_skill_ >= 0 ? SkillList[left_skill_].SkillValue : 0;
-  Main.ShownRightSkill = right >= 0 ? SkillList[right].SkillId : 0;
-  Main.ShownRightValue = right >= 0 ? SkillList[right].SkillValue : 0;
-  if (left >= 0) Bag.LeftSkillValue = Main.ShownLeftValue;
-  if (right >= 0) Bag.RightSkillValue = Main.ShownRightValue;
+  Main.ShownLeftSkill = left_skill_ >= 0 ? game_.Skills[left_skill_].SkillId : 0;
+  Main.ShownLeftValue = left_skill_ >= 0 ? game_.Skills[left_skill_].SkillValue : 0;
+  Main.ShownRightSkill = right >= 0 ? game_.Skills[right].SkillId : 0;
+  Main.ShownRightValue = right >= 0 ? game_.Skills[right].SkillValue : 0;
+  if (left >= 0) game_.Bag.LeftSkillValue = Main.ShownLeftValue;
+  if (right >= 0) game_.Bag.RightSkillValue = Main.ShownRightValue;
 }
 
 void MapPanels::StartSlots() {
@@ -112,11 +115,12 @@ void MapPanels::StartSlots() {
   // button's key would put another skill there, the blink for the second hero). Only a left
   // button that names no key holding a skill takes F1, as a new game's bag has it (F1 holds
   // the basic skill there), unless F1 is the right button's.
-  auto holds_skill = [](int key) {
-    return key >= 0 && key < 8 && Bag.SkillKeys[key].Content >= 0 &&
-           Bag.SkillKeys[key].Content < kSkillCount;
+  auto holds_skill = [this](int key) {
+    return key >= 0 && key < 8 && game_.Bag.SkillKeys[key].Content >= 0 &&
+           game_.Bag.SkillKeys[key].Content < kSkillCount;
   };
-  if (!holds_skill(Bag.LeftSkillKey)) Bag.LeftSkillKey = Bag.RightSkillKey == 0 ? -1 : 0;
+  if (!holds_skill(game_.Bag.LeftSkillKey))
+    game_.Bag.LeftSkillKey = game_.Bag.RightSkillKey == 0 ? -1 : 0;
   RefreshSkillSlots();
 }
 
@@ -190,7 +194,7 @@ void MapPanels::UpdateOpenPanel(TMAP& map) {
 }
 
 void MapPanels::Draw(TMAP& map) {
-  Notices.Show(map.Now, CharInfo.Level, CursorTexture, map.FontB);
+  Notices.Show(map.Now, game_.Hero.Level, CursorTexture, map.FontB);
   MainPanelView v;
   if (map.Hero()) {
     v.life = map.Hero()->DataPtr->HP;
@@ -200,15 +204,15 @@ void MapPanels::Draw(TMAP& map) {
     v.poisoned =
         map.Hero()->PoisonEnd != 0 && platform::TickDiff(map.Hero()->PoisonEnd, map.Now) > 0;
   }
-  v.exp = CharInfo.Exp;
-  v.next_exp = CharInfo.NextExp;
+  v.exp = game_.Hero.Exp;
+  v.next_exp = game_.Hero.NextExp;
   v.run_mode = map.RunMode != 0;
-  v.attention[ZONE_SKILL_BUTTON] = Bag.SkillPoints > 0;
+  v.attention[ZONE_SKILL_BUTTON] = game_.Bag.SkillPoints > 0;
   v.now = map.Now;
-  const int item = SelectedQuickItem();
+  const int item = SelectedQuickItem(game_);
   if (const ItemRec* rec = item >= 0 ? ItemAt(item) : nullptr) {
     v.quick_icon = ((rec->TypeCode - 1) % 1000 + 1000) % 1000;
-    v.quick_count = BagCount(item);
+    v.quick_count = BagCount(game_, item);
   }
   MainPanelArt art;
   art.sheet = map.PanelTex[0];
@@ -219,8 +223,8 @@ void MapPanels::Draw(TMAP& map) {
   art.count_font = map.FontD;
   Main.Draw(art, v);
   RefreshSkillSlots();
-  DrawSkillIcon(left_skill_, SHEET_LEARNED, 145, 522, nullptr);
-  DrawSkillIcon(right_skill_, SHEET_LEARNED, 582, 522, nullptr);
+  DrawSkillIcon(game_, left_skill_, SHEET_LEARNED, 145, 522, nullptr);
+  DrawSkillIcon(game_, right_skill_, SHEET_LEARNED, 582, 522, nullptr);
   if (Open) {
     Open->Show(MouseX, MouseY);
     Open->DrawTooltip();
@@ -237,7 +241,8 @@ void MapPanels::Tooltip(TMAP& map) {
   const CombatStats* s = map.Hero() ? map.Hero()->DataPtr.get() : nullptr;
   switch (zone) {
     case TIP_QUICK_ITEM: {
-      const ItemRec* rec = SelectedQuickItem() >= 0 ? ItemAt(SelectedQuickItem()) : nullptr;
+      const ItemRec* rec =
+          SelectedQuickItem(game_) >= 0 ? ItemAt(SelectedQuickItem(game_)) : nullptr;
       text = rec ? rec->Description : Message.Get(TooltipMessage(zone));
       break;
     }
@@ -248,21 +253,21 @@ void MapPanels::Tooltip(TMAP& map) {
       text = Sprintf(Message.Get(9999927), s ? s->MP : 0, s ? s->MaxMP : 0);
       break;
     case TIP_EXPERIENCE:
-      text = Sprintf(Message.Get(9999928), CharInfo.Exp, CharInfo.NextExp);
+      text = Sprintf(Message.Get(9999928), game_.Hero.Exp, game_.Hero.NextExp);
       break;
     case TIP_LEFT_SKILL:
-      text = SkillTipText(left_skill_);
+      text = SkillTipText(game_, left_skill_);
       break;
     case TIP_RIGHT_SKILL:
-      text = SkillTipText(right_skill_);
+      text = SkillTipText(game_, right_skill_);
       break;
     case HOVER_STYLE_HERO1:
     case HOVER_STYLE_HERO2_FIRST:
     case HOVER_STYLE_HERO2_SECOND:
-      text = StyleTipText(zone);
+      text = StyleTipText(game_, zone);
       break;
     default:
-      text = zone >= 0 ? SkillTipText(zone) : Message.Get(TooltipMessage(zone));
+      text = zone >= 0 ? SkillTipText(game_, zone) : Message.Get(TooltipMessage(zone));
       break;
   }
   const PanelPoint at = TooltipAnchor(zone, MouseX, MouseY);
@@ -274,34 +279,34 @@ bool MapPanels::PanelKeys(const platform::KeyEvent* events, size_t count) {
 }
 
 void MapPanels::QuickKey(TMAP& map, int slot) {
-  if (!ValidQuickSlot(slot)) return;
-  if (slot == Bag.QuickSelected) {
-    UseQuickItem(map, Bag.QuickSlots[slot].Content);
-  } else if (Bag.QuickSlots[slot].Content >= 0) {
-    Bag.QuickSelected = slot;
+  if (!ValidQuickSlot(game_, slot)) return;
+  if (slot == game_.Bag.QuickSelected) {
+    UseQuickItem(map, game_.Bag.QuickSlots[slot].Content);
+  } else if (game_.Bag.QuickSlots[slot].Content >= 0) {
+    game_.Bag.QuickSelected = slot;
   }
 }
 
 void MapPanels::SkillKey(int key) {
   if (key < 0 || key >= 8) return;
-  const int skill = Bag.SkillKeys[key].Content;
+  const int skill = game_.Bag.SkillKeys[key].Content;
   // A key from a damaged save may name a record the list does not have: it holds nothing.
   if (skill < 0 || skill >= kSkillCount) return;
-  if (key < 4 && SkillList[skill].SkillKind == 1) {
-    Bag.LeftSkillKey = key;
-    Bag.LeftSkillValue = SkillList[skill].SkillValue;
+  if (key < 4 && game_.Skills[skill].SkillKind == 1) {
+    game_.Bag.LeftSkillKey = key;
+    game_.Bag.LeftSkillValue = game_.Skills[skill].SkillValue;
   } else {
-    Bag.RightSkillKey = key;
-    Bag.RightSkillValue = SkillList[skill].SkillValue;
+    game_.Bag.RightSkillKey = key;
+    game_.Bag.RightSkillValue = game_.Skills[skill].SkillValue;
   }
 }
 
 void MapPanels::NextSkillKey(int step) {
   constexpr int kKeys = 8;
-  const int from = std::clamp(Bag.RightSkillKey, 0, kKeys - 1);
+  const int from = std::clamp(game_.Bag.RightSkillKey, 0, kKeys - 1);
   for (int i = 1; i <= kKeys; ++i) {
     const int key = ((from + step * i) % kKeys + kKeys) % kKeys;
-    const int skill = Bag.SkillKeys[key].Content;
+    const int skill = game_.Bag.SkillKeys[key].Content;
     if (skill >= 0 && skill < kSkillCount) return SkillKey(key);
   }
 }
@@ -334,7 +339,7 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
     const bool skills = Open->Type == PANEL_SKILL;
     Open->LButtonUp(x, y);
     // Points spent on life or mana change the maxima the hero's figure fights with.
-    if (skills) SyncHeroFromRecords(map.Hero());
+    if (skills) SyncHeroFromRecords(game_, map.Hero());
     if (Open->Option && Open->Option->TitleRequested) {
       Open->Option->TitleRequested = false;
       map.SubState = SUB_TO_TITLE;
@@ -359,7 +364,7 @@ void MapPanels::ButtonRelease(TMAP& map) {
     case ZONE_ITEM_BUTTON:
       PlayWave(SndMPClick, 0);
       OpenPanel(map, PANEL_ITEM);
-      SyncHeroFromRecords(map.Hero());
+      SyncHeroFromRecords(game_, map.Hero());
       break;
     case ZONE_OPTION_BUTTON:
       PlayWave(SndMPClick, 0);
@@ -371,7 +376,7 @@ void MapPanels::ButtonRelease(TMAP& map) {
       if (map.Hero()) map.Hero()->Speed = HeroSpeed(map.RunMode != 0);
       break;
     case ZONE_QUICK_ITEM:
-      UseQuickItem(map, SelectedQuickItem());
+      UseQuickItem(map, SelectedQuickItem(game_));
       break;
     default:
       break;
@@ -387,7 +392,7 @@ bool MapPanels::RButtonDown(TMAP&, int x, int y) {
 void MapPanels::RButtonUp(TMAP& map, int x, int y) {
   if (!Open) return;
   Open->RButtonUp(x, y);
-  SyncHeroFromRecords(map.Hero());
+  SyncHeroFromRecords(game_, map.Hero());
   const int used = Open->LastUsedItem;
   const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
   if (rec && rec->CurePoison && map.Hero()) map.Hero()->PoisonEnd = map.Hero()->PoisonRate = 0;
@@ -399,14 +404,14 @@ void MapPanels::OpenPanel(TMAP& map, int type) {
   const int was = OpenType();
   ClosePanel(map);
   if (was == type) return;
-  Open = std::make_unique<TPanel>(type, HeroIndex + 1, 0);
+  Open = std::make_unique<TPanel>(game_, type, game_.HeroIndex + 1, 0);
   map.PanelOpen = 1;
   TraceEvent("panel", ", \"type\": " + std::to_string(type));
 }
 
 void MapPanels::OpenShop(TMAP& map, int shop, int title) {
   ClosePanel(map);
-  Open = std::make_unique<TPanel>(PANEL_SHOP, shop, title);
+  Open = std::make_unique<TPanel>(game_, PANEL_SHOP, shop, title);
   map.PanelOpen = 1;
   if (Open->Items && Open->Items->Shop) {
     for (const auto& a : map.Content.Actors) {

@@ -12,10 +12,13 @@
 
 class TMAP;
 
+struct GameSession;
+
 class MapPanels {
  public:
-  // The skill icon sheets live as long as the map object; the notices are the map's to give.
-  explicit MapPanels(NoticeBar& notices);
+  // The skill icon sheets live as long as the map object; the game and the notices are the
+  // map's to give.
+  MapPanels(GameSession& game, NoticeBar& notices);
   ~MapPanels();
   MapPanels(const MapPanels&) = delete;
   MapPanels& operator=(const MapPanels&) = delete;
@@ -76,6 +79,7 @@ class MapPanels {
  private:
   void ButtonRelease(TMAP& map);
   // The left button went down on the panels and is still held.
+  GameSession& game_;
   bool press_on_panel_ = false;
   int left_skill_ = -1, right_skill_ = -1;
 };

@@ -211,7 +211,7 @@ void PadPlay::ChooseTarget(TMAP& map, std::optional<input::Vec> dir) {
   }
   for (auto& b : map.Content.Boxes)
     add(PadTarget::Kind::kBox, b->ID, b->PosX, b->PosY,
-        b->ID >= 0 && b->ID < kBoxSlots && BoxCI[b->ID] != -1);
+        b->ID >= 0 && b->ID < kBoxSlots && map.Session.Boxes[b->ID] != -1);
   for (const GroundItem& g : map.Content.GroundItems)
     add(PadTarget::Kind::kItem, static_cast<int32_t>(g.Serial), static_cast<float>(g.X + kItemMidX),
         static_cast<float>(g.Y + kItemMidY), true);

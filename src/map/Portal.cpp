@@ -54,9 +54,9 @@ void StartPortal(TMAP& map) {
 }  // namespace
 
 void PortalFrame(TMAP& map) {
-  if (PortalRequest) {
+  if (map.Session.PortalRequest) {
     // A request while the hero is busy is dropped, not kept for later.
-    PortalRequest = 0;
+    map.Session.PortalRequest = 0;
     if (map.SubState == SUB_FREE) StartPortal(map);
   }
   if (map.SubState == SUB_PORTAL_FADE && Fade.state == 1) map.SubState = SUB_PORTAL_GO;
@@ -65,7 +65,7 @@ void PortalFrame(TMAP& map) {
   TracePortal(SUB_PORTAL_GO);
   std::string name(to.MapName, strnlen(to.MapName, sizeof to.MapName));
   map.ChangeMap(name, to.X & ~31, to.Y & ~31);
-  SyncHeroFromRecords(map.Hero());
+  SyncHeroFromRecords(map.Session, map.Hero());
   map.SubState = SUB_FREE;
   StartFade(0, 0, 0, 0, kPortalFadeMs);
   TracePortal(SUB_FREE);

@@ -40,79 +40,81 @@ int32_t Within(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
 }
 
-void ChangeGold(int64_t delta) {
-  const int32_t before = Bag.Gold;
-  AddGold(delta);
-  if (Bag.Gold != before) TraceGold(Bag.Gold - before);
+void ChangeGold(GameSession& game, int64_t delta) {
+  const int32_t before = game.Bag.Gold;
+  AddGold(game, delta);
+  if (game.Bag.Gold != before) TraceGold(game, game.Bag.Gold - before);
 }
 
-void SetSkillLevelBy(int skill_id, int64_t delta) {
-  const int i = FindSkill(skill_id);
+void SetSkillLevelBy(GameSession& game, int skill_id, int64_t delta) {
+  const int i = FindSkill(game, skill_id);
   if (i < 0) return;
-  SetSkillValue(skill_id, Within(int64_t{SkillList[i].SkillValue} + delta, 1, kValueLimit));
+  SetSkillValue(game, skill_id, Within(int64_t{game.Skills[i].SkillValue} + delta, 1, kValueLimit));
 }
 
-void TraceSkill(int skill_id) {
+void TraceSkill(GameSession& game, int skill_id) {
   TraceEvent("skill", ", \"id\": " + std::to_string(skill_id) +
-                          ", \"level\": " + std::to_string(GetSkillLevel(skill_id)));
+                          ", \"level\": " + std::to_string(GetSkillLevel(game, skill_id)));
 }
 
 void AddOrSub(TMAP& map, TScript& s, int sign) {
   const std::string word = Lower(Token(s, 1));
   const int32_t n = s.Args[0], m = s.Args[1];
   if (word == "gold") {
-    ChangeGold(int64_t{sign} * n);
+    ChangeGold(map.Session, int64_t{sign} * n);
   } else if (word == "item") {
     const int item = FindItemIndex(n);
     if (item < 0) return;
     if (sign > 0) {
-      const int32_t gold = Bag.Gold;
-      if (AddItem(item, 1, 0, 0) != 1) {
+      const int32_t gold = map.Session.Bag.Gold;
+      if (AddItem(map.Session, item, 1, 0, 0) != 1) {
         // A reward the bag cannot take is told, not lost in silence.
         BagFullNotice(map);
         return;
       }
-      if (Bag.Gold != gold)
-        TraceGold(Bag.Gold - gold);
+      if (map.Session.Bag.Gold != gold)
+        TraceGold(map.Session, map.Session.Bag.Gold - gold);
       else
-        TraceItem(item, 1, "script");
-    } else if (RemoveItem(item) == 1) {
-      TraceItem(item, -1, "script");
+        TraceItem(map.Session, item, 1, "script");
+    } else if (RemoveItem(map.Session, item) == 1) {
+      TraceItem(map.Session, item, -1, "script");
     }
   } else if (word == "quest") {
-    const int before = Bag.QuestCount;
+    const int before = map.Session.Bag.QuestCount;
     if (sign > 0)
-      AddQuest(n);
+      AddQuest(map.Session, n);
     else
-      RemoveQuest(n);
-    if (Bag.QuestCount != before) TraceQuest(n, Bag.QuestCount - before);
+      RemoveQuest(map.Session, n);
+    if (map.Session.Bag.QuestCount != before) TraceQuest(n, map.Session.Bag.QuestCount - before);
   } else if (word == "skill") {
-    if (sign < 0 || FindSkill(n) < 0) return;
-    AddSkillLevel(n, m);
-    TraceSkill(n);
+    if (sign < 0 || FindSkill(map.Session, n) < 0) return;
+    AddSkillLevel(map.Session, n, m);
+    TraceSkill(map.Session, n);
   } else if (word == "skillci") {
     if (sign < 0) return;
-    const int i = FindSkill(n);
-    if (i >= 0) SkillList[i].UseCount = Within(int64_t{SkillList[i].UseCount} + 1, 0, kValueLimit);
+    const int i = FindSkill(map.Session, n);
+    if (i >= 0)
+      map.Session.Skills[i].UseCount =
+          Within(int64_t{map.Session.Skills[i].UseCount} + 1, 0, kValueLimit);
   } else if (word == "skillpoint") {
     // Like gold, points may go below 0: the points gained next pay the debt before any can
     // be spent.
-    Bag.SkillPoints =
-        Within(int64_t{Bag.SkillPoints} + int64_t{sign} * n, -kPointLimit, kPointLimit);
+    map.Session.Bag.SkillPoints =
+        Within(int64_t{map.Session.Bag.SkillPoints} + int64_t{sign} * n, -kPointLimit, kPointLimit);
   } else if (const int group = PointGroupOf(word)) {
-    GivePoints(group, sign * n);
-    SyncHeroFromRecords(map.Hero());
+    GivePoints(map.Session, group, sign * n);
+    SyncHeroFromRecords(map.Session, map.Hero());
   } else if (word == "exp") {
     if (sign < 0) return;
-    CharInfo.Exp = Within(int64_t{CharInfo.Exp} + n, 0, kValueLimit);
-    if (LevelUpCheck()) {
-      SyncHeroFromRecords(map.Hero());
+    map.Session.Hero.Exp = Within(int64_t{map.Session.Hero.Exp} + n, 0, kValueLimit);
+    if (LevelUpCheck(map.Session)) {
+      SyncHeroFromRecords(map.Session, map.Hero());
       map.Panels.Notices.Push(kLevelUpMessage, kLevelUpMs);
-      TraceEvent("level", ", \"level\": " + std::to_string(CharInfo.Level));
+      TraceEvent("level", ", \"level\": " + std::to_string(map.Session.Hero.Level));
     }
   } else if (word == "skilllv") {
-    SetSkillLevelBy(n, int64_t{sign} * m);
-    TraceSkill(n);
+    SetSkillLevelBy(map.Session, n, int64_t{sign} * m);
+    TraceSkill(map.Session, n);
   }
 }
 
@@ -125,7 +127,7 @@ void Sub(TMAP& map, TScript& s) {
 
 void Refill(TMAP& map, TScript& s) {
   const std::string word = Lower(Token(s, 1));
-  if (word == "hp" || word == "mp") RefillHero(map.Hero(), word == "hp", word == "mp");
+  if (word == "hp" || word == "mp") RefillHero(map.Session, map.Hero(), word == "hp", word == "mp");
 }
 
 void LoadBoxCommand(TMAP& map, TScript& s) {

@@ -1,5 +1,5 @@
 // The commands that steer the run itself (end, the ifs, waits, fades, subscripts, freezing the
-// world) and the story variables (mapci, manci, the counter watch).
+// world) and the story variables (map.Session.Mapci, map.Session.Manci, the counter watch).
 #include "data/SaveGame.h"
 #include "gfx/Draw.h"
 #include "map/Map.h"
@@ -13,7 +13,7 @@ void End(TMAP& map, TScript&) {
 }
 
 void IfOrElseIf(TMAP& map, TScript& s) {
-  if (s.If_Top >= 0 && s.If_Top < kIfLevels && TestCondition(s, map.Script.Choice))
+  if (s.If_Top >= 0 && s.If_Top < kIfLevels && TestCondition(map.Session, s, map.Script.Choice))
     s.If_Code[s.If_Top] = 2;
 }
 
@@ -66,26 +66,27 @@ int32_t Wrap(int64_t v) {
   return static_cast<int32_t>(static_cast<uint32_t>(v));
 }
 
-void AddMapCI(TMAP&, TScript& s) {
-  mapci = Wrap(int64_t{mapci} + s.Args[0]);
+void AddMapCI(TMAP& map, TScript& s) {
+  map.Session.Mapci = Wrap(int64_t{map.Session.Mapci} + s.Args[0]);
 }
-void SubMapCI(TMAP&, TScript& s) {
-  mapci = Wrap(int64_t{mapci} - s.Args[0]);
+void SubMapCI(TMAP& map, TScript& s) {
+  map.Session.Mapci = Wrap(int64_t{map.Session.Mapci} - s.Args[0]);
 }
-void SetMapCI(TMAP&, TScript& s) {
-  mapci = s.Args[0];
+void SetMapCI(TMAP& map, TScript& s) {
+  map.Session.Mapci = s.Args[0];
 }
 
 template <int Sign>
-void ChangeManCI(TMAP&, TScript& s) {
+void ChangeManCI(TMAP& map, TScript& s) {
   const int32_t i = s.Args[0];
   if (i < 0 || i >= kManciCount) return;
-  manci[i] = Sign == 0 ? s.Args[1] : Wrap(int64_t{manci[i]} + Sign * int64_t{s.Args[1]});
+  map.Session.Manci[i] =
+      Sign == 0 ? s.Args[1] : Wrap(int64_t{map.Session.Manci[i]} + Sign * int64_t{s.Args[1]});
 }
 
 void CountIndex(TMAP& map, TScript& s) {
   const int32_t i = s.Args[0], v = s.Args[1];
-  if (i > 0 && i < kManciCount && manci[i] < v) {
+  if (i > 0 && i < kManciCount && map.Session.Manci[i] < v) {
     map.Script.WatchIndex = i;
     map.Script.WatchValue = v;
   }

@@ -108,7 +108,7 @@ void TalkNow(TMAP& map, int id) {
   const std::string path = ManFile(map);
   HumanAnm* person = Character(map, id);
   if (!Exists(path) || !person) return;
-  const int32_t counter = id >= 0 && id < kManciCount ? manci[id] : 0;
+  const int32_t counter = id >= 0 && id < kManciCount ? map.Session.Manci[id] : 0;
   char header[48];
   std::snprintf(header, sizeof header, "[MAN %03d %03d]", id, counter);
   const bool started = StartSection(map, path, header);
@@ -274,7 +274,7 @@ void DoScript(TMAP& map, TScript& s) {
     return;
   }
   SplitLine(s);
-  const int code = RunLine(s);
+  const int code = RunLine(map.Session, s);
   if (code < 0) {
     ReportUnknownLine(s);
   } else {
@@ -336,7 +336,7 @@ void ScriptFrame(TMAP& map) {
 void WatchFrame(TMAP& map) {
   ScriptRun& run = map.Script;
   if (run.WatchIndex > 0 && run.WatchIndex < kManciCount && run.WatchValue > 0 &&
-      manci[run.WatchIndex] >= run.WatchValue) {
+      map.Session.Manci[run.WatchIndex] >= run.WatchValue) {
     const int n = run.WatchIndex;
     run.WatchIndex = 0;
     run.QueueDeadSection(n);

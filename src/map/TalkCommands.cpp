@@ -21,7 +21,7 @@ TalkSpeaker Speaker(TMAP& map, int32_t who) {
   EnsurePeopleTable();
   TalkSpeaker sp;
   sp.Id = who;
-  const int32_t name_id = who == 0 ? HeroIndex + 1 : who;
+  const int32_t name_id = who == 0 ? map.Session.HeroIndex + 1 : who;
   for (const NameIdRec& r : Data.NameId)
     if (r.Id == name_id) {
       sp.Name = r.Name;

@@ -16,7 +16,7 @@ void TMAP::AddFigure(HumanAnm& a, bool hero, bool box) {
       HoverNpc = a.ID;
       CursorCellX = static_cast<int>((Now / 75) % 9) * 48;
       CursorCellY = 0;
-    } else if (box && HoverNpc < 0 && a.ID >= 0 && a.ID < kBoxSlots && BoxCI[a.ID] != -1) {
+    } else if (box && HoverNpc < 0 && a.ID >= 0 && a.ID < kBoxSlots && Session.Boxes[a.ID] != -1) {
       HoverBox = a.ID;
       Loot.HoverFigure = &a;
       CursorCellX = static_cast<int>((Now / 75) % 10) * 48;

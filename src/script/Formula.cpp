@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/SaveGame.h"
 #include "platform/GameFiles.h"
 #include "platform/Random.h"
@@ -133,7 +134,7 @@ void AddTokens(std::string_view text, TokenList& out) {
 }
 
 // Steps 3 to 5 on the tokens of one group (no parentheses left in it).
-int32_t EvaluatePlain(const TokenList& tokens) {
+int32_t EvaluatePlain(const GameSession& game, const TokenList& tokens) {
   const int count = static_cast<int>(std::min<size_t>(tokens.size(), kFormulaTokens));
   std::unique_ptr<ExprNode> root;
   for (int i = 0; i < count; ++i) {
@@ -150,14 +151,14 @@ int32_t EvaluatePlain(const TokenList& tokens) {
       const int32_t r = static_cast<int32_t>(platform::Random());
       node->text = std::to_string(n == 0 ? 0 : r % n);
     } else if (SameWord(t, "mapci")) {
-      node->text = std::to_string(mapci);
+      node->text = std::to_string(game.Mapci);
     } else if (SameWord(t, "manci")) {
       const int32_t k = next_number(-1);
-      node->text = std::to_string(k >= 0 && k < kManciCount ? manci[k] : 0);
+      node->text = std::to_string(k >= 0 && k < kManciCount ? game.Manci[k] : 0);
     } else if (SameWord(t, "skilllv")) {
       const int32_t id = next_number(-1);
       int32_t v = 0;
-      for (const SkillRec& r : SkillList)
+      for (const SkillRec& r : game.Skills)
         if (r.SkillId == id && r.Learned) {
           v = r.SkillValue;
           break;
@@ -174,7 +175,7 @@ int32_t EvaluatePlain(const TokenList& tokens) {
 
 }  // namespace
 
-int32_t EvalFormula(std::string_view text) {
+int32_t EvalFormula(const GameSession& game, std::string_view text) {
   // Each group is evaluated once, when its ")" is read, and its value becomes one token of the
   // group around it: the work grows with the length of the line, however deep it nests. A "("
   // that is never closed only separates tokens; a ")" with no "(" is part of its token.
@@ -190,14 +191,14 @@ int32_t EvalFormula(std::string_view text) {
     if (open) {
       groups.emplace_back();
     } else if (close) {
-      const int32_t value = EvaluatePlain(groups.back());
+      const int32_t value = EvaluatePlain(game, groups.back());
       groups.pop_back();
       groups.back().push_back(std::to_string(value));
     }
   }
   for (size_t g = 1; g < groups.size(); ++g)
     groups[0].insert(groups[0].end(), groups[g].begin(), groups[g].end());
-  return EvaluatePlain(groups[0]);
+  return EvaluatePlain(game, groups[0]);
 }
 
 namespace {

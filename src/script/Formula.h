@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct GameSession;
+
 // Decimal integer; a leading '-' negates; conversion stops at the first non-digit; no number
 // gives 0. Values wrap at 32 bits.
 int32_t ParseNumber(std::string_view text);
@@ -13,7 +15,7 @@ int32_t ParseNumber(std::string_view text);
 // What the game leaves open is made safe: division or remainder by 0 gives 0, "random 0" gives
 // 0, a formula word with no number after it reads 0, tokens past the 120th are ignored and a
 // token longer than 19 characters is cut to 19.
-int32_t EvalFormula(std::string_view text);
+int32_t EvalFormula(const GameSession& game, std::string_view text);
 
 constexpr int kFormulaTokens = 120;
 constexpr int kFormulaTokenSize = 20;

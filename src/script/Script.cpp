@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -127,12 +128,12 @@ void SplitLine(TScript& s) {
 
 namespace {
 
-void ParseCondition(TScript& s, int level) {
+void ParseCondition(GameSession& game, TScript& s, int level) {
   const int code = s.CondCode[level];
   if (code == 5) {  // formula: the rest of the line, each token followed by a space
     std::string expr;
     for (size_t i = 2; i < s.Tokens.size(); ++i) expr += s.Tokens[i] + " ";
-    s.FormulaValue = EvalFormula(expr);
+    s.FormulaValue = EvalFormula(game, expr);
     return;
   }
   for (int i = 0; i < ConditionArgCount(code) && i < kArgSlots; ++i)
@@ -177,7 +178,7 @@ int& TScript::LevelCode(int level) {
   return DeepIf[deep];
 }
 
-int RunLine(TScript& s) {
+int RunLine(GameSession& game, TScript& s) {
   if (s.Tokens.empty()) return -1;
   const int c = CommandCode(s.Tokens[0]);
   if (c < 0) return -1;
@@ -201,7 +202,7 @@ int RunLine(TScript& s) {
       s.LevelCode(s.If_Top) = 1;
       if (s.If_Top < kIfLevels) {
         s.CondCode[s.If_Top] = s.Tokens.size() > 1 ? ConditionCode(s.Tokens[1]) : -1;
-        ParseCondition(s, s.If_Top);
+        ParseCondition(game, s, s.If_Top);
       }
       return c;
     case Cmd::ElseIf:
@@ -209,7 +210,7 @@ int RunLine(TScript& s) {
         int& code = s.LevelCode(s.If_Top);
         if (s.If_Top < kIfLevels) {
           s.CondCode[s.If_Top] = s.Tokens.size() > 1 ? ConditionCode(s.Tokens[1]) : -1;
-          ParseCondition(s, s.If_Top);
+          ParseCondition(game, s, s.If_Top);
           code = 1;
         } else if (code == 2) {
           code = 3;
@@ -238,20 +239,20 @@ int RunLine(TScript& s) {
   }
 }
 
-bool TestCondition(const TScript& s, int32_t choice) {
+bool TestCondition(GameSession& game, const TScript& s, int32_t choice) {
   if (s.If_Top < 0 || s.If_Top >= kIfLevels) return false;
   const int32_t* a = s.Args;
   switch (s.CondCode[s.If_Top]) {
     case 0:
-      return mapci == a[0];
+      return game.Mapci == a[0];
     case 1:
-      return a[0] >= 0 && a[0] < kManciCount && manci[a[0]] == a[1];
+      return a[0] >= 0 && a[0] < kManciCount && game.Manci[a[0]] == a[1];
     case 2:
       return true;
     case 3:
       return false;
     case 4:
-      return a[0] <= mapci && mapci <= a[1];
+      return a[0] <= game.Mapci && game.Mapci <= a[1];
     case 5:
       return s.FormulaValue != 0;
     case 6:
@@ -259,21 +260,21 @@ bool TestCondition(const TScript& s, int32_t choice) {
     case 7: {
       const int index = FindItemIndex(a[0]);
       if (index < 0) return false;
-      for (int32_t c : Bag.Cells)
+      for (int32_t c : game.Bag.Cells)
         if (c == index) return true;
       return false;
     }
     case 8:
-      return Bag.Gold >= a[0];
+      return game.Bag.Gold >= a[0];
     case 9: {
       const int index = FindItemIndex(a[0]);
-      return index >= 0 && FindRoom(index) >= 0;
+      return index >= 0 && FindRoom(game, index) >= 0;
     }
     case 10:
-      return HeroIndex == a[0];
+      return game.HeroIndex == a[0];
     case 11: {
-      const int i = FindSkill(a[0]);
-      return i >= 0 && SkillList[i].Learned && SkillList[i].SkillValue >= a[1];
+      const int i = FindSkill(game, a[0]);
+      return i >= 0 && game.Skills[i].Learned && game.Skills[i].SkillValue >= a[1];
     }
     default:
       return false;

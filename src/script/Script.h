@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+struct GameSession;
 #include <vector>
 
 #include "script/Commands.h"
@@ -69,10 +71,10 @@ class TScript {
 void SplitLine(TScript& s);
 // Applies the if-stack to the current line; fills the argument slots of a line that runs and
 // returns its code, −1 for a line that is skipped or is no command.
-int RunLine(TScript& s);
+int RunLine(GameSession& game, TScript& s);
 // The condition of the innermost if or elseif, as it holds now.
 // `choice` is the last choice made in a talk.
-bool TestCondition(const TScript& s, int32_t choice);
+bool TestCondition(GameSession& game, const TScript& s, int32_t choice);
 
 // Run states of the map's script.
 constexpr int SCRIPT_IDLE = 0, SCRIPT_RUNNING = 1, SCRIPT_TALK = 3, SCRIPT_FADE = 4,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audio/SoundBank.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
@@ -174,8 +175,8 @@ bool LandItem(int32_t* cells, int32_t item, int from, int cell) {
   return true;
 }
 
-ItemPanel::ItemPanel(const PanelKit& kit, std::unique_ptr<ShopPanel> shop)
-    : Shop(std::move(shop)), kit_(kit) {
+ItemPanel::ItemPanel(GameSession& game, const PanelKit& kit, std::unique_ptr<ShopPanel> shop)
+    : Shop(std::move(shop)), game_(game), kit_(kit) {
   LoadTexture(&art_, "Data\\Panel\\ItemPanel.tga", platform::D3DFMT_A8R8G8B8);
   for (int k = 1; k <= 4; ++k)
     LoadTexture(&kit_.Icons[k], kIconSheets[k], platform::D3DFMT_A1R5G5B5);
@@ -183,7 +184,7 @@ ItemPanel::ItemPanel(const PanelKit& kit, std::unique_ptr<ShopPanel> shop)
 }
 
 ItemPanel::~ItemPanel() {
-  ReturnHeldItem();
+  ReturnHeldItem(game_);
   ReleaseTexture(&art_);
   for (auto*& t : kit_.Icons) ReleaseTexture(&t);
 }
@@ -212,7 +213,7 @@ void ItemPanel::PlayItemSound(int number) {
 
 int ItemPanel::ItemAtVisible(int v) const {
   if (v < 0 || v >= kVisibleCells) return -1;
-  return TopLeftOf(Bag.Cells, Offset + v);
+  return TopLeftOf(game_.Bag.Cells, Offset + v);
 }
 
 int ItemPanel::ItemUnder(int x, int y) const {
@@ -221,7 +222,7 @@ int ItemPanel::ItemUnder(int x, int y) const {
     if (top < 0) continue;
     const int col = std::max(top / kBagRows - Offset / kBagRows, 0), row = top % kBagRows;
     int w, h;
-    ItemArea(KindOfItem(Bag.Cells[top]), &w, &h);
+    ItemArea(KindOfItem(game_.Bag.Cells[top]), &w, &h);
     const int x0 = kGridX + kCellStep * col, y0 = kGridY + kCellStep * row;
     if (Inside(x, y, x0, y0, x0 + w - 1, y0 + h - 1)) return top;
   }
@@ -247,7 +248,7 @@ void ItemPanel::DrawItem(int32_t item, int col, int row, bool framed, bool hover
           x - 8, y - 8);
   }
   for (int s = 0; s < 4; ++s)
-    if (Bag.QuickSlots[s].Content == item && kit_.Font140) {
+    if (game_.Bag.QuickSlots[s].Content == item && kit_.Font140) {
       char digit[4];
       std::snprintf(digit, sizeof digit, "%d", s + 1);
       RECT r{x, y, x + 50, y + 20};
@@ -265,7 +266,7 @@ void ItemPanel::DrawGrid(int mouse_x, int mouse_y) {
     drawn[top] = true;
     // An item whose left column has scrolled out is drawn from the first visible column.
     const int col = std::max(top / kBagRows - Offset / kBagRows, 0), row = top % kBagRows;
-    const int32_t item = Bag.Cells[top];
+    const int32_t item = game_.Bag.Cells[top];
     const bool hovered = top == under;
     DrawItem(item, col, row, true, hovered);
     if (hovered) {
@@ -298,7 +299,7 @@ void ItemPanel::Show(int mouse_x, int mouse_y, uint32_t now) {
     const int message = StatusMessage(now);
     char line[300];
     if (Shop && message == MSG_SHOP_WELCOME)
-      std::snprintf(line, sizeof line, "%s %d", Message.Get(MSG_SHOP_WELCOME), Bag.Gold);
+      std::snprintf(line, sizeof line, "%s %d", Message.Get(MSG_SHOP_WELCOME), game_.Bag.Gold);
     else
       std::snprintf(line, sizeof line, "%s", Message.Get(message));
     DrawShadowText(kit_.Font180, line, RECT{262, 233, 532, 258},
@@ -315,8 +316,8 @@ void ItemPanel::Show(int mouse_x, int mouse_y, uint32_t now) {
       tip_top_ = 121 + 54 * (i / 6);
     }
   }
-  if (BagHeld.Item >= 0)
-    if (const ItemRec* rec = ItemAt(BagHeld.Item)) {
+  if (game_.Held.Item >= 0)
+    if (const ItemRec* rec = ItemAt(game_.Held.Item)) {
       const ItemIcon icon = PanelIcon(rec->TypeCode);
       Sheet(kit_.Icons[icon.Kind], icon.Src.left, icon.Src.top, icon.Src.right, icon.Src.bottom,
             mouse_x - 18, mouse_y - 18);
@@ -329,11 +330,11 @@ void ItemPanel::Show(int mouse_x, int mouse_y, uint32_t now) {
 }
 
 void ItemPanel::DrawTooltip(uint32_t now) {
-  if (tip_item_ < 0 || BagHeld.Item >= 0 || now - rest_since_ <= kTipRestMs) return;
+  if (tip_item_ < 0 || game_.Held.Item >= 0 || now - rest_since_ <= kTipRestMs) return;
   const ItemRec* rec = ItemAt(tip_item_);
   if (!rec || !kit_.Font180) return;
   std::string text = rec->Description;
-  if (rec->TypeCode == kPurseType) text += std::to_string(Bag.Gold);
+  if (rec->TypeCode == kPurseType) text += std::to_string(game_.Bag.Gold);
   const std::vector<std::string> lines =
       TooltipLines(text, GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
   const int n = static_cast<int>(lines.size());
@@ -358,7 +359,7 @@ void ItemPanel::LButtonDown(int x, int y, uint32_t now) {
   PressedCell = -1;
   if (Pressed >= ITEM_CELL) {
     const int cell = Offset + Pressed - ITEM_CELL;
-    if (LiftItem(cell)) PressedCell = cell;
+    if (LiftItem(game_, cell)) PressedCell = cell;
     return;
   }
   if (Pressed == ITEM_NONE && Shop) Pressed = Shop->ControlAt(x, y);
@@ -366,7 +367,7 @@ void ItemPanel::LButtonDown(int x, int y, uint32_t now) {
 }
 
 void ItemPanel::LButtonUp(int x, int y, uint32_t now) {
-  if (Pressed == ITEM_NONE && BagHeld.Item < 0) return;
+  if (Pressed == ITEM_NONE && game_.Held.Item < 0) return;
   const int control = Pressed;
   Pressed = ITEM_NONE;
   Release(control, x, y, now);
@@ -374,7 +375,7 @@ void ItemPanel::LButtonUp(int x, int y, uint32_t now) {
 
 void ItemPanel::Release(int control, int x, int y, uint32_t now) {
   const int over = ItemControlAt(x, y, Offset);
-  if (BagHeld.Item < 0) {
+  if (game_.Held.Item < 0) {
     const int shop_over = Shop && over == ITEM_NONE ? Shop->ControlAt(x, y) : ITEM_NONE;
     if (control == ITEM_SCROLL_LEFT && (over == control || now - PressTick > kLongPressMs)) {
       if (Offset - 5 >= 0) Offset -= 5;
@@ -382,7 +383,7 @@ void ItemPanel::Release(int control, int x, int y, uint32_t now) {
                (over == control || now - PressTick > kLongPressMs)) {
       if (Offset + 5 <= kMaxScroll) Offset += 5;
     } else if (control == ITEM_ARRANGE && (over == control || now - PressTick > kLongPressMs)) {
-      ArrangeBag();
+      ArrangeBag(game_);
     } else if (Shop && control == SHOP_CLOSE &&
                (shop_over == control || now - PressTick > kLongPressMs)) {
       Closing = true;
@@ -400,31 +401,31 @@ void ItemPanel::Release(int control, int x, int y, uint32_t now) {
     }
     return;
   }
-  const int32_t item = BagHeld.Item;
-  const int from = BagHeld.TopLeft;
+  const int32_t item = game_.Held.Item;
+  const int from = game_.Held.TopLeft;
   const ItemRec* rec = ItemAt(item);
   if (over < ITEM_CELL) {
     if (Shop && ShopPanel::OnCounter(x, y)) {
       if (Shop->Sell(item) == 1) {
-        BagHeld = {};
+        game_.Held = {};
         PlayWave(kit_.Gold, 0);
         return;
       }
-      ReturnHeldItem();
+      ReturnHeldItem(game_);
       SetStatus(MSG_NOT_BOUGHT, now);
       PlayWave(kit_.Error, 0);
       return;
     }
-    ReturnHeldItem();
+    ReturnHeldItem(game_);
     return;
   }
   const int cell = Offset + over - ITEM_CELL;
   if (rec) PlayItemSound(rec->DropSound);
-  if (cell != PressedCell && LandItem(Bag.Cells, item, from, cell)) {
-    BagHeld = {};
+  if (cell != PressedCell && LandItem(game_.Bag.Cells, item, from, cell)) {
+    game_.Held = {};
     return;
   }
-  ReturnHeldItem();
+  ReturnHeldItem(game_);
 }
 
 void ItemPanel::RButtonUp(int x, int y, uint32_t now) {
@@ -432,19 +433,19 @@ void ItemPanel::RButtonUp(int x, int y, uint32_t now) {
   // The item whose picture is under the mouse: a click between two of its cells is on it too.
   const int top = ItemUnder(x, y);
   if (top < 0) {
-    if (Pressed == ITEM_NONE && BagHeld.Item < 0 && !OnPanels(x, y, Shop != nullptr))
+    if (Pressed == ITEM_NONE && game_.Held.Item < 0 && !OnPanels(x, y, Shop != nullptr))
       Closing = true;
     return;
   }
-  const int32_t item = Bag.Cells[top];
+  const int32_t item = game_.Bag.Cells[top];
   const ItemRec* rec = ItemAt(item);
   if (!rec || rec->TypeCode == kPurseType) return;
-  const int before = BagItemCount(item);
-  const ItemUse verdict = UseVerdict(item);
-  if (ConsumeItem(item, top) == 1) {
-    UseItem(item);
+  const int before = BagItemCount(game_, item);
+  const ItemUse verdict = UseVerdict(game_, item);
+  if (ConsumeItem(game_, item, top) == 1) {
+    UseItem(game_, item);
     LastUsedItem = item;
-    TraceItem(item, BagItemCount(item) - before, "use");
+    TraceItem(game_, item, BagItemCount(game_, item) - before, "use");
     PlayItemSound(rec->UseSound);
   } else {
     PlayItemSound(rec->RefuseSound);
@@ -466,7 +467,7 @@ bool ItemPanel::Keys(const platform::KeyEvent* events, size_t count, int mouse_x
     const int over = ItemControlAt(mouse_x, mouse_y, Offset);
     const int top = over >= ITEM_CELL ? ItemAtVisible(over - ITEM_CELL) : -1;
     if (top < 0) return true;
-    const int32_t item = Bag.Cells[top];
+    const int32_t item = game_.Bag.Cells[top];
     const ItemRec* rec = ItemAt(item);
     const int slot = code - DIK_1;
     if (!rec || !rec->QuickSlot) {
@@ -474,16 +475,16 @@ bool ItemPanel::Keys(const platform::KeyEvent* events, size_t count, int mouse_x
       PlayWave(kit_.Error, 0);
       return true;
     }
-    if (Bag.QuickSlots[slot].Content == item) {
-      Bag.QuickSlots[slot].Content = -1;
-      Bag.QuickSelected = -1;
+    if (game_.Bag.QuickSlots[slot].Content == item) {
+      game_.Bag.QuickSlots[slot].Content = -1;
+      game_.Bag.QuickSelected = -1;
       return true;
     }
-    for (SlotKey& k : Bag.QuickSlots)
+    for (SlotKey& k : game_.Bag.QuickSlots)
       if (k.Content == item) k.Content = -1;
-    Bag.QuickSlots[slot].Content = item;
-    Bag.QuickSlots[slot].KeyCode = code;
-    Bag.QuickSelected = slot;
+    game_.Bag.QuickSlots[slot].Content = item;
+    game_.Bag.QuickSlots[slot].KeyCode = code;
+    game_.Bag.QuickSelected = slot;
     return true;
   }
   return false;

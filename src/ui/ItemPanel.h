@@ -16,6 +16,7 @@
 #include "platform/Texture.h"
 
 class ShopPanel;
+struct GameSession;
 
 // What the host lends the panel: its three fonts and its sounds (the spare slot is the host's
 // and holds the last item sound loaded).
@@ -90,7 +91,7 @@ bool LandItem(int32_t* cells, int32_t item, int from, int cell);
 class ItemPanel {
  public:
   // The item panel (shop null) or the shop's lower half.
-  ItemPanel(const PanelKit& kit, std::unique_ptr<ShopPanel> shop);
+  ItemPanel(GameSession& game, const PanelKit& kit, std::unique_ptr<ShopPanel> shop);
   // A drag in progress goes back into the bag.
   ~ItemPanel();
   ItemPanel(const ItemPanel&) = delete;
@@ -130,6 +131,7 @@ class ItemPanel {
   // gaps between its cells included), −1 for none.
   int ItemUnder(int x, int y) const;
 
+  GameSession& game_;
   PanelKit kit_;
   platform::Texture* art_ = nullptr;
   int status_ = MSG_ITEM_HELP;

@@ -1,6 +1,7 @@
 #include "ui/Panel.h"
 
 #include "audio/SoundBank.h"
+#include "data/GameSession.h"
 #include "gfx/Draw.h"
 #include "gfx/Font.h"
 #include "gfx/Texture.h"
@@ -11,7 +12,7 @@
 
 using platform::RECT;
 
-TPanel::TPanel(int type, int first, int second) : Type(type) {
+TPanel::TPanel(GameSession& game, int type, int first, int second) : Type(type) {
   Font140 = CreateGameFont(140, 0);
   Font180 = CreateGameFont(180, 0);
   Font200 = CreateGameFont(200, 0);
@@ -23,21 +24,22 @@ TPanel::TPanel(int type, int first, int second) : Type(type) {
   switch (type) {
     case PANEL_ITEM:
       Hero = first;
-      Items = std::make_unique<ItemPanel>(kit, nullptr);
+      Items = std::make_unique<ItemPanel>(game, kit, nullptr);
       break;
     case PANEL_SHOP:
       ShopNumber = first;
       ShopTitle = second;
-      Items = std::make_unique<ItemPanel>(kit, std::make_unique<ShopPanel>(first, second));
+      Items =
+          std::make_unique<ItemPanel>(game, kit, std::make_unique<ShopPanel>(game, first, second));
       break;
     case PANEL_SKILL:
       Hero = first;
-      Skill = std::make_unique<SkillPanel>();
+      Skill = std::make_unique<SkillPanel>(game);
       Skill->Open(first);
       break;
     case PANEL_QUEST:
       Hero = first;
-      Quest = std::make_unique<QuestPanel>();
+      Quest = std::make_unique<QuestPanel>(game.Bag);
       Quest->Open();
       break;
     case PANEL_OPTION:

@@ -14,11 +14,13 @@
 #include "ui/QuestPanel.h"
 #include "ui/SkillPanel.h"
 
+struct GameSession;
+
 class TPanel {
  public:
   // `hero` is the hero's number (HeroIndex + 1) for the item panel and the sub-panels; the shop
   // takes its number and title message as `first` and `second`.
-  TPanel(int type, int first, int second);
+  TPanel(GameSession& game, int type, int first, int second);
   ~TPanel();
   TPanel(const TPanel&) = delete;
   TPanel& operator=(const TPanel&) = delete;

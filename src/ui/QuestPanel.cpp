@@ -67,14 +67,14 @@ QuestPage BuildQuestPage(const int32_t* log, int count, int first,
   return page;
 }
 
-QuestPanel::QuestPanel() = default;
+QuestPanel::QuestPanel(const PackBagRec& bag) : bag_(bag) {}
 
 QuestPanel::~QuestPanel() {
   ReleaseTexture(&art_);
 }
 
-int QuestPanel::Count() {
-  return std::clamp(Bag.QuestCount, 0, static_cast<int>(std::size(Bag.QuestLog)));
+int QuestPanel::Count() const {
+  return std::clamp(bag_.QuestCount, 0, static_cast<int>(std::size(bag_.QuestLog)));
 }
 
 void QuestPanel::Open() {
@@ -86,7 +86,7 @@ void QuestPanel::Open() {
 }
 
 void QuestPanel::Rebuild() {
-  Page = BuildQuestPage(Bag.QuestLog, Count(), First, MessageOr1000,
+  Page = BuildQuestPage(bag_.QuestLog, Count(), First, MessageOr1000,
                         GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
 }
 

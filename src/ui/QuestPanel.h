@@ -22,11 +22,13 @@ QuestPage BuildQuestPage(const int32_t* log, int count, int first,
                          const std::function<std::string(int)>& text,
                          platform::TextEncoding enc = platform::TextEncoding::kBig5);
 
+struct PackBagRec;
+
 enum QuestControl : int { QUEST_NONE = 0, QUEST_THUMB = 1, QUEST_UP = 2, QUEST_DOWN = 3 };
 
 class QuestPanel {
  public:
-  QuestPanel();
+  explicit QuestPanel(const PackBagRec& bag);
   ~QuestPanel();
   QuestPanel(const QuestPanel&) = delete;
   QuestPanel& operator=(const QuestPanel&) = delete;
@@ -41,7 +43,7 @@ class QuestPanel {
   // The thumb's top for the current first entry.
   int ThumbY() const;
   // The log's entry count, kept within the log.
-  static int Count();
+  int Count() const;
 
   int State = -1;
   int First = 0;
@@ -51,5 +53,6 @@ class QuestPanel {
  private:
   void Rebuild();
   void SetFirst(int first);
+  const PackBagRec& bag_;
   platform::Texture* art_ = nullptr;
 };

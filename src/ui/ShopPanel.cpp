@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "anim/HumanAnm.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
@@ -44,8 +45,8 @@ std::vector<int32_t> ShopStock(int shop) {
   return stock;
 }
 
-ShopPanel::ShopPanel(int number, int title)
-    : Number(number), Title(title), Stock(ShopStock(number)) {
+ShopPanel::ShopPanel(GameSession& game, int number, int title)
+    : Number(number), Title(title), Stock(ShopStock(number)), game_(game) {
   LoadTexture(&art_, "Data\\Panel\\Shop.tga", platform::D3DFMT_A1R5G5B5);
 }
 
@@ -112,11 +113,11 @@ int ShopPanel::Buy() {
   const int32_t item = Stock[static_cast<size_t>(Selected)];
   const ItemRec* rec = ItemAt(item);
   if (!rec) return 2;
-  const int32_t gold = Bag.Gold;
-  const int r = AddItem(item, 1, rec->BuyPrice, Number);
+  const int32_t gold = game_.Bag.Gold;
+  const int r = AddItem(game_, item, 1, rec->BuyPrice, Number);
   if (r == 1) {
-    if (rec->GoldValue == 0) TraceItem(item, 1, "buy");
-    if (Bag.Gold != gold) TraceGold(Bag.Gold - gold);
+    if (rec->GoldValue == 0) TraceItem(game_, item, 1, "buy");
+    if (game_.Bag.Gold != gold) TraceGold(game_, game_.Bag.Gold - gold);
   }
   return r;
 }
@@ -124,11 +125,11 @@ int ShopPanel::Buy() {
 int ShopPanel::Sell(int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return -2;
-  const int32_t gold = Bag.Gold;
-  const int r = AddItem(item, 2, rec->SellPrice, Number);
+  const int32_t gold = game_.Bag.Gold;
+  const int r = AddItem(game_, item, 2, rec->SellPrice, Number);
   if (r == 1) {
-    TraceItem(item, -1, "sell");
-    TraceGold(Bag.Gold - gold);
+    TraceItem(game_, item, -1, "sell");
+    TraceGold(game_, game_.Bag.Gold - gold);
   }
   return r;
 }

@@ -10,13 +10,14 @@
 
 class HumanAnm;
 struct PanelKit;
+struct GameSession;
 
 // The first 12 items of the table, in table order, that the shop sells (entry kind 1 or 3).
 std::vector<int32_t> ShopStock(int shop);
 
 class ShopPanel {
  public:
-  ShopPanel(int number, int title);
+  ShopPanel(GameSession& game, int number, int title);
   ~ShopPanel();
   ShopPanel(const ShopPanel&) = delete;
   ShopPanel& operator=(const ShopPanel&) = delete;
@@ -40,5 +41,6 @@ class ShopPanel {
   std::unique_ptr<HumanAnm> Keeper;
 
  private:
+  GameSession& game_;
   platform::Texture* art_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/SkillCatalogue.h"
@@ -54,8 +55,8 @@ bool KindOnPage(int kind, int page) {
   return page == SKILL_PAGE_TREE ? kind == 1 : kind == 2 || kind == 3;
 }
 
-void TraceSkill(int skill) {
-  const SkillRec& s = SkillList[skill];
+void TraceSkill(GameSession& game, int skill) {
+  const SkillRec& s = game.Skills[skill];
   TraceEvent("skill", ", \"id\": " + std::to_string(s.SkillId) +
                           ", \"level\": " + std::to_string(s.SkillLevel) + ", \"how\": \"raise\"");
 }
@@ -77,17 +78,17 @@ int LastHeroSkill(int hero) {
   return hero == 2 ? kSkillCount - 1 : 23;
 }
 
-int32_t SkillCap(int skill) {
+int32_t SkillCap(GameSession& game, int skill) {
   if (!ValidSkill(skill)) return 0;
-  const SkillRec& s = SkillList[skill];
+  const SkillRec& s = game.Skills[skill];
   // An empty entry is no entry: it would otherwise cap the skill at level 0 for ever.
   for (const int32_t entry : s.LevelCap)
     if (entry > 0 && entry / 1000 >= s.UseCount) return entry % 1000;
   return std::max(s.MaxLevel, 0);
 }
 
-bool RaiseSkill(int target) {
-  if (Bag.SkillPoints < 1) return false;
+bool RaiseSkill(GameSession& game, int target) {
+  if (game.Bag.SkillPoints < 1) return false;
   int first = target, last = target, kind = 1;
   switch (target) {
     case RAISE_STYLE_HERO1:
@@ -105,25 +106,25 @@ bool RaiseSkill(int target) {
   }
   bool rose = false;
   for (int i = first; i <= last; ++i) {
-    SkillRec& s = SkillList[i];
+    SkillRec& s = game.Skills[i];
     if (!s.Learned || s.SkillKind != kind) continue;
-    const int32_t cap = SkillCap(i);
+    const int32_t cap = SkillCap(game, i);
     // A cap of 0 is a cap like any other: such a skill stays where it is.
     if (s.SkillLevel < 0 || int64_t{s.SkillLevel} + 1 > cap || s.SkillLevel >= kPointLimit)
       continue;
     ++s.SkillLevel;
     for (const int32_t entry : s.Unlock) {
       if (entry <= 0 || entry / 100 > s.SkillLevel || entry % 100 == 0) continue;
-      const int j = FindSkill(entry % 100);
-      if (j >= 0 && !SkillList[j].Learned) LearnByStyle(SkillList[j]);
+      const int j = FindSkill(game, entry % 100);
+      if (j >= 0 && !game.Skills[j].Learned) LearnByStyle(game, game.Skills[j]);
     }
     s.SkillValue = ValueForLevel(s.SkillId, s.SkillLevel);
-    FollowSkillValue(i);
-    TraceSkill(i);
+    FollowSkillValue(game, i);
+    TraceSkill(game, i);
     rose = true;
   }
-  if (rose) --Bag.SkillPoints;
-  RefreshWeaponSkill();
+  if (rose) --game.Bag.SkillPoints;
+  RefreshWeaponSkill(game);
   return rose;
 }
 
@@ -131,37 +132,37 @@ bool LeftKeyRefuses(int id) {
   return SkillInfoOf(id).LeftKeyRefused;
 }
 
-int SkillHotKey(int skill) {
+int SkillHotKey(GameSession& game, int skill) {
   if (!ValidSkill(skill)) return -1;
   for (int i = 0; i < kHotKeys; ++i)
-    if (Bag.SkillKeys[i].Content == skill) return i;
+    if (game.Bag.SkillKeys[i].Content == skill) return i;
   return -1;
 }
 
-BindResult BindSkillKey(int key, int skill, int page) {
-  if (key < 0 || key >= kHotKeys || !ValidSkill(skill) || !SkillList[skill].Learned)
+BindResult BindSkillKey(GameSession& game, int key, int skill, int page) {
+  if (key < 0 || key >= kHotKeys || !ValidSkill(skill) || !game.Skills[skill].Learned)
     return BIND_REFUSED;
-  if (key < 4 && LeftKeyRefuses(SkillList[skill].SkillId)) return BIND_REFUSED;
-  Bag.SkillKeys[key].KeyCode = DIK_F1 + key;
-  auto forget = [](int k) {
-    Bag.SkillKeys[k].Content = -1;
-    if (Bag.RightSkillKey == k) Bag.RightSkillKey = -1;
-    if (Bag.LeftSkillKey == k) Bag.LeftSkillKey = -1;
+  if (key < 4 && LeftKeyRefuses(game.Skills[skill].SkillId)) return BIND_REFUSED;
+  game.Bag.SkillKeys[key].KeyCode = DIK_F1 + key;
+  auto forget = [&game](int k) {
+    game.Bag.SkillKeys[k].Content = -1;
+    if (game.Bag.RightSkillKey == k) game.Bag.RightSkillKey = -1;
+    if (game.Bag.LeftSkillKey == k) game.Bag.LeftSkillKey = -1;
   };
-  if (Bag.SkillKeys[key].Content == skill) {
+  if (game.Bag.SkillKeys[key].Content == skill) {
     forget(key);
     return BIND_CLEARED;
   }
   for (int k = 0; k < kHotKeys; ++k)
-    if (k != key && Bag.SkillKeys[k].Content == skill) forget(k);
-  Bag.SkillKeys[key].Content = skill;
+    if (k != key && game.Bag.SkillKeys[k].Content == skill) forget(k);
+  game.Bag.SkillKeys[key].Content = skill;
   if (key >= 4 || page == SKILL_PAGE_STYLES) {
-    Bag.RightSkillKey = key;
-    Bag.RightSkillValue = SkillList[skill].SkillValue;
-    if (Bag.LeftSkillKey == key && page == SKILL_PAGE_STYLES) Bag.LeftSkillKey = -1;
+    game.Bag.RightSkillKey = key;
+    game.Bag.RightSkillValue = game.Skills[skill].SkillValue;
+    if (game.Bag.LeftSkillKey == key && page == SKILL_PAGE_STYLES) game.Bag.LeftSkillKey = -1;
   } else {
-    Bag.LeftSkillKey = key;
-    Bag.LeftSkillValue = SkillList[skill].SkillValue;
+    game.Bag.LeftSkillKey = key;
+    game.Bag.LeftSkillValue = game.Skills[skill].SkillValue;
   }
   return BIND_SET;
 }
@@ -176,9 +177,9 @@ void ReleaseSkillIcons() {
   for (auto*& t : g_icons) ReleaseTexture(&t);
 }
 
-void DrawSkillIcon(int skill, int sheet, int x, int y, platform::Font* font) {
+void DrawSkillIcon(GameSession& game, int skill, int sheet, int x, int y, platform::Font* font) {
   if (!ValidSkill(skill) || sheet < SHEET_PRESSED || sheet > SHEET_UNLEARNED) return;
-  const SkillRec& s = SkillList[skill];
+  const SkillRec& s = game.Skills[skill];
   if (s.IconNo < 1) return;
   const int n = s.IconNo - 1;
   const int cx = (n % kIconsPerRow) * kIconSize, cy = (n / kIconsPerRow) * kIconSize;
@@ -189,13 +190,13 @@ void DrawSkillIcon(int skill, int sheet, int x, int y, platform::Font* font) {
     Text(font, std::to_string(level), RECT{x + 56, y + 63, right, y + 88},
          platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE, kPaleYellow);
   }
-  if (const int key = SkillHotKey(skill); key >= 0)
+  if (const int key = SkillHotKey(game, skill); key >= 0)
     Piece(g_icons[SHEET_LEARNED - 1], 328 + 23 * key, 496, 350 + 23 * key, 511, x + 10, y + 5);
 }
 
-std::string SkillTipText(int skill) {
+std::string SkillTipText(GameSession& game, int skill) {
   if (!ValidSkill(skill)) return {};
-  const SkillRec& s = SkillList[skill];
+  const SkillRec& s = game.Skills[skill];
   // Three lines: the name and level, the cost, what it does. The box takes a line a return
   // and one more, so the text ends with a return to keep its last line inside.
   char line[300];
@@ -212,12 +213,12 @@ std::string SkillTipText(int skill) {
   return text + "\r";
 }
 
-std::string StyleTipText(int hover) {
+std::string StyleTipText(GameSession& game, int hover) {
   int first = 1, last = 23, kind = 2;
   if (hover == HOVER_STYLE_HERO2_FIRST) first = 24, last = kSkillCount - 1;
   if (hover == HOVER_STYLE_HERO2_SECOND) first = 24, last = kSkillCount - 1, kind = 3;
   for (int i = first; i <= last; ++i)
-    if (SkillList[i].SkillKind == kind) return SkillTipText(i);
+    if (game.Skills[i].SkillKind == kind) return SkillTipText(game, i);
   return {};
 }
 
@@ -239,13 +240,13 @@ void SkillPanel::Open(int hero) {
 
 bool SkillPanel::Shown(int skill) const {
   return ValidSkill(skill) && skill >= FirstHeroSkill(Hero) && skill <= LastHeroSkill(Hero) &&
-         KindOnPage(SkillList[skill].SkillKind, Page);
+         KindOnPage(game_.Skills[skill].SkillKind, Page);
 }
 
 int SkillPanel::SkillAt(int x, int y) const {
   for (int i = FirstHeroSkill(Hero); i <= LastHeroSkill(Hero); ++i) {
     if (!Shown(i)) continue;
-    const SkillRec& s = SkillList[i];
+    const SkillRec& s = game_.Skills[i];
     if (x >= s.PanelX && x < s.PanelX + kIconSize && y >= s.PanelY && y < s.PanelY + kIconSize)
       return i;
   }
@@ -259,7 +260,7 @@ int SkillPanel::ControlAt(int x, int y) const {
   if (Page == SKILL_PAGE_TREE) {
     for (int i = FirstHeroSkill(Hero); i <= LastHeroSkill(Hero); ++i) {
       if (!Shown(i)) continue;
-      const SkillRec& s = SkillList[i];
+      const SkillRec& s = game_.Skills[i];
       if (x >= s.PanelX && x < s.PanelX + kPressBox && y >= s.PanelY && y < s.PanelY + kPressBox)
         return SKILL_CONTROL_SKILL + i;
     }
@@ -291,11 +292,11 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
   if (styles) {
     const bool pressed_first = Pressed == SKILL_CONTROL_STYLE_FIRST;
     const bool pressed_second = Pressed == SKILL_CONTROL_STYLE_SECOND;
-    if (Hero == 1 && Bag.WeaponStyle != 0) {
+    if (Hero == 1 && game_.Bag.WeaponStyle != 0) {
       Piece(middle, pressed_first ? 151 : 1, 1, pressed_first ? 296 : 146, 149, 327, 127);
-    } else if (Hero == 2 && Bag.WeaponStyle == 1) {
+    } else if (Hero == 2 && game_.Bag.WeaponStyle == 1) {
       Piece(middle, 1, pressed_first ? 156 : 1, 168, pressed_first ? 307 : 152, 143, 46);
-    } else if (Hero == 2 && Bag.WeaponStyle == 2) {
+    } else if (Hero == 2 && game_.Bag.WeaponStyle == 2) {
       Piece(middle, 172, pressed_second ? 156 : 1, 339, pressed_second ? 307 : 152, 525, 45);
     }
   }
@@ -320,11 +321,11 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
   Hovered = HOVER_NONE;
   for (int i = FirstHeroSkill(Hero); i <= LastHeroSkill(Hero); ++i) {
     if (!Shown(i)) continue;
-    const SkillRec& s = SkillList[i];
+    const SkillRec& s = game_.Skills[i];
     const int sheet = Pressed == SKILL_CONTROL_SKILL + i && Page == SKILL_PAGE_TREE ? SHEET_PRESSED
                       : s.Learned                                                   ? SHEET_LEARNED
                                   : SHEET_UNLEARNED;
-    DrawSkillIcon(i, sheet, s.PanelX, s.PanelY, font140);
+    DrawSkillIcon(game_, i, sheet, s.PanelX, s.PanelY, font140);
   }
   if (Pressed != SKILL_CONTROL_NONE) return;
   Hovered = SkillAt(mouse_x, mouse_y);
@@ -337,11 +338,11 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
 void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {
   Piece(art_[1], 0, 0, 336, 252, 232, 332);
   constexpr uint32_t kLeft = platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE;
-  const int32_t values[5][2] = {{CharInfo.HP, CharInfo.MaxHP},
-                                {CharInfo.MP, CharInfo.MaxMP},
-                                {CharInfo.AtkRate, 0},
-                                {CharInfo.DefRate, 0},
-                                {CharInfo.HitRate, 0}};
+  const int32_t values[5][2] = {{game_.Hero.HP, game_.Hero.MaxHP},
+                                {game_.Hero.MP, game_.Hero.MaxMP},
+                                {game_.Hero.AtkRate, 0},
+                                {game_.Hero.DefRate, 0},
+                                {game_.Hero.HitRate, 0}};
   for (int k = 0; k < 5; ++k) {
     const int y = 392 + 31 * k;
     const bool held = Pressed == SKILL_CONTROL_ROW + k;
@@ -356,11 +357,11 @@ void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {
     Text(font180, line, RECT{302, top, 505, top + 25}, kLeft, kPaleYellow);
   }
   char line[300];
-  std::snprintf(line, sizeof line, "%s  %d", Message.Get(10001), Bag.SkillPoints);
+  std::snprintf(line, sizeof line, "%s  %d", Message.Get(10001), game_.Bag.SkillPoints);
   Text(font180, line, RECT{295, 350, 505, 375}, kLeft, kGold);
   char level[150], exp[150];
-  std::snprintf(level, sizeof level, "%s%d ", Message.Get(10000), CharInfo.Level);
-  std::snprintf(exp, sizeof exp, "%s%d/%d", Message.Get(10007), CharInfo.Exp, CharInfo.NextExp);
+  std::snprintf(level, sizeof level, "%s%d ", Message.Get(10000), game_.Hero.Level);
+  std::snprintf(exp, sizeof exp, "%s%d/%d", Message.Get(10007), game_.Hero.Exp, game_.Hero.NextExp);
   Text(font140, std::string(level) + exp, RECT{270, 556, 525, 575},
        platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE, kPaleYellow);
 }
@@ -369,13 +370,13 @@ void SkillPanel::LButtonDown(int x, int y) {
   const int control = ControlAt(x, y);
   if (control == SKILL_CONTROL_NONE || control == Page) return;
   if (Page == SKILL_PAGE_TREE && control >= SKILL_CONTROL_SKILL &&
-      !SkillList[control - SKILL_CONTROL_SKILL].Learned)
+      !game_.Skills[control - SKILL_CONTROL_SKILL].Learned)
     return;
   if (Page == SKILL_PAGE_STYLES) {
     // A style picture answers only under its own style.
-    if (control == SKILL_CONTROL_STYLE_FIRST && Hero == 1 && Bag.WeaponStyle == 0) return;
-    if (control == SKILL_CONTROL_STYLE_FIRST && Hero == 2 && Bag.WeaponStyle != 1) return;
-    if (control == SKILL_CONTROL_STYLE_SECOND && Bag.WeaponStyle != 2) return;
+    if (control == SKILL_CONTROL_STYLE_FIRST && Hero == 1 && game_.Bag.WeaponStyle == 0) return;
+    if (control == SKILL_CONTROL_STYLE_FIRST && Hero == 2 && game_.Bag.WeaponStyle != 1) return;
+    if (control == SKILL_CONTROL_STYLE_SECOND && game_.Bag.WeaponStyle != 2) return;
   }
   Pressed = control;
   PlayWave(SndMPClick, 0);
@@ -388,14 +389,14 @@ void SkillPanel::LButtonUp(int x, int y) {
   if (pressed == SKILL_CONTROL_TAB_TREE || pressed == SKILL_CONTROL_TAB_STYLES) {
     Page = pressed;
   } else if (pressed >= SKILL_CONTROL_ROW && pressed < SKILL_CONTROL_ROW + 5) {
-    SpendPoints(pressed - SKILL_CONTROL_ROW, 1);
+    SpendPoints(game_, pressed - SKILL_CONTROL_ROW, 1);
   } else if (Page == SKILL_PAGE_TREE) {
-    RaiseSkill(pressed - SKILL_CONTROL_SKILL);
+    RaiseSkill(game_, pressed - SKILL_CONTROL_SKILL);
   } else if (Hero == 1) {
-    RaiseSkill(RAISE_STYLE_HERO1);
+    RaiseSkill(game_, RAISE_STYLE_HERO1);
   } else {
-    RaiseSkill(pressed == SKILL_CONTROL_STYLE_FIRST ? RAISE_STYLE_HERO2_FIRST
-                                                    : RAISE_STYLE_HERO2_SECOND);
+    RaiseSkill(game_, pressed == SKILL_CONTROL_STYLE_FIRST ? RAISE_STYLE_HERO2_FIRST
+                                                           : RAISE_STYLE_HERO2_SECOND);
   }
 }
 
@@ -413,6 +414,6 @@ void SkillPanel::Keys(const platform::KeyEvent* events, size_t count, int mouse_
     }
     if (code < DIK_F1 || code > DIK_F8) continue;
     const int skill = SkillAt(mouse_x, mouse_y);
-    if (skill >= 0) BindSkillKey(code - DIK_F1, skill, Page);
+    if (skill >= 0) BindSkillKey(game_, code - DIK_F1, skill, Page);
   }
 }

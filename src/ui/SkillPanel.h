@@ -11,6 +11,8 @@
 #include "platform/Keyboard.h"
 #include "platform/Texture.h"
 
+struct GameSession;
+
 enum SkillPage : int { SKILL_PAGE_CLOSED = -1, SKILL_PAGE_TREE = 1, SKILL_PAGE_STYLES = 2 };
 
 // What the left button holds on the panel: the tabs, the five value rows (10 + group), a skill
@@ -46,36 +48,36 @@ int LastHeroSkill(int hero);
 
 // The highest level a skill may reach now: its cap entries by use count, else its maximum
 // level; 0 means no cap.
-int32_t SkillCap(int skill);
+int32_t SkillCap(GameSession& game, int skill);
 // Spends one skill point on a skill (its index) or on a hero's weapon style (a RaiseTarget):
 // every learned skill of the set below its cap rises one level, unlocks what its level opens and
 // takes its new value, which every hot key holding it follows. True when something rose (one
 // point for the whole set).
-bool RaiseSkill(int target);
+bool RaiseSkill(GameSession& game, int target);
 
 // Skills that cannot be the left button's (held, area, self and ground skills): F1-F4 refuse.
 bool LeftKeyRefuses(int skill_id);
 enum BindResult : int { BIND_REFUSED = 0, BIND_SET = 1, BIND_CLEARED = 2 };
 // F1-F8 (key 0-7) pressed over a learned skill (its index) shown on `page`.
-BindResult BindSkillKey(int key, int skill, int page);
+BindResult BindSkillKey(GameSession& game, int key, int skill, int page);
 // The hot key (0-7) that holds the skill first, −1 none.
-int SkillHotKey(int skill);
+int SkillHotKey(GameSession& game, int skill);
 
 // The three icon sheets (pressed, learned, not learned) the map loads for the panels.
 enum SkillSheet : int { SHEET_PRESSED = 1, SHEET_LEARNED = 2, SHEET_UNLEARNED = 3 };
 void LoadSkillIcons();
 void ReleaseSkillIcons();
 // One skill's 72 x 72 icon from a sheet; with a font its level, and its hot-key badge.
-void DrawSkillIcon(int skill, int sheet, int x, int y, platform::Font* font);
+void DrawSkillIcon(GameSession& game, int skill, int sheet, int x, int y, platform::Font* font);
 
 // The tooltip of a skill index: its name, level, cost and description lines.
-std::string SkillTipText(int skill);
+std::string SkillTipText(GameSession& game, int skill);
 // The tooltip of a HoverCode style picture: the style skill's text.
-std::string StyleTipText(int hover);
+std::string StyleTipText(GameSession& game, int hover);
 
 class SkillPanel {
  public:
-  SkillPanel() = default;
+  explicit SkillPanel(GameSession& game) : game_(game) {}
   ~SkillPanel();
   SkillPanel(const SkillPanel&) = delete;
   SkillPanel& operator=(const SkillPanel&) = delete;
@@ -104,5 +106,6 @@ class SkillPanel {
  private:
   void DrawPage(int mouse_x, int mouse_y, platform::Font* font140);
   void DrawValues(platform::Font* font140, platform::Font* font180);
+  GameSession& game_;
   platform::Texture* art_[4] = {};
 };

@@ -87,7 +87,8 @@ TEST(SessionSave, TheDemoGamesSavesRoundTrip) {
   }
   platform::GameFiles files(demo.Root());
   test_support::ScopedGlobal<platform::GameFiles*> root(GameRoot, &files);
-  InitData();
+  GameSession reset;
+  InitData(reset);
   for (const char* save : {"Panda.SAV", "Falcon.SAV"}) {
     const std::vector<uint8_t> bytes = ReadBytes(demo.Root() / "Save" / save);
     ASSERT_EQ(bytes.size(), kSaveSize) << save;

@@ -61,6 +61,7 @@ class FakeMedia final : public DXSHOW {
 
 class ShellTest : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
@@ -82,7 +83,7 @@ class ShellTest : public ::testing::Test {
   ManualClock clock_{1000};
   HeadlessHost host_;
   FakeMedia* media_ = nullptr;
-  Shell shell_;
+  Shell shell_{game};
 };
 
 TEST_F(ShellTest, FrameClearsToTheBackgroundAndPresents) {
@@ -375,10 +376,11 @@ TEST(RenderDeviceStart, FirstQualifyingModeWinsAndNoModeQuits) {
 // The state dump stays JSON whatever a save holds: a return map read from a damaged save
 // (backslashes, a quote, a Big5 byte cut in half) is written as a string like any other.
 TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
-  const Shell shell;  // no mode yet
-  const LocationRec saved = CurrentGame.Return;
+  GameSession game;
+  const Shell shell(game);  // no mode yet
+  const LocationRec saved = game.Return;
   for (const char* name : {"C:\\x\\sv", "a\"b", "T01\xa4"}) {
-    std::snprintf(CurrentGame.Return.MapName, sizeof CurrentGame.Return.MapName, "%s", name);
+    std::snprintf(game.Return.MapName, sizeof game.Return.MapName, "%s", name);
     std::string error;
     const auto state = ParseJson(GameStateJson(shell), &error);
     ASSERT_TRUE(state) << name << ": " << error;
@@ -389,7 +391,7 @@ TEST(StateDump, NamesFromASaveAreWrittenAsJsonStrings) {
       EXPECT_EQ(map->text, name);
     }
   }
-  CurrentGame.Return = saved;
+  game.Return = saved;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "combat/HeroBlow.h"
 #include "combat/HeroStates.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "gfx/Device.h"
@@ -141,11 +142,12 @@ TEST(CombatNumbers, PoisonAndExperience) {
 // A map of no files with the hero and one monster on it.
 class CombatActors : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
-    map_ = std::make_unique<TMAP>("Nowhere");
+    map_ = std::make_unique<TMAP>("Nowhere", game);
     auto hero = std::make_unique<HumanAnm>("Char001");
     hero->ID = 1;
     hero_ = hero.get();
@@ -161,7 +163,7 @@ class CombatActors : public ::testing::Test {
     Data.MonsterLevels.assign(2, MonsterLevelRec{});
     Data.MonSkills.clear();
     Data.FireSkills.assign(2, FireSkillRec{});
-    CharInfo = {};
+    game.Hero = {};
   }
   void TearDown() override {
     Data = saved_;
@@ -202,11 +204,11 @@ TEST_F(CombatActors, TakeDamageOnTheDeadAndOnTheLiving) {
   h.Attack = 30;
   h.MPDamage = 50;
   m.HP = 0;
-  EXPECT_FALSE(TakeDamage(*monster_, *hero_, false).Landed) << "a dead figure takes nothing";
+  EXPECT_FALSE(TakeDamage(game, *monster_, *hero_, false).Landed) << "a dead figure takes nothing";
   // The hero never blocks: the numbers are exact.
   h.HP = 100, h.MP = 20;
   m.Attack = 30, m.MPDamage = 50;
-  const HitResult hit = TakeDamage(*hero_, *monster_, true);
+  const HitResult hit = TakeDamage(game, *hero_, *monster_, true);
   EXPECT_TRUE(hit.Landed);
   EXPECT_FALSE(hit.Blocked);
   EXPECT_EQ(hit.Damage, 30 - h.Defence);
@@ -227,7 +229,7 @@ TEST_F(CombatActors, MissingRowsLeaveAttacksUnusable) {
   }
   s.FireSkillRow = 5;
   EXPECT_FALSE(LoadFireSkill(*monster_)) << "a fire row past the table";
-  EXPECT_FALSE(LoadStrikeNumbers(map_->Hero(), 1, 500)) << "a strike level past the table";
+  EXPECT_FALSE(LoadStrikeNumbers(game, map_->Hero(), 1, 500)) << "a strike level past the table";
 }
 
 TEST_F(CombatActors, BallsWithoutAimOrSpeedStayFinite) {
@@ -289,7 +291,7 @@ TEST_F(CombatActors, PoisonTakesItsRateExactlyAtAnyFrameLength) {
         break;
       }
     }
-    EXPECT_EQ(CharInfo.HP, h.HP) << "rate " << c.rate;
+    EXPECT_EQ(game.Hero.HP, h.HP) << "rate " << c.rate;
   }
 }
 
@@ -337,19 +339,19 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   ChaRec row;
   row.NextExp = 100, row.HP = 5;
   Data.Cha[0].assign(30, row);
-  CharInfo.Level = 10, CharInfo.NextExp = 100, CharInfo.Exp = 50;
-  manci[7] = 0;
+  game.Hero.Level = 10, game.Hero.NextExp = 100, game.Hero.Exp = 50;
+  game.Manci[7] = 0;
   map_->Panels.Notices.Clear();
   CombatStats& s = *monster_->DataPtr;
   s.IsMonster = 1, s.RowIndex = 0, s.Level = 15;
   const int drop = GainKill(*map_, *monster_, *hero_, false);
-  EXPECT_EQ(CharInfo.Level, 12) << "50 + 180 = 230: two levels from one kill";
-  EXPECT_EQ(CharInfo.Exp, 30);
+  EXPECT_EQ(game.Hero.Level, 12) << "50 + 180 = 230: two levels from one kill";
+  EXPECT_EQ(game.Hero.Exp, 30);
   EXPECT_EQ(map_->Panels.Notices.Queue.size(), 1u) << "one notice for both levels";
-  EXPECT_EQ(hero_->DataPtr->HP, CharInfo.HP);
+  EXPECT_EQ(hero_->DataPtr->HP, game.Hero.HP);
   EXPECT_EQ(Data.Monsters[0].Respawn, 10) << "killed for good";
   EXPECT_EQ(Data.MonsterBytes[128], 10) << "in the save's rows too";
-  EXPECT_EQ(manci[7], 1);
+  EXPECT_EQ(game.Manci[7], 1);
   EXPECT_EQ(map_->Script.DeadSectionsWaiting(), 1u);
   EXPECT_EQ(drop, 2003);
   EXPECT_EQ(monster_->FreeType, BEHAVE_DYING);

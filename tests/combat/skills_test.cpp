@@ -33,11 +33,12 @@ namespace {
 
 class SkillScene : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
-    InitData();
+    InitData(game);
   }
   void TearDown() override {
     map_.reset();
@@ -50,10 +51,10 @@ class SkillScene : public ::testing::Test {
   // The mine for a hero, the hero on open ground with `monsters` monsters of the map kept (the
   // rest let go) and put round it; no one else moves unless a skill moves them.
   void Enter(int hero, int monsters) {
-    HeroIndex = hero;
-    LoadPoints(hero + 1, false);
-    InitPackBag();
-    map_ = std::make_unique<TMAP>("D01R01", CurrentGame, MakeCombatRules());
+    game.HeroIndex = hero;
+    LoadPoints(game, hero + 1, false);
+    InitPackBag(game);
+    map_ = std::make_unique<TMAP>("D01R01", game, MakeCombatRules());
     ASSERT_TRUE(map_->ChangeMap("D01R01", 1280, 1216));
     auto& actors = map_->Content.Actors;
     int kept = 0;
@@ -167,7 +168,7 @@ TEST_F(SkillScene, EveryBlowLandsThroughItsMoves) {
     EXPECT_LT(m.DataPtr->HP, hp) << "type " << c.type << ": no blow landed";
     EXPECT_EQ(Stats().MP, mp - cost) << "type " << c.type;
     if (c.pays) {
-      EXPECT_EQ(CharInfo.MP, Stats().MP) << "type " << c.type;
+      EXPECT_EQ(game.Hero.MP, Stats().MP) << "type " << c.type;
     }
     EXPECT_NE(hero_->Body.Colour, 0u) << "type " << c.type << ": the hero stays hidden";
     EXPECT_EQ(hero_->PosZ, 0) << "type " << c.type;
@@ -198,10 +199,10 @@ TEST_F(SkillScene, TheLeftButtonStrikesWithTheRowOfItsSkillsValue) {
       row.Values[2] = 10 * v;  // the power: each row strikes a blow of its own
       Data.ChaSkills[1].push_back(row);
     }
-    AddSkillLevel(1, 11);
-    ASSERT_EQ(SkillList[FindSkill(1)].SkillLevel, 12);
-    ASSERT_EQ(SkillList[FindSkill(1)].SkillValue, 6);
-    ASSERT_TRUE(LoadStrikeNumbers(map_->Hero(), 1, 6));
+    AddSkillLevel(game, 1, 11);
+    ASSERT_EQ(game.Skills[FindSkill(game, 1)].SkillLevel, 12);
+    ASSERT_EQ(game.Skills[FindSkill(game, 1)].SkillValue, 6);
+    ASSERT_TRUE(LoadStrikeNumbers(game, map_->Hero(), 1, 6));
     const int32_t row6_attack = Stats().Attack;
     Stats().Attack = 0;
     HumanAnm& m = *monsters_[0];
@@ -295,7 +296,7 @@ TEST_F(SkillScene, ChannelsGatherUntilTheRightButton) {
     const int per_point = SkillRow(type, 1)->Values[0];
     const int gained = type == 10 ? Stats().HP - 100 : Stats().MP - 20;
     EXPECT_NEAR(gained, 1000 / per_point, 1) << type;
-    EXPECT_EQ(type == 10 ? CharInfo.HP : CharInfo.MP, type == 10 ? Stats().HP : Stats().MP);
+    EXPECT_EQ(type == 10 ? game.Hero.HP : game.Hero.MP, type == 10 ? Stats().HP : Stats().MP);
     map_->RButtonDown(400, 300);
     EXPECT_EQ(map_->SubState, SUB_FREE) << "the right button stands the hero up";
     Frame();

@@ -26,14 +26,15 @@ namespace {
 
 class DataTest : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     fs::create_directories(root_ / "Data");
-    HeroIndex = 0;
+    game.HeroIndex = 0;
     Data = {};
-    CharInfo = {};
-    CharPoints = {};
-    for (auto& s : SkillList) s = {};
-    InitPackBag();
+    game.Hero = {};
+    game.Points = {};
+    for (auto& s : game.Skills) s = {};
+    InitPackBag(game);
   }
   void TearDown() override {
     Message.Close();
@@ -73,7 +74,7 @@ TEST_F(DataTest, TablesReadWholeRecordsUpToTheirCapacity) {
   mons[2].Id = 77;
   mons[2].Name = "Ogre";
   Write("Data/Monster.Dat", BuildTable<MonsterRec>(mons));
-  InitData();
+  InitData(game);
   EXPECT_EQ(Data.NewGame[0].MapName, "T01R01");
   EXPECT_FLOAT_EQ(HeroSpeed(true), 0.25f);
   EXPECT_EQ(Data.Items.size(), 200u);
@@ -165,40 +166,40 @@ TEST_F(DataTest, LevelUpsConsumeExperienceAndStopAt99) {
     r.SkillPts = 2;
   }
   Data.Cha[0] = rows;
-  for (auto& g : CharPoints.Groups) g.MaxAttr = 100000;
-  SetLevel(1);
-  CharInfo.Exp = 250;
-  EXPECT_TRUE(LevelUpCheck());
-  EXPECT_EQ(CharInfo.Level, 3);
-  EXPECT_EQ(CharInfo.Exp, 50);
-  EXPECT_EQ(CharInfo.MaxHP, 30);
-  EXPECT_EQ(CharInfo.HP, 30);
-  EXPECT_EQ(Bag.SkillPoints, 4);
-  CharInfo.Level = 99;
-  CharInfo.Exp = 1000000;
-  EXPECT_FALSE(LevelUpCheck());
-  EXPECT_EQ(CharInfo.Level, 99);
-  EXPECT_EQ(CharInfo.Exp, 1000000);
+  for (auto& g : game.Points.Groups) g.MaxAttr = 100000;
+  SetLevel(game, 1);
+  game.Hero.Exp = 250;
+  EXPECT_TRUE(LevelUpCheck(game));
+  EXPECT_EQ(game.Hero.Level, 3);
+  EXPECT_EQ(game.Hero.Exp, 50);
+  EXPECT_EQ(game.Hero.MaxHP, 30);
+  EXPECT_EQ(game.Hero.HP, 30);
+  EXPECT_EQ(game.Bag.SkillPoints, 4);
+  game.Hero.Level = 99;
+  game.Hero.Exp = 1000000;
+  EXPECT_FALSE(LevelUpCheck(game));
+  EXPECT_EQ(game.Hero.Level, 99);
+  EXPECT_EQ(game.Hero.Exp, 1000000);
 }
 
 TEST_F(DataTest, PointsAreSpentWithinTheirLimitsOnly) {
-  CharPoints.HeroNumber = 1;
-  CharInfo.MaxHP = 100;
-  CharPoints.Groups[0] = {0, 10, 0, 150, 3};  // +10 a point, MaxHP at most 150, 3 points
-  Bag.SkillPoints = 2;
-  EXPECT_FALSE(SpendPoints(0, 3));  // more than the points left
-  EXPECT_EQ(CharInfo.MaxHP, 100);
-  EXPECT_TRUE(SpendPoints(0, 2));
-  EXPECT_EQ(CharInfo.MaxHP, 120);
-  EXPECT_EQ(Bag.SkillPoints, 0);
-  Bag.SkillPoints = 5;
-  EXPECT_FALSE(SpendPoints(0, 2));  // past MaxPoints
-  CharPoints.Groups[5] = {0, 10, 0, 150, 0};
-  EXPECT_FALSE(GivePoints(5, 4));  // 120 + 40 would pass 150
-  EXPECT_TRUE(GivePoints(5, 1));
-  EXPECT_EQ(CharInfo.MaxHP, 130);
-  CharPoints.HeroNumber = 0;
-  EXPECT_FALSE(GivePoints(5, 1));
+  game.Points.HeroNumber = 1;
+  game.Hero.MaxHP = 100;
+  game.Points.Groups[0] = {0, 10, 0, 150, 3};  // +10 a point, MaxHP at most 150, 3 points
+  game.Bag.SkillPoints = 2;
+  EXPECT_FALSE(SpendPoints(game, 0, 3));  // more than the points left
+  EXPECT_EQ(game.Hero.MaxHP, 100);
+  EXPECT_TRUE(SpendPoints(game, 0, 2));
+  EXPECT_EQ(game.Hero.MaxHP, 120);
+  EXPECT_EQ(game.Bag.SkillPoints, 0);
+  game.Bag.SkillPoints = 5;
+  EXPECT_FALSE(SpendPoints(game, 0, 2));  // past MaxPoints
+  game.Points.Groups[5] = {0, 10, 0, 150, 0};
+  EXPECT_FALSE(GivePoints(game, 5, 4));  // 120 + 40 would pass 150
+  EXPECT_TRUE(GivePoints(game, 5, 1));
+  EXPECT_EQ(game.Hero.MaxHP, 130);
+  game.Points.HeroNumber = 0;
+  EXPECT_FALSE(GivePoints(game, 5, 1));
 }
 
 // One byte changed at offset 111 (the top byte of group 5's point count) makes 452984832
@@ -217,33 +218,33 @@ TEST_F(DataTest, DamagedPointFilesHandOutNothing) {
   for (const auto& c : cases) {
     Write(c.file,
           c.from_save ? std::vector<uint8_t>(points.begin(), points.begin() + 200) : points);
-    CharInfo = {};
-    CharInfo.MaxHP = CharInfo.HP = 100;
+    game.Hero = {};
+    game.Hero.MaxHP = game.Hero.HP = 100;
     ::testing::internal::CaptureStderr();
-    LoadPoints(1, c.from_save);
+    LoadPoints(game, 1, c.from_save);
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(CharPoints.Groups[5].PointCount, 0) << c.file;
-    EXPECT_EQ(CharInfo.MaxHP, 100) << c.file;
+    EXPECT_EQ(game.Points.Groups[5].PointCount, 0) << c.file;
+    EXPECT_EQ(game.Hero.MaxHP, 100) << c.file;
     EXPECT_NE(told.find("452984832"), std::string::npos) << c.file << ": " << told;
     std::string name = c.file;
     std::replace(name.begin(), name.end(), '/', '\\');
     EXPECT_NE(told.find(name), std::string::npos) << c.file << ": " << told;
   }
   // Values from scripts and saves meet in sums that must not overflow: refused or cut.
-  CharPoints.Groups[5].PointCount = 0;
-  EXPECT_FALSE(GivePoints(5, 2147483647));
-  EXPECT_EQ(CharPoints.Groups[5].PointCount, 0);
-  CharPoints.Groups[0] = {0, 1 << 20, 1 << 20, 2147483647, 2147483647};
-  CharPoints.Bonus[0] = 0;
-  CharInfo.MaxHP = 100;
-  ApplyPoints(true);
-  EXPECT_EQ(CharInfo.MaxHP, 2147483647);
-  CharInfo.Level = 1;
-  CharInfo.NextExp = -2147483647;
-  CharInfo.Exp = 5;
-  LevelUpCheck();
-  EXPECT_EQ(CharInfo.Exp, 2147483647);
-  EXPECT_EQ(CharInfo.Level, 99);
+  game.Points.Groups[5].PointCount = 0;
+  EXPECT_FALSE(GivePoints(game, 5, 2147483647));
+  EXPECT_EQ(game.Points.Groups[5].PointCount, 0);
+  game.Points.Groups[0] = {0, 1 << 20, 1 << 20, 2147483647, 2147483647};
+  game.Points.Bonus[0] = 0;
+  game.Hero.MaxHP = 100;
+  ApplyPoints(game, true);
+  EXPECT_EQ(game.Hero.MaxHP, 2147483647);
+  game.Hero.Level = 1;
+  game.Hero.NextExp = -2147483647;
+  game.Hero.Exp = 5;
+  LevelUpCheck(game);
+  EXPECT_EQ(game.Hero.Exp, 2147483647);
+  EXPECT_EQ(game.Hero.Level, 99);
 }
 
 // The save game and its three point files are one set: a save stopped between any two of its
@@ -252,11 +253,11 @@ TEST_F(DataTest, ASaveStoppedBetweenAnyTwoStepsLeavesAWholeSet) {
   const char* set[] = {"Save\\Panda.SAV", "Save\\CPSave01.dat", "Save\\SPSave01.dat",
                        "Save\\CharInfo01.dat"};
   auto state = [&](int n) {
-    Bag.Gold = n;
-    CharPoints.Groups[0].PerPoint = n;
-    SkillList[0].SkillValue = n;
-    CharInfo.Level = n;
-    CharInfo.HP = CharInfo.MaxHP = 10 * n;
+    game.Bag.Gold = n;
+    game.Points.Groups[0].PerPoint = n;
+    game.Skills[0].SkillValue = n;
+    game.Hero.Level = n;
+    game.Hero.HP = game.Hero.MaxHP = 10 * n;
   };
   auto on_disk = [&] {
     std::vector<std::vector<uint8_t>> out;
@@ -265,10 +266,10 @@ TEST_F(DataTest, ASaveStoppedBetweenAnyTwoStepsLeavesAWholeSet) {
     return out;
   };
   state(2);
-  ASSERT_TRUE(SaveGame());
+  ASSERT_TRUE(SaveGame(game));
   const auto fresh = on_disk();
   state(1);
-  ASSERT_TRUE(SaveGame());
+  ASSERT_TRUE(SaveGame(game));
   const auto old = on_disk();
   ASSERT_NE(old, fresh);
   std::vector<std::string> steps;
@@ -276,18 +277,18 @@ TEST_F(DataTest, ASaveStoppedBetweenAnyTwoStepsLeavesAWholeSet) {
     steps.push_back(step);
     return false;
   };
-  ASSERT_TRUE(SaveGame());
+  ASSERT_TRUE(SaveGame(game));
   ASSERT_GE(steps.size(), 10u);  // 4 temporaries, the journal, 4 replacements, ...
   const std::vector<std::string> all = steps;
   int olds = 0, news = 0;
   for (size_t stop = 0; stop < all.size(); ++stop) {
     SaveStepHook = nullptr;
     state(1);
-    ASSERT_TRUE(SaveGame());
+    ASSERT_TRUE(SaveGame(game));
     state(2);
     size_t calls = 0;
     SaveStepHook = [&](const std::string&) { return calls++ == stop; };
-    SaveGame();
+    SaveGame(game);
     SaveStepHook = nullptr;
     root_.Files().Invalidate();
     ::testing::internal::CaptureStderr();
@@ -318,85 +319,85 @@ TEST_F(DataTest, SkillTablesAreStepFunctionsAndStylesAreChosenOnce) {
   EXPECT_EQ(LevelForValue(3, 0), 0);   // below the first row
   EXPECT_EQ(ValueForLevel(4, 10), 0);  // no table
   // Two weapon-style skills: the first given levels chooses the style.
-  CharPoints.HeroNumber = 1;
-  SkillList[1] = {};
-  SkillList[1].SkillId = 22;
-  SkillList[1].SkillKind = 2;
-  SkillList[2] = {};
-  SkillList[2].SkillId = 23;
-  SkillList[2].SkillKind = 3;
+  game.Points.HeroNumber = 1;
+  game.Skills[1] = {};
+  game.Skills[1].SkillId = 22;
+  game.Skills[1].SkillKind = 2;
+  game.Skills[2] = {};
+  game.Skills[2].SkillId = 23;
+  game.Skills[2].SkillKind = 3;
   Data.ChaSkills[22] = Data.ChaSkills[23] = Data.ChaSkills[3];
-  AddSkillLevel(23, 10);
-  EXPECT_EQ(Bag.WeaponStyle, 2);
-  EXPECT_EQ(SkillList[2].Learned, 1);
-  EXPECT_EQ(SkillList[2].SkillValue, 2);
-  EXPECT_EQ(WeaponSkillLv, 10);
-  AddSkillLevel(22, 30);
-  EXPECT_EQ(SkillList[1].SkillLevel, 30);
-  EXPECT_EQ(SkillList[1].SkillValue, 3);
-  EXPECT_EQ(SkillList[1].Learned, 0);
+  AddSkillLevel(game, 23, 10);
+  EXPECT_EQ(game.Bag.WeaponStyle, 2);
+  EXPECT_EQ(game.Skills[2].Learned, 1);
+  EXPECT_EQ(game.Skills[2].SkillValue, 2);
+  EXPECT_EQ(game.WeaponSkillLv, 10);
+  AddSkillLevel(game, 22, 30);
+  EXPECT_EQ(game.Skills[1].SkillLevel, 30);
+  EXPECT_EQ(game.Skills[1].SkillValue, 3);
+  EXPECT_EQ(game.Skills[1].Learned, 0);
 }
 
 TEST_F(DataTest, FindRoomAndAddItem) {
   Items();
-  EXPECT_EQ(FindRoom(2), 0);  // a 2×3 item on an empty grid
-  ASSERT_EQ(AddItem(2, 1, 0, 0), 1);
-  EXPECT_EQ(FindRoom(2), 10);  // never in rows 3 and 4
-  EXPECT_EQ(FindRoom(99), -2);
-  Bag.Gold = 30;
-  EXPECT_EQ(AddItem(0, 1, 31, 0), -1);
-  EXPECT_EQ(Bag.Gold, 30);
-  EXPECT_EQ(AddItem(0, 1, 30, 0), 1);
-  EXPECT_EQ(Bag.Gold, 0);
-  EXPECT_EQ(AddItem(4, 1, 0, 0), 1);  // money: gold, no cell
-  EXPECT_EQ(Bag.Gold, 10);
-  EXPECT_EQ(AddItem(0, 2, 8, 9), -2);  // shop 9 does not buy it
-  EXPECT_EQ(AddItem(0, 2, 8, 7), 1);
-  EXPECT_EQ(Bag.Gold, 18);
+  EXPECT_EQ(FindRoom(game, 2), 0);  // a 2×3 item on an empty grid
+  ASSERT_EQ(AddItem(game, 2, 1, 0, 0), 1);
+  EXPECT_EQ(FindRoom(game, 2), 10);  // never in rows 3 and 4
+  EXPECT_EQ(FindRoom(game, 99), -2);
+  game.Bag.Gold = 30;
+  EXPECT_EQ(AddItem(game, 0, 1, 31, 0), -1);
+  EXPECT_EQ(game.Bag.Gold, 30);
+  EXPECT_EQ(AddItem(game, 0, 1, 30, 0), 1);
+  EXPECT_EQ(game.Bag.Gold, 0);
+  EXPECT_EQ(AddItem(game, 4, 1, 0, 0), 1);  // money: gold, no cell
+  EXPECT_EQ(game.Bag.Gold, 10);
+  EXPECT_EQ(AddItem(game, 0, 2, 8, 9), -2);  // shop 9 does not buy it
+  EXPECT_EQ(AddItem(game, 0, 2, 8, 7), 1);
+  EXPECT_EQ(game.Bag.Gold, 18);
   // The 1015 item lands in cell 1, and is refused while cell 1 is taken.
-  InitPackBag();
-  EXPECT_EQ(AddItem(5, 1, 0, 0), 1);
-  EXPECT_EQ(Bag.Cells[1], 5);
-  EXPECT_EQ(Bag.Cells[0], -1);
+  InitPackBag(game);
+  EXPECT_EQ(AddItem(game, 5, 1, 0, 0), 1);
+  EXPECT_EQ(game.Bag.Cells[1], 5);
+  EXPECT_EQ(game.Bag.Cells[0], -1);
   int32_t before[kBagCells];
-  std::memcpy(before, Bag.Cells, sizeof before);
-  EXPECT_EQ(AddItem(5, 1, 0, 0), 0);
-  EXPECT_EQ(std::memcmp(before, Bag.Cells, sizeof before), 0);
-  EXPECT_EQ(RemoveItem(5), 1);
-  EXPECT_EQ(RemoveItem(5), 0);
+  std::memcpy(before, game.Bag.Cells, sizeof before);
+  EXPECT_EQ(AddItem(game, 5, 1, 0, 0), 0);
+  EXPECT_EQ(std::memcmp(before, game.Bag.Cells, sizeof before), 0);
+  EXPECT_EQ(RemoveItem(game, 5), 1);
+  EXPECT_EQ(RemoveItem(game, 5), 0);
 }
 
 TEST_F(DataTest, ArrangeBagLaysOutItemsBySize) {
   Items();
-  EXPECT_EQ(ArrangeBag(), 1);  // empty
-  for (int32_t c : Bag.Cells) EXPECT_EQ(c, -1);
-  ASSERT_EQ(PlaceItem(Bag.Cells, 4, 42, 3), 1);  // a 1×2 item
-  ASSERT_EQ(PlaceItem(Bag.Cells, 3, 60, 2), 1);  // a 2×3 item
-  ASSERT_EQ(ArrangeBag(), 1);
-  EXPECT_EQ(Bag.Cells[0], 2);
-  EXPECT_EQ(Bag.Cells[3], 3);
-  EXPECT_EQ(Bag.Cells[4], -103);
-  EXPECT_EQ(Bag.Cells[8], -1);
-  EXPECT_EQ(Bag.Cells[9], -1);
-  EXPECT_EQ(Bag.Cells[5], -100);
+  EXPECT_EQ(ArrangeBag(game), 1);  // empty
+  for (int32_t c : game.Bag.Cells) EXPECT_EQ(c, -1);
+  ASSERT_EQ(PlaceItem(game.Bag.Cells, 4, 42, 3), 1);  // a 1×2 item
+  ASSERT_EQ(PlaceItem(game.Bag.Cells, 3, 60, 2), 1);  // a 2×3 item
+  ASSERT_EQ(ArrangeBag(game), 1);
+  EXPECT_EQ(game.Bag.Cells[0], 2);
+  EXPECT_EQ(game.Bag.Cells[3], 3);
+  EXPECT_EQ(game.Bag.Cells[4], -103);
+  EXPECT_EQ(game.Bag.Cells[8], -1);
+  EXPECT_EQ(game.Bag.Cells[9], -1);
+  EXPECT_EQ(game.Bag.Cells[5], -100);
 }
 
 TEST_F(DataTest, QuestLogAndConsumingItems) {
-  for (int32_t id : {7, 3, 7, 9}) AddQuest(id);
-  RemoveQuest(7);
-  EXPECT_EQ(Bag.QuestCount, 2);
-  EXPECT_EQ(Bag.QuestLog[0], 3);
-  EXPECT_EQ(Bag.QuestLog[1], 9);
+  for (int32_t id : {7, 3, 7, 9}) AddQuest(game, id);
+  RemoveQuest(game, 7);
+  EXPECT_EQ(game.Bag.QuestCount, 2);
+  EXPECT_EQ(game.Bag.QuestLog[0], 3);
+  EXPECT_EQ(game.Bag.QuestLog[1], 9);
   Items();
-  CharInfo = {};
-  CharInfo.Level = 1;
-  CharInfo.MaxHP = 100;
-  CharInfo.HP = 70;
-  ASSERT_EQ(AddItem(0, 1, 0, 0), 1);
-  EXPECT_EQ(ConsumeItem(0, -1), 1);
-  EXPECT_EQ(CharInfo.HP, 100);
-  EXPECT_EQ(Bag.Cells[0], -1);
-  EXPECT_EQ(ConsumeItem(0, -1), 0);
+  game.Hero = {};
+  game.Hero.Level = 1;
+  game.Hero.MaxHP = 100;
+  game.Hero.HP = 70;
+  ASSERT_EQ(AddItem(game, 0, 1, 0, 0), 1);
+  EXPECT_EQ(ConsumeItem(game, 0, -1), 1);
+  EXPECT_EQ(game.Hero.HP, 100);
+  EXPECT_EQ(game.Bag.Cells[0], -1);
+  EXPECT_EQ(ConsumeItem(game, 0, -1), 0);
 }
 
 // A right click on an item uses it only when it does something: a key, a letter or a thing to
@@ -429,34 +430,34 @@ TEST_F(DataTest, OnlyAnItemThatDoesSomethingIsUsedUp) {
     items[0].Level = c.level;
     if (c.field) items[0].*c.field = 5;
     Data.Items = items;
-    InitPackBag();
-    CharInfo = {};
-    CharInfo.Level = 2;
-    CharInfo.MaxHP = CharInfo.HP = 100;
-    ASSERT_EQ(PlaceItem(Bag.Cells, items[0].Kind(), 0, 0), 1);
-    EXPECT_EQ(UseVerdict(0), c.verdict) << c.what;
-    EXPECT_EQ(ConsumeItem(0, 0), c.verdict == ItemUse::kUsable ? 1 : 0) << c.what;
-    EXPECT_EQ(BagItemCount(0), c.stays ? 1 : 0) << c.what;
+    InitPackBag(game);
+    game.Hero = {};
+    game.Hero.Level = 2;
+    game.Hero.MaxHP = game.Hero.HP = 100;
+    ASSERT_EQ(PlaceItem(game.Bag.Cells, items[0].Kind(), 0, 0), 1);
+    EXPECT_EQ(UseVerdict(game, 0), c.verdict) << c.what;
+    EXPECT_EQ(ConsumeItem(game, 0, 0), c.verdict == ItemUse::kUsable ? 1 : 0) << c.what;
+    EXPECT_EQ(BagItemCount(game, 0), c.stays ? 1 : 0) << c.what;
   }
-  CharInfo.HP = 0;
-  EXPECT_EQ(UseVerdict(0), ItemUse::kHeroDown);
-  EXPECT_EQ(UseVerdict(5), ItemUse::kNoItem);
+  game.Hero.HP = 0;
+  EXPECT_EQ(UseVerdict(game, 0), ItemUse::kHeroDown);
+  EXPECT_EQ(UseVerdict(game, 5), ItemUse::kNoItem);
 }
 
 TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   Items();
   Data.MonsterBytes.assign(512 * 164, 0);
   Data.MonsterBytes[164 * 7] = 42;
-  std::snprintf(CurrentGame.Town.MapName, sizeof CurrentGame.Town.MapName, "T01R02");
-  CurrentGame.Town.X = 640;
-  CharInfo = {};
-  CharInfo.Level = 4;
-  CharInfo.MaxHP = 90;
-  CharInfo.HP = 0;  // saved as full
-  Bag.Gold = 1234;
-  manci[3999] = 5;
-  BoxCI[1999] = -1;
-  ASSERT_TRUE(SaveGame());
+  std::snprintf(game.Town.MapName, sizeof game.Town.MapName, "T01R02");
+  game.Town.X = 640;
+  game.Hero = {};
+  game.Hero.Level = 4;
+  game.Hero.MaxHP = 90;
+  game.Hero.HP = 0;  // saved as full
+  game.Bag.Gold = 1234;
+  game.Manci[3999] = 5;
+  game.Boxes[1999] = -1;
+  ASSERT_TRUE(SaveGame(game));
   auto bytes = root_.Files().ReadAll("Save\\Panda.SAV");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kSaveSize);
@@ -464,48 +465,48 @@ TEST_F(DataTest, SaveGamesRoundTripAndSurviveAFailedSave) {
   EXPECT_TRUE(root_.Files().Exists("Save\\SPSave01.dat"));
   EXPECT_TRUE(root_.Files().Exists("Save\\CharInfo01.dat"));
   // Changed in memory, then read back.
-  CharInfo = {};
-  Bag.Gold = 0;
-  manci[3999] = 0;
-  BoxCI[1999] = 0;
-  CurrentGame.Town = {};
+  game.Hero = {};
+  game.Bag.Gold = 0;
+  game.Manci[3999] = 0;
+  game.Boxes[1999] = 0;
+  game.Town = {};
   Data.MonsterBytes.assign(512 * 164, 0);
-  ASSERT_TRUE(LoadGame(0));
-  EXPECT_EQ(CharInfo.HP, 90);
-  EXPECT_EQ(CharInfo.Level, 4);
-  EXPECT_EQ(Bag.Gold, 1234);
-  EXPECT_EQ(manci[3999], 5);
-  EXPECT_EQ(BoxCI[1999], -1);
-  EXPECT_STREQ(CurrentGame.Town.MapName, "T01R02");
+  ASSERT_TRUE(LoadGame(game, 0));
+  EXPECT_EQ(game.Hero.HP, 90);
+  EXPECT_EQ(game.Hero.Level, 4);
+  EXPECT_EQ(game.Bag.Gold, 1234);
+  EXPECT_EQ(game.Manci[3999], 5);
+  EXPECT_EQ(game.Boxes[1999], -1);
+  EXPECT_STREQ(game.Town.MapName, "T01R02");
   EXPECT_EQ(Data.MonsterBytes[164 * 7], 42);
   EXPECT_EQ(Data.Monsters.size(), 512u);
   // A save that cannot be completed leaves the old one as it was.
   fs::create_directories(root_ / "Save" / "Panda.SAV.new~");
-  Bag.Gold = 1;
-  EXPECT_FALSE(SaveGame());
+  game.Bag.Gold = 1;
+  EXPECT_FALSE(SaveGame(game));
   EXPECT_EQ(root_.Files().ReadAll("Save\\Panda.SAV"), bytes);
   // Short and oversized saves are refused and change nothing.
   for (size_t size : {size_t{100}, kSaveSize + 1}) {
     Write("Save/Falcon.SAV", std::vector<uint8_t>(size, 0x11));
-    EXPECT_FALSE(LoadGame(1)) << size;
-    EXPECT_EQ(Bag.Gold, 1) << size;
+    EXPECT_FALSE(LoadGame(game, 1)) << size;
+    EXPECT_EQ(game.Bag.Gold, 1) << size;
   }
-  manci[3999] = 0;
-  BoxCI[1999] = 0;
+  game.Manci[3999] = 0;
+  game.Boxes[1999] = 0;
 }
 
 // A debt a script left (gold or points below 0) is kept by the save, not read as damage.
 TEST_F(DataTest, ADebtSurvivesTheSave) {
   Items();
-  CharInfo = {};
-  CharInfo.Level = 1;
-  Bag.Gold = -50;
-  Bag.SkillPoints = -3;
-  ASSERT_TRUE(SaveGame());
-  Bag.Gold = Bag.SkillPoints = 0;
-  ASSERT_TRUE(LoadGame(0));
-  EXPECT_EQ(Bag.Gold, -50);
-  EXPECT_EQ(Bag.SkillPoints, -3);
+  game.Hero = {};
+  game.Hero.Level = 1;
+  game.Bag.Gold = -50;
+  game.Bag.SkillPoints = -3;
+  ASSERT_TRUE(SaveGame(game));
+  game.Bag.Gold = game.Bag.SkillPoints = 0;
+  ASSERT_TRUE(LoadGame(game, 0));
+  EXPECT_EQ(game.Bag.Gold, -50);
+  EXPECT_EQ(game.Bag.SkillPoints, -3);
 }
 
 TEST_F(DataTest, GroundItemFiles) {
@@ -513,20 +514,20 @@ TEST_F(DataTest, GroundItemFiles) {
   Data.Items[0].FallSound = 1003;
   // The last one is a scripted item (slot 3): the map's script places it again, so it is not kept.
   std::vector<GroundItem> items = {{10, 20, 0}, {30, 40, 6}, {50, 60, 77}, {70, 80, 0, 3}};
-  ASSERT_TRUE(SaveGroundItems("D01R01", items));
+  ASSERT_TRUE(SaveGroundItems(game, "D01R01", items));
   auto bytes = root_.Files().ReadAll("Save\\Panda\\D01R01.ITM");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), 4u + 3 * 12);
   std::vector<GroundItem> back;
-  LoadGroundItems("D01R01", back);
+  LoadGroundItems(game, "D01R01", back);
   ASSERT_EQ(back.size(), 1u);  // the not-restored item and the unknown one stay away
   EXPECT_EQ(back[0].X, 10);
   EXPECT_EQ(back[0].Slot, -1);
   EXPECT_EQ(back[0].Sound, 1010);  // the default pick-up sound, not the item's fall sound
-  ASSERT_TRUE(SaveGroundItems("D01R02", {}));
+  ASSERT_TRUE(SaveGroundItems(game, "D01R02", {}));
   EXPECT_EQ(root_.Files().ReadAll("Save\\Panda\\D01R02.ITM")->size(), 4u);
   Write("Save/Panda/D01R03.ITM", {5, 0, 0, 0, 1, 2});  // promises more than it holds
-  LoadGroundItems("D01R03", back);
+  LoadGroundItems(game, "D01R03", back);
   EXPECT_EQ(back.size(), 1u);
   DeleteGroundItems(0);
   root_.Files().Invalidate();
@@ -538,40 +539,40 @@ TEST_F(DataTest, GroundItemFiles) {
 
 TEST_F(DataTest, ThePurseNeverWrapsAndAHeldItemGoesBackBeforeASave) {
   Items();
-  Bag.Gold = kValueLimit - 5;
-  EXPECT_EQ(AddItem(4, 1, 0, 0), 1);
-  EXPECT_EQ(Bag.Gold, kValueLimit);
-  AddGold(-int64_t{kValueLimit} * 4);
-  EXPECT_EQ(Bag.Gold, -kValueLimit);
-  Bag.Gold = -50;  // as an old save may hold it: a free item is still taken
-  EXPECT_EQ(AddItem(0, 1, 0, 0), 1);
-  EXPECT_EQ(AddItem(0, 1, 1, 0), -1);
+  game.Bag.Gold = kValueLimit - 5;
+  EXPECT_EQ(AddItem(game, 4, 1, 0, 0), 1);
+  EXPECT_EQ(game.Bag.Gold, kValueLimit);
+  AddGold(game, -int64_t{kValueLimit} * 4);
+  EXPECT_EQ(game.Bag.Gold, -kValueLimit);
+  game.Bag.Gold = -50;  // as an old save may hold it: a free item is still taken
+  EXPECT_EQ(AddItem(game, 0, 1, 0, 0), 1);
+  EXPECT_EQ(AddItem(game, 0, 1, 1, 0), -1);
 
-  InitPackBag();
-  ASSERT_EQ(PlaceItem(Bag.Cells, 2, 0, 1), 1);
-  EXPECT_FALSE(LiftItem(2));
-  ASSERT_TRUE(LiftItem(6));  // a covered cell lifts the whole item
-  EXPECT_EQ(BagHeld.Item, 1);
-  EXPECT_EQ(BagHeld.TopLeft, 0);
-  EXPECT_EQ(Bag.Cells[0], -1);
-  ASSERT_TRUE(SaveGame());
-  EXPECT_EQ(BagHeld.Item, -1);
-  EXPECT_EQ(Bag.Cells[0], 1);
-  EXPECT_EQ(Bag.Cells[6], -100);
+  InitPackBag(game);
+  ASSERT_EQ(PlaceItem(game.Bag.Cells, 2, 0, 1), 1);
+  EXPECT_FALSE(LiftItem(game, 2));
+  ASSERT_TRUE(LiftItem(game, 6));  // a covered cell lifts the whole item
+  EXPECT_EQ(game.Held.Item, 1);
+  EXPECT_EQ(game.Held.TopLeft, 0);
+  EXPECT_EQ(game.Bag.Cells[0], -1);
+  ASSERT_TRUE(SaveGame(game));
+  EXPECT_EQ(game.Held.Item, -1);
+  EXPECT_EQ(game.Bag.Cells[0], 1);
+  EXPECT_EQ(game.Bag.Cells[6], -100);
   // Its own place taken meanwhile: the first room that fits.
-  ASSERT_TRUE(LiftItem(0));
-  ASSERT_EQ(PlaceItem(Bag.Cells, 1, 0, 0), 1);
-  EXPECT_TRUE(ReturnHeldItem());
-  EXPECT_EQ(Bag.Cells[1], 1);
+  ASSERT_TRUE(LiftItem(game, 0));
+  ASSERT_EQ(PlaceItem(game.Bag.Cells, 1, 0, 0), 1);
+  EXPECT_TRUE(ReturnHeldItem(game));
+  EXPECT_EQ(game.Bag.Cells[1], 1);
 
   // A save naming an unknown item loses it with every cell it covered.
-  InitPackBag();
-  Bag.Cells[10] = 77;
-  Bag.Cells[11] = Bag.Cells[15] = -110;
-  Bag.Cells[20] = 0;
-  const std::vector<uint8_t> bytes = BuildSave();
-  InitPackBag();
-  ASSERT_TRUE(ParseSave(bytes, nullptr));
-  for (int cell : {10, 11, 15}) EXPECT_EQ(Bag.Cells[cell], -1) << cell;
-  EXPECT_EQ(Bag.Cells[20], 0);
+  InitPackBag(game);
+  game.Bag.Cells[10] = 77;
+  game.Bag.Cells[11] = game.Bag.Cells[15] = -110;
+  game.Bag.Cells[20] = 0;
+  const std::vector<uint8_t> bytes = game.BuildSave(Data);
+  InitPackBag(game);
+  ASSERT_TRUE(game.ParseSave(bytes, Data, nullptr));
+  for (int cell : {10, 11, 15}) EXPECT_EQ(game.Bag.Cells[cell], -1) << cell;
+  EXPECT_EQ(game.Bag.Cells[20], 0);
 }

@@ -26,6 +26,7 @@ using namespace editor;
 
 class EditorTest : public ::testing::Test {
  protected:
+  GameSession session_;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
@@ -39,7 +40,7 @@ class EditorTest : public ::testing::Test {
     }
     ASSERT_TRUE(root_.Write("Data/Map/Blank.MT16",
                             BuildMT16(256, 256, 2, 2, 128, 128, D3DFMT_R5G6B5, tiles)));
-    map_ = std::make_unique<TMAP>(nullptr);
+    map_ = std::make_unique<TMAP>(nullptr, session_);
     map_->Mode = MAPMODE_EDITOR;
     map_->Editor = MakeEditor(*map_);
     ed_ = static_cast<Editor*>(map_->Editor.get());

@@ -27,6 +27,7 @@ namespace {
 
 class EditedMaps : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     // The demo root, its map folder's small files copied so that the editor can write them.
     const fs::path demo = MERIDIAN_DEMO_ROOT;
@@ -47,7 +48,7 @@ class EditedMaps : public ::testing::Test {
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
     DInputInit(&host_);
-    map_ = std::make_unique<TMAP>(nullptr);
+    map_ = std::make_unique<TMAP>(nullptr, game);
     map_->Mode = MAPMODE_EDITOR;
     map_->Editor = MakeEditor(*map_);
     ed_ = static_cast<Editor*>(map_->Editor.get());

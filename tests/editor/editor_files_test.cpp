@@ -147,7 +147,7 @@ TEST_F(EditorTest, AMapIsItsFileNotTheNameInside) {
   ASSERT_TRUE(ed_->Save());
   EXPECT_EQ(Bytes("town.Map"), town_map);
   EXPECT_EQ(Bytes("town.Mif"), town_cells);
-  TMAP game("MYTOWN");
+  TMAP game("MYTOWN", session_);
   ASSERT_TRUE(game.LoadProject("MYTOWN.Map"));
   EXPECT_EQ(game.MapName(), "MYTOWN");  // the name inside now agrees
   EXPECT_TRUE(CellBlocked(game.CellAt(5, 5)));

@@ -43,7 +43,7 @@ TEST_F(EditorTest, WhatTheEditorSavesIsWhatTheGameLoads) {
   EXPECT_FALSE(ed_->Dirty);
   EXPECT_FALSE(ed_->StatusFailed);
 
-  TMAP game("abc");
+  TMAP game("abc", session_);
   ASSERT_TRUE(game.LoadProject("abc.Map"));
   EXPECT_EQ(game.MapName(), "ABC");
   EXPECT_EQ(game.Grid, map_->Grid);
@@ -94,7 +94,7 @@ TEST_F(EditorTest, PlacedObjectsRoundTripAndUndo) {
   EXPECT_EQ(map_->Content.Objects.back()->Id, 4);
   ASSERT_TRUE(ed_->Save());
 
-  TMAP game("obj");
+  TMAP game("obj", session_);
   ASSERT_TRUE(game.LoadProject("obj.Map"));
   const MapFileData a = map_->ToFileData(), b = game.ToFileData();
   EXPECT_EQ(BuildMapFile(a), BuildMapFile(b));
@@ -140,7 +140,7 @@ TEST_F(EditorTest, FiguresAndEffectsArePutDownAndNeverSavedHalfPlaced) {
   EXPECT_EQ(map_->Content.Actors.size(), 1u);
   EXPECT_FALSE(ed_->Dirty);
 
-  TMAP game("fig");
+  TMAP game("fig", session_);
   ASSERT_TRUE(game.LoadProject("fig.Map"));
   ASSERT_EQ(game.Content.Actors.size(), 1u);
   EXPECT_EQ(game.Content.Actors[0]->PosX, 32);
@@ -592,7 +592,7 @@ TEST_F(EditorTest, PlayThisMapSavesAScratchCopyAndAsksOnce) {
   EXPECT_EQ(map_->MapName(), "here");
   EXPECT_TRUE(ed_->Dirty);
   EXPECT_FALSE(root_.Files().Exists("Data\\Map\\here.Map"));
-  TMAP game("PLAYTEST");
+  TMAP game("PLAYTEST", session_);
   ASSERT_TRUE(game.LoadProject("PLAYTEST.Map"));
   EXPECT_EQ(game.MapName(), "PLAYTEST");
   EXPECT_EQ(game.Grid, map_->Grid);

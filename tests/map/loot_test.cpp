@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/BoxState.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "gfx/Device.h"
@@ -26,6 +27,7 @@ constexpr int kPotion = 0, kLetter = 1, kSword = 2;
 
 class LootTest : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
@@ -37,15 +39,15 @@ class LootTest : public ::testing::Test {
       r.TypeCode = type;
       Data.Items.push_back(r);
     }
-    InitPackBag();
-    map_ = std::make_unique<TMAP>("D01");
+    InitPackBag(game);
+    map_ = std::make_unique<TMAP>("D01", game);
     map_->SetupHero();
     map_->Hero()->PlaceAt(100, 100);
   }
   void TearDown() override {
     map_.reset();
     Data.Items = saved_items_;
-    InitPackBag();
+    InitPackBag(game);
     ReleaseRenderDevice();
     ghWnd = nullptr;
     SetClock(nullptr);
@@ -98,7 +100,7 @@ TEST_F(LootTest, ADropLiesAtTheFootPointAndIsTakenWithin60Pixels) {
   EXPECT_EQ(PickUpItem(*map_, near), 1) << "exactly 60 pixels away";
   ASSERT_EQ(Items().size(), 1u);
   EXPECT_EQ(Items()[0].Serial, far);
-  EXPECT_EQ(Bag.Cells[0], kPotion);
+  EXPECT_EQ(game.Bag.Cells[0], kPotion);
 }
 
 TEST_F(LootTest, AFullBagKeepsTheItemOnTheFloorAndSaysSo) {
@@ -111,13 +113,13 @@ TEST_F(LootTest, AFullBagKeepsTheItemOnTheFloorAndSaysSo) {
       {"the letter only ever goes to cell 1, which is taken", kLetter, {1}},
   };
   for (const Case& c : cases) {
-    InitPackBag();
+    InitPackBag(game);
     map_->Panels.Notices.Clear();
     Items().clear();
-    if (c.taken.empty()) std::fill(std::begin(Bag.Cells), std::end(Bag.Cells), kPotion);
-    for (int cell : c.taken) Bag.Cells[cell] = kPotion;
+    if (c.taken.empty()) std::fill(std::begin(game.Bag.Cells), std::end(game.Bag.Cells), kPotion);
+    for (int cell : c.taken) game.Bag.Cells[cell] = kPotion;
     int32_t before[kBagCells];
-    std::copy(std::begin(Bag.Cells), std::end(Bag.Cells), before);
+    std::copy(std::begin(game.Bag.Cells), std::end(game.Bag.Cells), before);
     GroundItem g;
     g.X = 100;
     g.Y = 100;
@@ -125,7 +127,7 @@ TEST_F(LootTest, AFullBagKeepsTheItemOnTheFloorAndSaysSo) {
     const uint32_t serial = AddGroundItem(*map_, g).Serial;
     EXPECT_EQ(PickUpItem(*map_, serial), 1) << c.what;
     EXPECT_EQ(Items().size(), 1u) << c.what;
-    EXPECT_TRUE(std::equal(std::begin(Bag.Cells), std::end(Bag.Cells), before)) << c.what;
+    EXPECT_TRUE(std::equal(std::begin(game.Bag.Cells), std::end(game.Bag.Cells), before)) << c.what;
     EXPECT_TRUE(NoticeQueued(10051)) << c.what;
   }
 }
@@ -135,19 +137,19 @@ TEST_F(LootTest, APendingPickUpHoldsItsItemWhileTheListShrinks) {
   LoadBox(*map_, "ITEM", 130, 100, 6, 0, kSword, 0, 0);
   ASSERT_EQ(Items().size(), 2u);
   EXPECT_EQ(Items()[1].X, 128) << "placed on the 32-pixel step";
-  EXPECT_EQ(BoxCI[6], kSword);
+  EXPECT_EQ(game.Boxes[6], kSword);
   map_->Loot.PickItem = Items()[1].Serial;
   PickItemBySlot(*map_, 5);
   ArriveAtItem(*map_);
   EXPECT_TRUE(Items().empty());
-  EXPECT_EQ(Bag.Cells[0], kSword);
-  EXPECT_EQ(BoxCI[5], -1);
-  EXPECT_EQ(BoxCI[6], -1);
+  EXPECT_EQ(game.Bag.Cells[0], kSword);
+  EXPECT_EQ(game.Boxes[5], -1);
+  EXPECT_EQ(game.Boxes[6], -1);
   EXPECT_EQ(map_->Loot.PickItem, 0u);
 }
 
 TEST_F(LootTest, SlotsOutsideTheTableAndUnknownItemsPlaceNothing) {
-  BoxCI[8] = -1;
+  game.Boxes[8] = -1;
   struct Case {
     const char* what;
     int slot, item;
@@ -157,13 +159,13 @@ TEST_F(LootTest, SlotsOutsideTheTableAndUnknownItemsPlaceNothing) {
                {"a slot taken before", 8, kPotion}};
   for (const Case& c : cases) LoadBox(*map_, "ITEM", 0, 0, c.slot, 0, c.item, 0, 0);
   EXPECT_TRUE(Items().empty());
-  EXPECT_EQ(BoxCI[7], 0) << "an unknown item does not mark its slot taken for ever";
+  EXPECT_EQ(game.Boxes[7], 0) << "an unknown item does not mark its slot taken for ever";
   PickItemBySlot(*map_, 2000);
   OpenBoxById(*map_, -5);
   // A box whose slot was taken is placed open and stays taken.
   LoadBox(*map_, "Box001", 64, 64, 8, 0, kPotion, 0, 0);
   ASSERT_EQ(map_->Content.Boxes.size(), 1u);
-  EXPECT_EQ(BoxCI[8], -1);
+  EXPECT_EQ(game.Boxes[8], -1);
   EXPECT_EQ(OpenBoxTarget(*map_, *map_->Content.Boxes[0]), 0);
 }
 

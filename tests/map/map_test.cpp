@@ -27,6 +27,7 @@ namespace {
 
 class MapTest : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     fs::create_directories(root_ / "Data" / "Map" / "Obj");
     fs::create_directories(root_ / "Data" / "Anm");
@@ -122,7 +123,7 @@ TEST_F(MapTest, LowerCaseHeaderNamesADungeonAndItsFiles) {
   r.Y = 120;
   r.Action = 15;
   Write("Data/Map/D01.NPC", BuildNpcFile(std::vector<NpcRec>{r}));
-  map_ = std::make_unique<TMAP>("d01");
+  map_ = std::make_unique<TMAP>("d01", game);
   ASSERT_TRUE(map_->LoadProject("d01.Map"));
   EXPECT_EQ(map_->MapName(), "D01");
   EXPECT_EQ(map_->DungeonMap, 1);
@@ -163,7 +164,7 @@ TEST_F(MapTest, ObjectsKeepTheirKeysAndMissingTexturesKeepTheirPlace) {
   lost = plain;
   lost.TexIndex = 0;
   Map("m", "M", "F", {plain, flat, bad, lost}, {"A", "B"});
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->LoadProject("m.Map"));
   ASSERT_EQ(map_->Content.Textures.size(), 2u);
   const TObj& o = map_->Content.Objects[0]->Obj;
@@ -188,7 +189,7 @@ TEST_F(MapTest, BadMapsLeaveTheCurrentOneLoaded) {
   Map("good", "GOOD", "F");
   Map("nofloor", "NOFLOOR", "Missing");
   Write("Data/Map/short.Map", std::vector<uint8_t>(40, 0));
-  map_ = std::make_unique<TMAP>("good");
+  map_ = std::make_unique<TMAP>("good", game);
   ASSERT_TRUE(map_->ChangeMap("good", 100, 100));
   map_->SubState = SUB_WALK;
   for (const char* name : {"nofloor", "short", "absent"}) {
@@ -203,7 +204,7 @@ TEST_F(MapTest, BadMapsLeaveTheCurrentOneLoaded) {
 TEST_F(MapTest, ChangeMapPlacesTheHeroInsideTheMap) {
   Floor("Big", 13, 10, 1600, 1200);
   Map("t02", "T02", "Big");
-  map_ = std::make_unique<TMAP>("t02");
+  map_ = std::make_unique<TMAP>("t02", game);
   ASSERT_TRUE(map_->ChangeMap("t02", 5000, 5000));
   ASSERT_NE(map_->Hero(), nullptr);
   EXPECT_EQ(map_->Hero()->PosX, 800);
@@ -222,7 +223,7 @@ TEST_F(MapTest, CameraFollowsTheHeroAndStopsAtTheEdges) {
   Floor("Small", 5, 4, 640, 480);
   Map("big", "BIG", "Big");
   Map("small", "SMALL", "Small");
-  map_ = std::make_unique<TMAP>("big");
+  map_ = std::make_unique<TMAP>("big", game);
   ASSERT_TRUE(map_->ChangeMap("big", 1000, 1000));
   struct Case {
     float x, y;
@@ -258,7 +259,7 @@ TEST_F(MapTest, CameraFollowsTheHeroAndStopsAtTheEdges) {
 TEST_F(MapTest, FloorWindowShiftsOneColumnAtColumnFive) {
   Floor("Wide", 20, 16, 2560, 2048);
   Map("w", "W", "Wide");
-  map_ = std::make_unique<TMAP>("w");
+  map_ = std::make_unique<TMAP>("w", game);
   ASSERT_TRUE(map_->ChangeMap("w", 400, 300));
   map_->CameraX = map_->CameraY = 0;
   map_->Load2Texture();
@@ -295,7 +296,7 @@ TEST_F(MapTest, FloorWindowShiftsOneColumnAtColumnFive) {
 TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   Floor("F", 2, 2, 256, 256);
   Map("m", "M", "F");
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
   map_->Hero()->DataPtr->MaxHP = 50;
   map_->Hero()->DataPtr->HP = 3;
@@ -325,7 +326,7 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   std::vector<uint32_t> grid(16 * 16, 0);
   for (int y = 0; y < 16; ++y) grid[static_cast<size_t>(y) * 16 + 8] = 1;  // a wall down column 8
   Write("Data/Map/D02.Mif", BuildMif(grid));
-  map_ = std::make_unique<TMAP>("d02");
+  map_ = std::make_unique<TMAP>("d02", game);
   ASSERT_TRUE(map_->ChangeMap("d02", 100, 100));
   HumanAnm& hero = *map_->Hero();
   // The hero walks into the wall towards a target inside it: it stops, with no path.
@@ -372,7 +373,7 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
 TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
   Floor("F", 4, 4, 512, 512);
   Map("m", "M", "F");
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->ChangeMap("m", 450, 450));
   auto make = [&](float x, float target) {
     auto a = std::make_unique<HumanAnm>("Char001");
@@ -409,7 +410,7 @@ TEST_F(MapTest, MapChangesAndDoorsKeepTheMapWhole) {
   std::vector<uint32_t> grid(16 * 16, 0);
   grid[5 + 3 * 16] = MakeCell(false, 0, 40, 0, 0);  // a door number past the 32 of the table
   Write("Data/Map/M.Mif", BuildMif(grid));
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
 
   // A door number past the table is no door: the hero steps on (said once per map).
@@ -466,7 +467,7 @@ TEST_F(MapTest, PicturesOnlyInTheArchiveKeepTheirPlaces) {
   b.TexIndex = 1;
   a.Width = a.High = b.Width = b.High = 4;
   Map("m", "M", "F", {a, b}, {"Packed", "OnDisk"});
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   const bool loaded = map_->LoadProject("m.Map");
   GamePack.Close();
   ASSERT_TRUE(loaded);
@@ -484,18 +485,18 @@ TEST_F(MapTest, ANewMapObjectStartsWithNoScriptAndReleasesAWaitedEffect) {
   PlayState play;
   play.Script.State = SCRIPT_RUNNING;
   play.Script.QueueDeadSection(5);
-  map_ = std::make_unique<TMAP>("m", CurrentGame, nullptr, &play);
+  map_ = std::make_unique<TMAP>("m", game, nullptr, &play);
   EXPECT_EQ(map_->Script.State, SCRIPT_IDLE);
   EXPECT_EQ(map_->Script.DeadSectionsWaiting(), 0u);
   EXPECT_EQ(&map_->Script, &play.Script);
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
   // An effect a script waits for, sharing its animation with a figure, is let go with the map
   // in one safe order (the sanitizer build checks the memory).
   map_->Content.ScriptEffect = std::make_unique<EFFECT_ANM>("Char001");
   map_->Content.ScriptEffect->SetCurAnm(15, 0);
   map_.reset();
-  map_ = std::make_unique<TMAP>("m");
+  map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
   map_->Content.ScriptEffect = std::make_unique<EFFECT_ANM>("Char001");
   map_->ClearMap();

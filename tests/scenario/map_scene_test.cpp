@@ -20,13 +20,14 @@ namespace {
 
 class TownScene : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     SetClock(&clock_);
     ghWnd = &host_;
     ASSERT_TRUE(CreateRenderDevice());
     SetupViewPort();
     SetBaseAlphaState();
-    map_ = std::make_unique<TMAP>("T01R01");
+    map_ = std::make_unique<TMAP>("T01R01", game);
     ASSERT_TRUE(map_->ChangeMap("T01R01", 1344, 900));
   }
   void TearDown() override {

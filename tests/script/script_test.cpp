@@ -9,6 +9,7 @@
 
 #include "anim/AnmFile.h"
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "data/Tables.h"
@@ -75,8 +76,9 @@ TEST(ScriptFile, SectionsAreFoundByTheirExactHeaders) {
 }
 
 TEST(Formula, TheGameTableAndHardCases) {
-  mapci = 4;
-  manci[12] = 3;
+  GameSession game;
+  game.Mapci = 4;
+  game.Manci[12] = 3;
   struct Case {
     const char* text;
     int32_t value;
@@ -113,26 +115,27 @@ TEST(Formula, TheGameTableAndHardCases) {
                {"( 2 + 3", 5},
                {"2 + 3 )", 5},
                {"", 0}};
-  for (const auto& c : cases) EXPECT_EQ(EvalFormula(c.text), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(EvalFormula(game, c.text), c.value) << c.text;
   // More than 120 tokens: the rest is ignored.
   std::string many;
   for (int i = 0; i < 200; ++i) many += "1 + ";
   many += "1";
-  EXPECT_EQ(EvalFormula(many), 60);
-  mapci = 0;
-  manci[12] = 0;
+  EXPECT_EQ(EvalFormula(game, many), 60);
+  game.Mapci = 0;
+  game.Manci[12] = 0;
 }
 
 // A map object over a small game root with scripts, driven a frame at a time.
 class MapScriptRun : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
     fs::create_directories(root_ / "Script");
     SetClock(&clock_);
-    map_ = std::make_unique<TMAP>("T01R01");
+    map_ = std::make_unique<TMAP>("T01R01", game);
     SetField(map_->Header.MapName, "T01R01");
-    mapci = 0;
-    std::fill(std::begin(manci), std::end(manci), 0);
+    game.Mapci = 0;
+    std::fill(std::begin(game.Manci), std::end(game.Manci), 0);
   }
   void TearDown() override {
     map_.reset();
@@ -160,7 +163,7 @@ class MapScriptRun : public ::testing::Test {
 };
 
 TEST_F(MapScriptRun, IfElseifElseAndNesting) {
-  // Each branch that runs adds its bit to manci[1].
+  // Each branch that runs adds its bit to game.Manci[1].
   Script("Start.SCP",
          "if mapci 1\r\n AddManCI 1 1\r\n"                   // false
          "  if mapci 0\r\n  AddManCI 1 1024\r\n  endif\r\n"  // nested inside a false branch
@@ -172,11 +175,11 @@ TEST_F(MapScriptRun, IfElseifElseAndNesting) {
          "if formula manci 12 >= 3\r\n AddManCI 1 256\r\nendif\r\n"
          "If mapci 0\r\n AddManCI 1 512\r\nelseif mapci 5\r\n AddManCI 1 2048\r\nendif\r\n"
          "end\r\n");
-  manci[12] = 3;
+  game.Manci[12] = 3;
   InitStartScript(*map_);
   EXPECT_EQ(map_->WorldActive, 0);
   RunToEnd();
-  EXPECT_EQ(manci[1], 2 + 8 + 16 + 64 + 256 + 512);
+  EXPECT_EQ(game.Manci[1], 2 + 8 + 16 + 64 + 256 + 512);
   EXPECT_EQ(map_->WorldActive, 1);  // end turns the world on
 }
 
@@ -190,8 +193,8 @@ TEST_F(MapScriptRun, TooManyIfsAndEndifsStayInsideTheStack) {
   Script("Start.SCP", text);
   InitStartScript(*map_);
   RunToEnd(500);
-  EXPECT_EQ(manci[2], 0);
-  EXPECT_EQ(manci[3], 9);
+  EXPECT_EQ(game.Manci[2], 0);
+  EXPECT_EQ(game.Manci[3], 9);
 }
 
 TEST_F(MapScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
@@ -203,16 +206,16 @@ TEST_F(MapScriptRun, DelayCountsFramesAndSynchronousRunsDoNotWait) {
   Frame();  // delay 500, started at this frame's tick
   const uint32_t start = GetTickCount();
   int frames = 0;
-  while (mapci != 2 && frames < 100) Frame(), ++frames;
+  while (game.Mapci != 2 && frames < 100) Frame(), ++frames;
   // The first frame more than 500 ms after the delay line ends the wait; the next line runs in
   // the frame after it.
   EXPECT_GT(GetTickCount() - start - 16, 500u);
   EXPECT_LE(GetTickCount() - start - 32, 500u);
   Frame();  // subscript: the whole file at once, its delay not waited for
-  EXPECT_EQ(manci[5], 1);
+  EXPECT_EQ(game.Manci[5], 1);
   EXPECT_EQ(Run().State, SCRIPT_RUNNING);
   RunToEnd();
-  EXPECT_EQ(mapci, 3);
+  EXPECT_EQ(game.Mapci, 3);
 }
 
 TEST_F(MapScriptRun, ASubscriptThatRunsItselfStops) {
@@ -220,7 +223,7 @@ TEST_F(MapScriptRun, ASubscriptThatRunsItselfStops) {
   Script("Start.SCP", "subscript Loop\r\nend\r\n");
   InitStartScript(*map_);
   RunToEnd();
-  EXPECT_EQ(manci[6], 16);
+  EXPECT_EQ(game.Manci[6], 16);
   EXPECT_EQ(Run().State, SCRIPT_IDLE);
 }
 
@@ -231,15 +234,15 @@ TEST_F(MapScriptRun, CounterWatchFiresTheFrameAfterTheCounterIsReached) {
   RunToEnd();
   EXPECT_EQ(Run().WatchIndex, 12);
   Frame();
-  EXPECT_EQ(mapci, 0);
-  manci[12] = 3;  // a kill raises the counter
-  Frame();        // the watch queues the section
+  EXPECT_EQ(game.Mapci, 0);
+  game.Manci[12] = 3;  // a kill raises the counter
+  Frame();             // the watch queues the section
   EXPECT_EQ(Run().WatchIndex, 0);
   EXPECT_EQ(Run().DeadSectionsWaiting(), 1u);
   Frame();  // no script runs: it starts
   EXPECT_EQ(Run().DeadSectionsWaiting(), 0u);
   RunToEnd();
-  EXPECT_EQ(mapci, 77);
+  EXPECT_EQ(game.Mapci, 77);
   // Armed while already reached: nothing happens.
   Script("Start.SCP", "countindex 12 3\r\nend\r\n");
   InitStartScript(*map_);
@@ -262,11 +265,11 @@ TEST_F(MapScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
   Run().QueueDeadSection(6);
   Run().QueueDeadSection(7);
   for (int i = 0; i < 5; ++i) Frame();
-  EXPECT_EQ(mapci, 0);
+  EXPECT_EQ(game.Mapci, 0);
   EXPECT_EQ(Run().State, SCRIPT_TALK);
   Run().State = SCRIPT_RUNNING;  // the click
   for (int i = 0; i < 20; ++i) Frame();
-  EXPECT_EQ(mapci, 111);
+  EXPECT_EQ(game.Mapci, 111);
   EXPECT_EQ(Run().DeadSectionsWaiting(), 0u);
 }
 
@@ -317,14 +320,14 @@ TEST_F(MapScriptRun, SubTakesGoldAndPointsBelowZero) {
       {"sub skillpoint 2147483647\r\n", 0, 0, 0, -kPointLimit},
   };
   for (const Case& c : cases) {
-    Bag.Gold = c.gold;
-    Bag.SkillPoints = c.points;
+    game.Bag.Gold = c.gold;
+    game.Bag.SkillPoints = c.points;
     Script("Start.SCP", std::string(c.lines) + "end\r\n");
     RunScriptFile(*map_, "Script\\Start.SCP");
-    EXPECT_EQ(Bag.Gold, c.gold_after) << c.lines;
-    EXPECT_EQ(Bag.SkillPoints, c.points_after) << c.lines;
+    EXPECT_EQ(game.Bag.Gold, c.gold_after) << c.lines;
+    EXPECT_EQ(game.Bag.SkillPoints, c.points_after) << c.lines;
   }
-  Bag.Gold = Bag.SkillPoints = 0;
+  game.Bag.Gold = game.Bag.SkillPoints = 0;
 }
 
 TEST_F(MapScriptRun, MissingHeadersAndTextsEndTheRun) {
@@ -337,7 +340,7 @@ TEST_F(MapScriptRun, MissingHeadersAndTextsEndTheRun) {
   Script("Start.SCP", "setmapci 4\r\n");
   InitStartScript(*map_);
   RunToEnd();
-  EXPECT_EQ(mapci, 4);
+  EXPECT_EQ(game.Mapci, 4);
   EXPECT_EQ(map_->WorldActive, 1);
   // No start script at all: the world turns on again.
   fs::remove(root_ / "Script" / "Start.SCP");
@@ -363,11 +366,12 @@ TEST_F(MapScriptRun, TheStartScriptReadsThePeopleWhenTheirTableIsEmpty) {
 }
 
 TEST(ScriptLine, TokensAndArguments) {
+  GameSession game;
   TScript s;
   s.LoadBytes(Stored("SetDoor [3, 0\t2] 0 D01R01 100,200\r\nwalkto 5 10 20\r\nfaceto\r\n"));
   SplitLine(s);
   ASSERT_EQ(s.Tokens.size(), 8u);
-  EXPECT_EQ(RunLine(s), 13);
+  EXPECT_EQ(RunLine(game, s), 13);
   EXPECT_EQ(s.Args[0], 3);
   EXPECT_EQ(s.Args[2], 2);
   EXPECT_STREQ(s.TextArg, "D01R01");
@@ -375,11 +379,11 @@ TEST(ScriptLine, TokensAndArguments) {
   EXPECT_EQ(s.Args[5], 200);
   s.NextLine();
   SplitLine(s);
-  EXPECT_EQ(RunLine(s), 3);
+  EXPECT_EQ(RunLine(game, s), 3);
   EXPECT_EQ(s.Args[3], 1);  // walkto's optional count
   s.NextLine();
   SplitLine(s);
-  EXPECT_EQ(RunLine(s), 4);  // arguments the line lacks are 0
+  EXPECT_EQ(RunLine(game, s), 4);  // arguments the line lacks are 0
   EXPECT_EQ(s.Args[0], 0);
   EXPECT_EQ(CommandCode("WALKTO"), 3);
   EXPECT_EQ(CommandCode("delani"), 37);
@@ -415,17 +419,17 @@ TEST_F(MapScriptRun, ScriptsAtTheirEdges) {
       {"a negative delay waits no time", "delay -5\r\nsetmapci 3\r\nend\r\n", 3, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    mapci = 0;
-    std::fill(std::begin(manci), std::end(manci), 0);
+    game.Mapci = 0;
+    std::fill(std::begin(game.Manci), std::end(game.Manci), 0);
     Script("Start.SCP", c.text);
     InitStartScript(*map_);
     const int frames = RunToEnd(400);
     EXPECT_EQ(Run().State, SCRIPT_IDLE) << c.what;
     EXPECT_LT(frames, 200) << c.what;
-    EXPECT_EQ(mapci, c.mapci_after) << c.what;
-    EXPECT_EQ(manci[2], c.manci2) << c.what;
-    EXPECT_EQ(manci[3], c.manci3) << c.what;
-    EXPECT_EQ(manci[4], c.manci4) << c.what;
+    EXPECT_EQ(game.Mapci, c.mapci_after) << c.what;
+    EXPECT_EQ(game.Manci[2], c.manci2) << c.what;
+    EXPECT_EQ(game.Manci[3], c.manci3) << c.what;
+    EXPECT_EQ(game.Manci[4], c.manci4) << c.what;
   }
 }
 
@@ -449,10 +453,11 @@ TEST_F(MapScriptRun, AMissingSectionLetsTheFrozenPersonGo) {
 }
 
 TEST(Formula, RandomAlwaysRollsAndDeepGroupsStayLinear) {
+  GameSession game;
   // A negative bound rolls like its magnitude and moves the generator on, as every roll does.
   for (int32_t n : {5, -5, 0, 1, -1}) {
     SeedRandom(77);
-    const int32_t v = EvalFormula("random " + std::to_string(n));
+    const int32_t v = EvalFormula(game, "random " + std::to_string(n));
     const uint32_t after = RandomState();
     SeedRandom(77);
     const uint32_t roll = platform::Random();
@@ -465,9 +470,9 @@ TEST(Formula, RandomAlwaysRollsAndDeepGroupsStayLinear) {
   std::string deep(depth, '(');
   deep += "2 + 3";
   deep.append(depth, ')');
-  EXPECT_EQ(EvalFormula(deep + " * 2"), 10);
-  EXPECT_EQ(EvalFormula("3 ) + 1"), 4);  // a ")" with no "(" belongs to its token
-  EXPECT_EQ(EvalFormula("( 3 + 1"), 4);  // a "(" never closed only separates
+  EXPECT_EQ(EvalFormula(game, deep + " * 2"), 10);
+  EXPECT_EQ(EvalFormula(game, "3 ) + 1"), 4);  // a ")" with no "(" belongs to its token
+  EXPECT_EQ(EvalFormula(game, "( 3 + 1"), 4);  // a "(" never closed only separates
 }
 
 TEST(CommandTable, CodesFollowTheRowsNotTheirPlaces) {
@@ -504,7 +509,7 @@ TEST_F(MapScriptRun, CommandsGoToTheHandlerOfTheirCode) {
   InitStartScript(*map_);
   RunToEnd();
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(mapci, 5);
+  EXPECT_EQ(game.Mapci, 5);
   EXPECT_EQ(said.find("\"lock\""), said.rfind("\"lock\""));
   // Once a subsystem installs it, the same lines reach it.
   SetCommandHandler(Cmd::Lock, CountLock);
@@ -520,7 +525,7 @@ TEST_F(MapScriptRun, DamagedLinesAndRefusedNamesAreSaid) {
   InitStartScript(*map_);
   RunToEnd();
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(mapci, 1);
+  EXPECT_EQ(game.Mapci, 1);
   EXPECT_NE(said.find("Script\\Start.SCP line 3: \"bogus\" is no command"), std::string::npos)
       << said;
   EXPECT_NE(said.find("subscript \"../x\""), std::string::npos) << said;
@@ -607,7 +612,7 @@ TEST_F(MapScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
   };
   for (const Wait& w : waits) {
     Script("Start.SCP", std::string(w.line) + "\r\nsetmapci 3\r\nend\r\n");
-    mapci = 0;
+    game.Mapci = 0;
     InitStartScript(*map_);
     Frame();
     ASSERT_EQ(Run().State, SCRIPT_EFFECT) << w.line;
@@ -623,7 +628,7 @@ TEST_F(MapScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
     EXPECT_GE(waited, w.min_ms) << w.line;
     EXPECT_LE(waited, w.max_ms) << w.line;
     RunToEnd();
-    EXPECT_EQ(mapci, 3) << w.line;
+    EXPECT_EQ(game.Mapci, 3) << w.line;
   }
   // A map change lets the waited effect go, and with it the wait.
   Script("Start.SCP", "playeff Glow 0 100000 Z_AUTO CHAR ONCE 9 0\r\nsetmapci 4\r\nend\r\n");
@@ -632,7 +637,7 @@ TEST_F(MapScriptRun, PlayEffPlacesItsEffectAndWaitsForItsEnd) {
   ASSERT_EQ(Run().State, SCRIPT_EFFECT);
   map_->ClearMap();
   RunToEnd();
-  EXPECT_EQ(mapci, 4);
+  EXPECT_EQ(game.Mapci, 4);
 }
 
 }  // namespace

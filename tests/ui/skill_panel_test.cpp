@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CharPoints.h"
+#include "data/GameSession.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "platform/KeyCodes.h"
@@ -15,19 +16,20 @@ namespace {
 
 class SkillPanelTest : public ::testing::Test {
  protected:
+  GameSession game;
   void SetUp() override {
-    for (auto& s : SkillList) s = {};
+    for (auto& s : game.Skills) s = {};
     for (auto& t : Data.ChaSkills) t.clear();
-    Bag = {};
-    CharPoints = {};
-    CharPoints.HeroNumber = 1;
+    game.Bag = {};
+    game.Points = {};
+    game.Points.HeroNumber = 1;
     // Rows by level 0, 1, 2, ...: row value = level, as the demo's tables are laid out.
     for (int id : {1, 2, 3, 4, 22, 23, 30, 45, 46})
       for (int level = 0; level <= 12; ++level)
         Data.ChaSkills[id].push_back({level, level, std::vector<int32_t>(20, 5)});
   }
-  static SkillRec& Skill(int index, int id, int kind, int learned, int level) {
-    SkillRec& s = SkillList[index];
+  SkillRec& Skill(int index, int id, int kind, int learned, int level) {
+    SkillRec& s = game.Skills[index];
     s.SkillId = id;
     s.SkillKind = kind;
     s.Learned = learned;
@@ -64,10 +66,10 @@ TEST_F(SkillPanelTest, RaiseSkillCapsAndCosts) {
     s.MaxLevel = c.max_level;
     s.UseCount = c.use_count;
     for (int k = 0; k < 3; ++k) s.LevelCap[k] = c.caps[k];
-    Bag.SkillPoints = c.points;
-    EXPECT_EQ(RaiseSkill(1), c.rises) << c.name;
+    game.Bag.SkillPoints = c.points;
+    EXPECT_EQ(RaiseSkill(game, 1), c.rises) << c.name;
     EXPECT_EQ(s.SkillLevel, c.level + (c.rises ? 1 : 0)) << c.name;
-    EXPECT_EQ(Bag.SkillPoints, c.points - (c.rises ? 1 : 0)) << c.name;
+    EXPECT_EQ(game.Bag.SkillPoints, c.points - (c.rises ? 1 : 0)) << c.name;
     if (c.rises) {
       EXPECT_EQ(s.SkillValue, ValueForLevel(2, s.SkillLevel)) << c.name;
     }
@@ -75,15 +77,15 @@ TEST_F(SkillPanelTest, RaiseSkillCapsAndCosts) {
 }
 
 TEST_F(SkillPanelTest, RaiseSkillRefusesUnlearnedOtherKindsAndBadTargets) {
-  Bag.SkillPoints = 5;
+  game.Bag.SkillPoints = 5;
   Skill(1, 1, 1, 0, 0);   // not learned
   Skill(2, 22, 2, 1, 1);  // a style skill is not raised by its index
-  for (int target : {1, 2, -1, 41, -5000}) EXPECT_FALSE(RaiseSkill(target)) << target;
-  EXPECT_EQ(Bag.SkillPoints, 5);
+  for (int target : {1, 2, -1, 41, -5000}) EXPECT_FALSE(RaiseSkill(game, target)) << target;
+  EXPECT_EQ(game.Bag.SkillPoints, 5);
 }
 
 TEST_F(SkillPanelTest, RaiseSkillUnlocksByTheStyleRule) {
-  Bag.SkillPoints = 5;
+  game.Bag.SkillPoints = 5;
   SkillRec& base = Skill(1, 1, 1, 1, 1);
   base.Unlock[0] = 2 * 100 + 2;   // level 2 opens skill 2 (tree)
   base.Unlock[1] = 3 * 100 + 23;  // level 3 opens skill 23 (style of kind 3)
@@ -91,45 +93,45 @@ TEST_F(SkillPanelTest, RaiseSkillUnlocksByTheStyleRule) {
   Skill(2, 2, 1, 0, 0);
   Skill(3, 22, 2, 0, 0);
   Skill(4, 23, 3, 0, 0);
-  ASSERT_TRUE(RaiseSkill(1));
-  EXPECT_EQ(SkillList[2].Learned, 1);
-  EXPECT_EQ(SkillList[4].Learned, 0);
-  ASSERT_TRUE(RaiseSkill(1));
-  EXPECT_EQ(SkillList[4].Learned, 1);
-  EXPECT_EQ(Bag.WeaponStyle, 2);
-  EXPECT_EQ(SkillList[3].Learned, 0) << "the other style stays closed";
+  ASSERT_TRUE(RaiseSkill(game, 1));
+  EXPECT_EQ(game.Skills[2].Learned, 1);
+  EXPECT_EQ(game.Skills[4].Learned, 0);
+  ASSERT_TRUE(RaiseSkill(game, 1));
+  EXPECT_EQ(game.Skills[4].Learned, 1);
+  EXPECT_EQ(game.Bag.WeaponStyle, 2);
+  EXPECT_EQ(game.Skills[3].Learned, 0) << "the other style stays closed";
 }
 
 TEST_F(SkillPanelTest, RaiseStyleRaisesTheSetForOnePoint) {
-  Bag.SkillPoints = 1;
-  CharPoints.HeroNumber = 2;
+  game.Bag.SkillPoints = 1;
+  game.Points.HeroNumber = 2;
   Skill(24, 30, 1, 1, 1);
   Skill(25, 45, 2, 1, 1);
   Skill(26, 46, 3, 1, 1);
   Skill(27, 45, 2, 1, 1);  // a second record of the same kind rises too
-  ASSERT_TRUE(RaiseSkill(RAISE_STYLE_HERO2_FIRST));
-  EXPECT_EQ(SkillList[25].SkillLevel, 2);
-  EXPECT_EQ(SkillList[27].SkillLevel, 2);
-  EXPECT_EQ(SkillList[26].SkillLevel, 1);
-  EXPECT_EQ(SkillList[24].SkillLevel, 1);
-  EXPECT_EQ(Bag.SkillPoints, 0);
+  ASSERT_TRUE(RaiseSkill(game, RAISE_STYLE_HERO2_FIRST));
+  EXPECT_EQ(game.Skills[25].SkillLevel, 2);
+  EXPECT_EQ(game.Skills[27].SkillLevel, 2);
+  EXPECT_EQ(game.Skills[26].SkillLevel, 1);
+  EXPECT_EQ(game.Skills[24].SkillLevel, 1);
+  EXPECT_EQ(game.Bag.SkillPoints, 0);
 }
 
 TEST_F(SkillPanelTest, RaiseSkillUpdatesEveryButtonHoldingIt) {
-  Bag.SkillPoints = 2;
+  game.Bag.SkillPoints = 2;
   Skill(1, 1, 1, 1, 1);
-  Bag.SkillKeys[0].Content = 1;
-  Bag.SkillKeys[5].Content = 2;
-  Bag.LeftSkillKey = 0;
-  Bag.RightSkillKey = 5;
-  Bag.LeftSkillValue = Bag.RightSkillValue = 1;
-  ASSERT_TRUE(RaiseSkill(1));
-  EXPECT_EQ(Bag.LeftSkillValue, 2);
-  EXPECT_EQ(Bag.RightSkillValue, 1) << "the right button holds another skill";
-  Bag.SkillKeys[5].Content = 1;
-  ASSERT_TRUE(RaiseSkill(1));
-  EXPECT_EQ(Bag.LeftSkillValue, 3);
-  EXPECT_EQ(Bag.RightSkillValue, 3);
+  game.Bag.SkillKeys[0].Content = 1;
+  game.Bag.SkillKeys[5].Content = 2;
+  game.Bag.LeftSkillKey = 0;
+  game.Bag.RightSkillKey = 5;
+  game.Bag.LeftSkillValue = game.Bag.RightSkillValue = 1;
+  ASSERT_TRUE(RaiseSkill(game, 1));
+  EXPECT_EQ(game.Bag.LeftSkillValue, 2);
+  EXPECT_EQ(game.Bag.RightSkillValue, 1) << "the right button holds another skill";
+  game.Bag.SkillKeys[5].Content = 1;
+  ASSERT_TRUE(RaiseSkill(game, 1));
+  EXPECT_EQ(game.Bag.LeftSkillValue, 3);
+  EXPECT_EQ(game.Bag.RightSkillValue, 3);
 }
 
 TEST_F(SkillPanelTest, BindingHotKeys) {
@@ -154,17 +156,17 @@ TEST_F(SkillPanelTest, BindingHotKeys) {
       {8, 1, SKILL_PAGE_TREE, BIND_REFUSED, -1, 1},   // no ninth key
   };
   for (const Step& s : steps) {
-    EXPECT_EQ(BindSkillKey(s.key, s.skill, s.page), s.result) << s.key << " " << s.skill;
-    EXPECT_EQ(Bag.LeftSkillKey, s.left) << s.key << " " << s.skill;
-    EXPECT_EQ(Bag.RightSkillKey, s.right) << s.key << " " << s.skill;
+    EXPECT_EQ(BindSkillKey(game, s.key, s.skill, s.page), s.result) << s.key << " " << s.skill;
+    EXPECT_EQ(game.Bag.LeftSkillKey, s.left) << s.key << " " << s.skill;
+    EXPECT_EQ(game.Bag.RightSkillKey, s.right) << s.key << " " << s.skill;
   }
-  EXPECT_EQ(Bag.SkillKeys[4].Content, -1);
-  EXPECT_EQ(Bag.SkillKeys[5].Content, 2);
-  EXPECT_EQ(Bag.SkillKeys[1].Content, 4);
-  EXPECT_EQ(Bag.SkillKeys[5].KeyCode, DIK_F6);
-  EXPECT_EQ(Bag.RightSkillValue, 4);
-  EXPECT_EQ(SkillHotKey(2), 5);
-  EXPECT_EQ(SkillHotKey(1), -1);
+  EXPECT_EQ(game.Bag.SkillKeys[4].Content, -1);
+  EXPECT_EQ(game.Bag.SkillKeys[5].Content, 2);
+  EXPECT_EQ(game.Bag.SkillKeys[1].Content, 4);
+  EXPECT_EQ(game.Bag.SkillKeys[5].KeyCode, DIK_F6);
+  EXPECT_EQ(game.Bag.RightSkillValue, 4);
+  EXPECT_EQ(SkillHotKey(game, 2), 5);
+  EXPECT_EQ(SkillHotKey(game, 1), -1);
 }
 
 TEST_F(SkillPanelTest, LeftKeyRefusals) {
@@ -177,14 +179,14 @@ TEST_F(SkillPanelTest, LeftKeyRefusals) {
 
 TEST_F(SkillPanelTest, PanelPressesAndKeys) {
   Skill(1, 1, 1, 1, 1).PanelX = 300;
-  SkillList[1].PanelY = 50;
+  game.Skills[1].PanelY = 50;
   Skill(2, 2, 1, 0, 0).PanelX = 400;
-  SkillList[2].PanelY = 50;
-  CharPoints.Groups[0].PerPoint = 10;
-  CharPoints.Groups[0].MaxPoints = 5;
-  CharPoints.Groups[0].MaxAttr = 1000;
-  Bag.SkillPoints = 3;
-  SkillPanel p;
+  game.Skills[2].PanelY = 50;
+  game.Points.Groups[0].PerPoint = 10;
+  game.Points.Groups[0].MaxPoints = 5;
+  game.Points.Groups[0].MaxAttr = 1000;
+  game.Bag.SkillPoints = 3;
+  SkillPanel p(game);
   p.Page = SKILL_PAGE_TREE;
   p.Hero = 1;
   struct Press {
@@ -206,41 +208,41 @@ TEST_F(SkillPanelTest, PanelPressesAndKeys) {
   p.Pressed = SKILL_CONTROL_NONE;
   p.LButtonDown(300, 400);
   p.LButtonUp(300, 400);
-  EXPECT_EQ(CharPoints.Groups[0].PointCount, 1);
+  EXPECT_EQ(game.Points.Groups[0].PointCount, 1);
   p.LButtonDown(310, 60);
   p.LButtonUp(500, 300);
-  EXPECT_EQ(SkillList[1].SkillLevel, 1);
+  EXPECT_EQ(game.Skills[1].SkillLevel, 1);
   p.LButtonDown(310, 60);
   p.LButtonUp(312, 62);
-  EXPECT_EQ(SkillList[1].SkillLevel, 2);
-  EXPECT_EQ(Bag.SkillPoints, 1);
+  EXPECT_EQ(game.Skills[1].SkillLevel, 2);
+  EXPECT_EQ(game.Bag.SkillPoints, 1);
   // F7 over the skill binds it; Escape closes.
   const platform::KeyEvent keys[] = {{DIK_F7, 0x80}, {DIK_F7, 0x00}};
   p.Keys(keys, 2, 310, 60);
-  EXPECT_EQ(Bag.SkillKeys[6].Content, 1);
-  EXPECT_EQ(Bag.RightSkillKey, 6);
+  EXPECT_EQ(game.Bag.SkillKeys[6].Content, 1);
+  EXPECT_EQ(game.Bag.RightSkillKey, 6);
   p.Keys(keys, 1, 50, 50);
-  EXPECT_EQ(Bag.SkillKeys[6].Content, 1) << "no skill under the mouse";
+  EXPECT_EQ(game.Bag.SkillKeys[6].Content, 1) << "no skill under the mouse";
   const platform::KeyEvent escape[] = {{DIK_ESCAPE, 0x80}};
   p.Keys(escape, 1, 0, 0);
   EXPECT_EQ(p.Page, SKILL_PAGE_CLOSED);
 }
 
 TEST_F(SkillPanelTest, StylePicturesAnswerOnlyUnderTheirStyle) {
-  Bag.SkillPoints = 2;
-  SkillPanel p;
+  game.Bag.SkillPoints = 2;
+  SkillPanel p(game);
   p.Page = SKILL_PAGE_STYLES;
   p.Hero = 2;
   Skill(25, 45, 2, 1, 1);
   Skill(26, 46, 3, 0, 0);
-  Bag.WeaponStyle = 1;
+  game.Bag.WeaponStyle = 1;
   p.LButtonDown(600, 100);  // the second style's picture
   EXPECT_EQ(p.Pressed, SKILL_CONTROL_NONE);
   p.LButtonDown(200, 100);
   EXPECT_EQ(p.Pressed, SKILL_CONTROL_STYLE_FIRST);
   p.LButtonUp(200, 100);
-  EXPECT_EQ(SkillList[25].SkillLevel, 2);
-  EXPECT_EQ(Bag.SkillPoints, 1);
+  EXPECT_EQ(game.Skills[25].SkillLevel, 2);
+  EXPECT_EQ(game.Bag.SkillPoints, 1);
   p.RButtonUp(0, 0);
   EXPECT_EQ(p.Page, SKILL_PAGE_CLOSED);
 }
