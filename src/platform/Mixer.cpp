@@ -129,7 +129,7 @@ namespace {
 // sums are the same either way: no fused multiply-add, the same operations per sample. Other
 // targets (the page's WebAssembly) have one build.
 #if defined(__x86_64__)
-#define MERIDIAN_MIX_CLONES MERIDIAN_MIX_CLONES
+#define MERIDIAN_MIX_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define MERIDIAN_MIX_CLONES
 #endif
