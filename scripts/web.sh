@@ -3,7 +3,8 @@
 #   index.html       the page (dist/web/index.html)
 #   meridian.js/.wasm the engine, built with Debian's emscripten (the web preset)
 #   game-data.js/.data the demo game root, packed for the page's file system at /game, and the
-#                    font files the game draws with (found by the host's fontconfig) at /fonts
+#                    font files the game draws with (found by the host's fontconfig) at /fonts,
+#                    and demo/replay at /replay (the page's address runs them: ?replay=/replay/...)
 # Usage: scripts/web.sh [--no-serve] [--port N]
 #   --no-serve  only builds
 # The demo game root comes from the release build (scripts/play.sh or scripts/test.sh make it);
@@ -74,10 +75,10 @@ else
   mv "$fonts.new" "$fonts"
 fi
 
-# The packed root is made again only when a file of the root or the fonts is newer than the pack.
-if [ ! -f "$out/game.data" ] || [ -n "$(find "$root" "$fonts" -newer "$out/game.data" -print -quit)" ]; then
+# The pack is made again only when a file of the root, the fonts or the replays is newer than it.
+if [ ! -f "$out/game.data" ] || [ -n "$(find "$root" "$fonts" demo/replay -newer "$out/game.data" -print -quit)" ]; then
   python3 /usr/share/emscripten/tools/file_packager.py "$out/game.data" \
-    --preload "$root@/game" "$fonts@/fonts" --js-output="$out/game-data.js" --no-node >/dev/null
+    --preload "$root@/game" "$fonts@/fonts" "$PWD/demo/replay@/replay" --js-output="$out/game-data.js" --no-node >/dev/null
 fi
 
 size() { stat -c %s "$1"; }
