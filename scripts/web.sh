@@ -5,8 +5,10 @@
 #   game-data.js/.data the demo game root, packed for the page's file system at /game, and the
 #                    font files the game draws with (found by the host's fontconfig) at /fonts,
 #                    and demo/replay at /replay (the page's address runs them: ?replay=/replay/...)
-# Usage: scripts/web.sh [--no-serve] [--port N]
+# Usage: scripts/web.sh [--no-serve] [--port N] [--ffmpeg]
 #   --no-serve  only builds
+#   --ffmpeg    links FFmpeg built for the web from Debian's source package (movies and music;
+#               about 3 minutes to build once, then cached)
 # The demo game root comes from the release build (scripts/play.sh or scripts/test.sh make it);
 # MERIDIAN_WEB_DEMO_ROOT names another. Nothing is downloaded but Debian's own source packages of
 # the libraries the page links (scripts/web-thirdparty.sh, cached outside the checkout);
@@ -16,12 +18,14 @@ cd "$(dirname "$0")/.."
 
 serve=1
 port=8800
+ffmpeg=0
 while [ $# -gt 0 ]; do
   case $1 in
     --no-serve) serve=0 ;;
     --port) port=$2; shift ;;
     --port=*) port=${1#*=} ;;
-    *) echo "usage: scripts/web.sh [--no-serve] [--port N]" >&2; exit 2 ;;
+    --ffmpeg) ffmpeg=1 ;;
+    *) echo "usage: scripts/web.sh [--no-serve] [--port N] [--ffmpeg]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -39,10 +43,17 @@ if [ ! -d "$root/Data" ]; then
   root=$PWD/build/release/game
 fi
 
-freetype=$(scripts/web-thirdparty.sh | tail -n 1)
+if [ "$ffmpeg" -eq 1 ]; then
+  prefixes=$(scripts/web-thirdparty.sh --ffmpeg)
+  freetype=$(tail -n 2 <<<"$prefixes" | head -n 1)
+  ffmpeg_prefix=$(tail -n 1 <<<"$prefixes")
+else
+  freetype=$(scripts/web-thirdparty.sh | tail -n 1)
+  ffmpeg_prefix=""
+fi
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-cmake --preset web -DMERIDIAN_WEB_FREETYPE="$freetype" >/dev/null
+cmake --preset web -DMERIDIAN_WEB_FREETYPE="$freetype" -DMERIDIAN_WEB_FFMPEG="$ffmpeg_prefix" >/dev/null
 cmake --build --preset web --target meridian
 
 out=build/web
