@@ -5,7 +5,10 @@
 #            (long plays want the optimiser);
 #   debug    every unit and scenario test;
 #   asan     the same tests under AddressSanitizer and UndefinedBehaviorSanitizer (clang), with
-#            a one-chapter replay per hero in place of the whole game.
+#            a one-chapter replay per hero in place of the whole game;
+#   web      (with MERIDIAN_TEST_WEB=1) the browser page (scripts/web.sh), driven in headless
+#            chromium against the release build: the title picture pixel for pixel, and saves
+#            across a reload. Off by default until its cost on a clean machine is measured.
 # Each stage's time is printed at the end, so that what the loop costs stays in sight.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,8 +52,19 @@ begin "release: whole-game replays"
 ctest --preset release "${ctest_args[@]}" -L long
 end
 
-# The debug and sanitizer builds play the demo game the release build just made.
+# The debug, sanitizer and web builds play the demo game the release build just made.
 demo_root="$PWD/build/release/game"
+
+# FreeType for the page is built once per source version, outside the checkout.
+if [ "${MERIDIAN_TEST_WEB:-0}" = 1 ]; then
+  begin "web: build"
+  MERIDIAN_WEB_DEMO_ROOT="$demo_root" scripts/web.sh --no-serve
+  end
+  begin "web: page test"
+  python3 tests/web/page_test.py --web build/web --native build/release/meridian --root "$demo_root"
+  end
+fi
+
 for preset in debug asan; do
   begin "$preset: configure+build"
   cmake --preset "$preset" -DMERIDIAN_SHARED_DEMO_ROOT="$demo_root" >/dev/null

@@ -1,6 +1,5 @@
 #include "platform/FontFace.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+
+#include "platform/FontFind.h"
 
 namespace platform {
 
@@ -58,50 +59,6 @@ struct FontFace::Impl {
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
-
-// Finds a font file for the family; Traditional Chinese Ming faces stand in for a missing one
-// unless the family alone is asked for.
-bool FindFont(const std::string& family, uint32_t must_draw, bool alone, std::string* file,
-              int* index, std::string* found) {
-  static std::once_flag init;
-  std::call_once(init, [] { FcInit(); });
-  const char* candidates[] = {family.c_str(),   kMingFamilies[0], kMingFamilies[1],
-                              kMingFamilies[2], kMingFamilies[3], "AR PL UKai TW"};
-  for (const char* name : candidates) {
-    if (alone && name != family.c_str()) break;
-    if (!*name) continue;
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
-    if (!match) continue;
-    FcChar8* fam = nullptr;
-    FcChar8* path = nullptr;
-    int idx = 0;
-    FcCharSet* chars = nullptr;
-    // A face may carry several family names ("DejaVu Serif" and "DejaVu Serif Condensed").
-    bool named = false;
-    for (int k = 0; !named && FcPatternGetString(match, FC_FAMILY, k, &fam) == FcResultMatch; ++k)
-      named = FcStrCmpIgnoreCase(fam, reinterpret_cast<const FcChar8*>(name)) == 0;
-    bool ok =
-        named && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-        FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch &&
-        (must_draw == 0 || FcCharSetHasChar(chars, name == family.c_str() ? must_draw : 0x7D30));
-    if (ok) {
-      FcPatternGetInteger(match, FC_INDEX, 0, &idx);
-      *file = reinterpret_cast<const char*>(path);
-      *index = idx;
-      *found = reinterpret_cast<const char*>(fam);
-    }
-    FcPatternDestroy(match);
-    if (ok) return true;
-  }
-  return false;
-}
 
 // FreeType's read of a stream: `count` bytes at `offset`, or with a count of 0 a seek that
 // answers 0 when it succeeds.

@@ -10,6 +10,11 @@
 
 #include "platform/MediaDecoder.h"
 
+#if defined(__EMSCRIPTEN__) && defined(MERIDIAN_MEDIA_LINKED)
+extern "C" platform::MediaDecoder* MeridianOpenMedia(const std::string& path, std::string* error,
+                                                     int rate);
+#endif
+
 namespace platform {
 namespace {
 
@@ -40,8 +45,12 @@ const Module& LoadModule() {
   static std::once_flag once;
   std::call_once(once, [] {
 #ifdef __EMSCRIPTEN__
-    // A page loads no native module; the browser's own decoders are not bridged yet.
-    module.error = "movies and music are not available in the web build yet";
+  // A page loads no module: FFmpeg built for the web, when there is one, is linked in.
+#ifdef MERIDIAN_MEDIA_LINKED
+    module.open = MeridianOpenMedia;
+#else
+    module.error = "movies and music are not available in this web build (no FFmpeg for it)";
+#endif
     return;
 #endif
     std::string tried;

@@ -2,7 +2,9 @@
 """The browser page against the native program: headless chromium opens build/web/index.html
 through its DevTools protocol, plays the title screen for a number of frames on the manual clock
 (the page's --headless), and its canvas is compared pixel for pixel with the native headless
---shot of the same frame.
+--shot of the same frame. Then the saves: a new game is saved by the game's own way (leaving for
+the title), the page is loaded again and continues from the save; the saves are downloaded, the
+browser's storage emptied (a continue now fails), the saves loaded back, and the game continued.
 
 Only the Python standard library is used: the DevTools protocol is JSON over a WebSocket, and the
 little of RFC 6455 a client needs is below.
@@ -153,8 +155,9 @@ class DevTools:
                     raise RuntimeError("%s: %s" % (method, reply["error"]))
                 return reply["result"]
 
-    def evaluate(self, expression):
-        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+    def evaluate(self, expression, wait=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=wait)
         if "exceptionDetails" in result:
             raise RuntimeError("page: %s" % result["exceptionDetails"])
         return result["result"].get("value")
@@ -210,28 +213,53 @@ def main():
         server = serve(args.web)
         proc, port = start_chromium(os.path.join(work, "profile"))
         try:
-            t0 = time.time()
             targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
             page = next(t for t in targets if t["type"] == "page")
             tools = DevTools(page["webSocketDebuggerUrl"])
-            url = "http://127.0.0.1:%d/index.html?start=title&seed=1&headless&frames=%d" % (
-                server.server_address[1], args.frames)
             tools.call("Page.enable")
-            tools.call("Page.navigate", url=url)
-            code = None
-            while time.time() - t0 < args.timeout:
-                code = tools.evaluate("window.meridianExitCode")
-                if code is not None:
-                    break
-                time.sleep(0.2)
-            if code is None:
-                sys.exit("page_test: the page did not end its run in %.0f s" % args.timeout)
-            seconds = time.time() - t0
-            if code != 0:
-                sys.exit("page_test: the page's run ended with code %s" % code)
+            origin = "http://127.0.0.1:%d" % server.server_address[1]
+
+            def run(query, want=0):
+                """Opens the page with the options and waits for the game's end and its saves."""
+                t0 = time.time()
+                tools.call("Page.navigate", url="%s/index.html?%s" % (origin, query))
+                code = None
+                while code is None and time.time() - t0 < args.timeout:
+                    time.sleep(0.2)
+                    code = tools.evaluate("window.meridianExitCode")
+                if code is None:
+                    sys.exit("page_test: ?%s did not end in %.0f s" % (query, args.timeout))
+                if code != want:
+                    sys.exit("page_test: ?%s ended with code %s, not %s" % (query, code, want))
+                return time.time() - t0
+
+            seconds = run("start=title&seed=1&headless&frames=%d" % args.frames)
             shot = tools.evaluate("document.getElementById('canvas').toDataURL('image/png')")
             page_png = base64.b64decode(shot.split(",", 1)[1])
             open(os.path.join(work, "page.png"), "wb").write(page_png)
+
+            t0 = time.time()
+            run("start=new:0&seed=1&headless&replay=/replay/SaveLesson.replay")
+            cont = "start=title&seed=1&headless&replay=/replay/ContinueLesson.replay"
+            run(cont)
+            saves = tools.evaluate("meridianExportSaves()")
+            tools.call("Page.navigate", url="about:blank")
+            tools.call("Storage.clearDataForOrigin", origin=origin, storageTypes="indexeddb")
+            run(cont, want=3)  # the replay's continue is told there is no save
+            tools.call("Page.navigate", url=origin + "/index.html")  # waits for a click
+            ready = time.time()
+            while not tools.evaluate("typeof runtimeReady !== 'undefined' && runtimeReady"):
+                if time.time() - ready > args.timeout:
+                    sys.exit("page_test: the page did not get ready to load saves")
+                time.sleep(0.2)
+            error = tools.evaluate(
+                "new Promise(function (done) { meridianImportSaves(%s, done); })"
+                % json.dumps(saves), wait=True)
+            if error:
+                sys.exit("page_test: the downloaded saves did not load: %s" % error)
+            run(cont)
+            print("page_test: saved, reloaded and continued; downloaded, emptied, loaded and "
+                  "continued in %.1f s (saves file %d KB)" % (time.time() - t0, len(saves) // 1024))
         finally:
             proc.kill()
             proc.wait()
@@ -252,7 +280,7 @@ def main():
             shutil.copy(native_png, os.path.join(keep, "native.png"))
             shutil.copy(os.path.join(work, "page.png"), os.path.join(keep, "page.png"))
             sys.exit("page_test: the pictures differ (both kept in %s)" % keep)
-        print("1 passed, 0 failed")
+        print("2 passed, 0 failed")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
