@@ -74,7 +74,7 @@ done
 for family in "${families[@]}"; do
   IFS=$'\t' read -r file index names < <(fc-match -f '%{file}\t%{index}\t%{family}\n' "$family:scalable=true")
   # fontconfig answers every question with some face; only a face of the family itself counts.
-  if ! tr ',' '\n' <<<"$names" | grep -qixF -- "$family"; then continue; fi
+  if ! tr ',' '\n' <<<"$names" | grep -ixF -- "$family" >/dev/null; then continue; fi
   name=$(basename "$file")
   [ -f "$fonts.new/$name" ] || cp "$file" "$fonts.new/$name"
   printf '%s\t/fonts/%s\t%s\n' "$family" "$name" "$index" >>"$fonts.new/fonts.list"

@@ -26,12 +26,13 @@ grep -qx 'scale = integer' "$ini" || fail "the scale was not kept: $(cat "$ini")
 if command -v xdotool >/dev/null; then
   shots=("$XDG_PICTURES_DIR"/Meridian/Meridian-*.png)
   [ -s "${shots[0]}" ] || fail "F12 wrote no screenshot"
-  head -c 8 "${shots[0]}" | od -An -c | grep -q 'P   N   G' || fail "the screenshot is no PNG"
+  [ "$(head -c 4 "${shots[0]}" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "the screenshot is no PNG"
 fi
 
 # A damaged file: one line on stderr naming it, the game plays on, the defaults take its place.
 printf 'fullscreen = false\nscale = \x01\x02\n' > "$ini"
 err=$(xvfb-run -a -s "-screen 0 1024x768x24" "$bin" --window --start title --frames 5 2>&1 >/dev/null)
-echo "$err" | grep -q "settings.ini\": line 2" || fail "the damage was not reported: $err"
+# Matched in the shell: under pipefail, grep -q leaving early would kill echo and fail the test.
+[[ $err == *'settings.ini": line 2'* ]] || fail "the damage was not reported: $err"
 grep -qx 'scale = fit' "$ini" || fail "the damaged file was not replaced: $(cat "$ini")"
 echo "desktop test passed"
