@@ -17,8 +17,6 @@
 
 using namespace platform;
 
-std::function<bool(const std::string& step)> SaveStepHook;
-
 namespace {
 constexpr char kJournal[] = "Save\\SaveSet.jnl";
 constexpr char kJournalHead[] = "meridian save set";
@@ -29,8 +27,8 @@ std::string HeroFolder(int hero_index) {
   return hero_index == 1 ? "Save\\Falcon" : "Save\\Panda";
 }
 
-bool Stop(const std::string& step) {
-  return SaveStepHook && SaveStepHook(step);
+bool Stop(SaveSteps* steps, const std::string& step) {
+  return steps && steps->FailAt(step);
 }
 
 // A journal's line for a file the set removes rather than replaces.
@@ -134,7 +132,7 @@ std::string GroundItemFileName(int hero_index, const std::string& map_name) {
   return HeroFolder(hero_index) + "\\" + map_name + ".ITM";
 }
 
-bool SaveGame(GameSession& game) {
+bool SaveGame(GameSession& game, SaveSteps* steps) {
   if (!GameRoot) return false;
   // An item in the middle of a drag is saved where it belongs.
   ReturnHeldItem(game);
@@ -158,14 +156,15 @@ bool SaveGame(GameSession& game) {
         removed.push_back(std::move(name));
     }
   }
-  if (!WriteSaveSet(set, removed)) return false;
+  if (!WriteSaveSet(set, removed, steps)) return false;
   game.Floors.clear();
   game.ForgetOldFloors = false;
   TraceFileEvent("save", set.front().Name);
   return true;
 }
 
-bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::string> removed) {
+bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::string> removed,
+                  SaveSteps* steps) {
   if (!GameRoot || files.empty()) return false;
   std::string error;
   GameRoot->MakeDirs("Save", &error);
@@ -182,7 +181,7 @@ bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::str
       for (const SaveFileImage& g : files) GameRoot->Remove(g.Name + kNewSuffix);
       return fail(error);
     }
-    if (Stop("temporary " + f.Name)) return false;
+    if (Stop(steps, "temporary " + f.Name)) return false;
     journal += f.Name + "\n";
     names.Replaced.push_back(f.Name);
   }
@@ -198,22 +197,22 @@ bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::str
     for (const SaveFileImage& g : files) GameRoot->Remove(g.Name + kNewSuffix);
     return fail(error);
   }
-  if (Stop("journal")) return false;
+  if (Stop(steps, "journal")) return false;
   if (!GameRoot->SyncFolder("Save", &error)) return fail(error + kFinish);
-  if (Stop("journal flushed")) return false;
+  if (Stop(steps, "journal flushed")) return false;
   // 3. Each file replaced or removed, the folders flushed, the journal removed.
   for (const SaveFileImage& f : files) {
     if (!GameRoot->Rename(f.Name + kNewSuffix, f.Name, &error)) return fail(error + kFinish);
-    if (Stop("replaced " + f.Name)) return false;
+    if (Stop(steps, "replaced " + f.Name)) return false;
   }
   for (const std::string& r : removed) {
     if (GameRoot->Exists(r) && !GameRoot->Remove(r, &error)) return fail(error + kFinish);
-    if (Stop("removed " + r)) return false;
+    if (Stop(steps, "removed " + r)) return false;
   }
   if (!SyncSetFolders(names, &error)) return fail(error + kFinish);
-  if (Stop("folder flushed")) return false;
+  if (Stop(steps, "folder flushed")) return false;
   if (!GameRoot->Remove(kJournal, &error)) return fail(error + kFinish);
-  return !Stop("journal removed");
+  return !Stop(steps, "journal removed");
 }
 
 void RecoverSaveSet() {

@@ -4,7 +4,6 @@
 // together or not at all, so an interrupted save never leaves a set torn between two saves.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,23 +49,28 @@ std::string GroundItemFileName(int hero_index, const std::string& map_name);
 // loading (which repairs them with a line) and by `meridian-tool check` (which fails the file).
 std::vector<FieldCheck> SavedValueChecks(GameSession& game);
 
+// The save writer asks after each of its steps, by name, whether to stop there as a crash
+// would; true leaves everything as it is at that moment. Only tests stop a save.
+struct SaveSteps {
+  virtual ~SaveSteps() = default;
+  virtual bool FailAt(const std::string& step) = 0;
+};
+
 // Writes the hero's save game, point files and the floors of the dungeons left since the last
 // save as one set; HP 0 is saved as full. False (with a line, the old set whole on disk) when
 // the set could not be written: the session keeps everything for the next try.
-bool SaveGame(GameSession& game);
+bool SaveGame(GameSession& game, SaveSteps* steps = nullptr);
 
 // Replaces files of Save\ as one set: every new content is written and flushed beside its
 // file first, then a journal names the set, then each file is replaced, then the journal goes.
 // `removed` names files of the old set that the new one no longer has. False, with a message,
 // when the old set is still the whole of what is on disk or when the journal is left for
 // RecoverSaveSet to finish.
-bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::string> removed = {});
+bool WriteSaveSet(std::span<const SaveFileImage> files, std::span<const std::string> removed = {},
+                  SaveSteps* steps = nullptr);
 // At start-up: a journal left by an interrupted save completes its set; without one, the
 // temporary files of a save that never reached its journal are removed.
 void RecoverSaveSet();
-// Tests stop the save writer between two steps as a crash would: called after each step with
-// its name; true leaves everything as it is at that moment.
-extern std::function<bool(const std::string& step)> SaveStepHook;
 // Reads a hero's save game; a missing or damaged one leaves every record as it was.
 bool LoadGame(GameSession& game, int hero_index);
 

@@ -272,24 +272,28 @@ TEST_F(DataTest, ASaveStoppedBetweenAnyTwoStepsLeavesAWholeSet) {
   ASSERT_TRUE(SaveGame(game));
   const auto old = on_disk();
   ASSERT_NE(old, fresh);
-  std::vector<std::string> steps;
-  SaveStepHook = [&](const std::string& step) {
-    steps.push_back(step);
-    return false;
+  // Records each step's name and stops after the step numbered `stop` (never when negative).
+  struct StopAfter : SaveSteps {
+    std::vector<std::string> steps;
+    long stop = -1;
+    bool FailAt(const std::string& step) override {
+      steps.push_back(step);
+      return static_cast<long>(steps.size()) - 1 == stop;
+    }
   };
-  ASSERT_TRUE(SaveGame(game));
+  StopAfter record;
+  ASSERT_TRUE(SaveGame(game, &record));
+  const std::vector<std::string>& steps = record.steps;
   ASSERT_GE(steps.size(), 10u);  // 4 temporaries, the journal, 4 replacements, ...
   const std::vector<std::string> all = steps;
   int olds = 0, news = 0;
   for (size_t stop = 0; stop < all.size(); ++stop) {
-    SaveStepHook = nullptr;
     state(1);
     ASSERT_TRUE(SaveGame(game));
     state(2);
-    size_t calls = 0;
-    SaveStepHook = [&](const std::string&) { return calls++ == stop; };
-    SaveGame(game);
-    SaveStepHook = nullptr;
+    StopAfter crash;
+    crash.stop = static_cast<long>(stop);
+    SaveGame(game, &crash);
     root_.Files().Invalidate();
     ::testing::internal::CaptureStderr();
     RecoverSaveSet();
