@@ -170,7 +170,7 @@ std::string GameStateJson(const ShellModes& shell) {
   j << ", \"queued\": [";
   for (size_t i = 0; i < notices.Queue.size(); ++i) {
     j << (i ? ", " : "");
-    text(Message.Get(notices.Queue[i].first));
+    text(game.Texts.Message.Get(notices.Queue[i].first));
   }
   j << "]},\n";
   j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume

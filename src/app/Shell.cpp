@@ -146,7 +146,7 @@ void Shell::ShutdownAll() {
 
 void Shell::SetupTitleMode() {
   title_.reset();
-  title_ = std::make_unique<TTitle>();
+  title_ = std::make_unique<TTitle>(game_.Texts);
   game_mode_ = MODE_TITLE;
   CursorCellX = 0;
 }

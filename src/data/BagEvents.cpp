@@ -20,7 +20,8 @@ void TraceGold(GameSession& game, int delta) {
                          ", \"delta\": " + std::to_string(delta));
 }
 
-void TraceQuest(int32_t number, int delta) {
-  TraceEvent("quest", ", \"number\": " + std::to_string(number) + ", \"delta\": " +
-                          std::to_string(delta) + ", \"text\": " + JsonString(Message.Get(number)));
+void TraceQuest(GameSession& game, int32_t number, int delta) {
+  TraceEvent("quest", ", \"number\": " + std::to_string(number) +
+                          ", \"delta\": " + std::to_string(delta) +
+                          ", \"text\": " + JsonString(game.Texts.Message.Get(number)));
 }

@@ -10,6 +10,7 @@
 
 #include "data/BoxState.h"
 #include "data/CharPoints.h"
+#include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 
@@ -34,6 +35,8 @@ struct GameSession {
   std::map<std::string, std::vector<GroundItem>> Floors;
   // A new game: the old game's floors go, but only with the save that replaces the old game.
   bool ForgetOldFloors = false;
+  // The texts of the game root in the chosen language: the title screen reads them too.
+  GameTexts Texts;
 
   // The save game's bytes (the monster table comes from `tables`), and back: false, with every
   // record untouched, when the bytes are no save game.

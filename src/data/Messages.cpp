@@ -10,9 +10,6 @@
 
 using namespace platform;
 
-MessageFile Message;
-MessageFile SkillLvMsg;
-
 std::vector<MessageIndexEntry> ParseMessageIndex(std::span<const uint8_t> bytes) {
   std::vector<MessageIndexEntry> v;
   v.reserve(bytes.size() / 8);
@@ -116,7 +113,7 @@ void MessageFile::Open(const std::string& base) {
   problem_said_ = problem;
 }
 
-const char* MessageFile::Get(int32_t number) {
+const char* MessageFile::Get(int32_t number) const {
   if (number == cached_number_) return cached_;
   cached_number_ = number;
   cached_[0] = 0;
@@ -149,7 +146,7 @@ const char* MessageFile::Get(int32_t number) {
   return cached_;
 }
 
-void OpenMessages() {
+void GameTexts::Open() {
   Message.Open("Data\\Message");
   SkillLvMsg.Open("Data\\SkillLvMsg");
 }

@@ -35,7 +35,7 @@ class MessageFile {
   void Open(const std::string& base);
   void Close();
   // The text of a message (Big5), "" when the index lacks it or its record is not in the file.
-  const char* Get(int32_t number);
+  const char* Get(int32_t number) const;
   size_t Count() const { return index_.size(); }
   const std::vector<MessageIndexEntry>& Index() const { return index_; }
 
@@ -47,14 +47,18 @@ class MessageFile {
   std::FILE* data_ = nullptr;
   uint64_t data_size_ = 0;
   std::vector<MessageIndexEntry> index_;
-  int32_t cached_number_ = 0;
+  // The one record last read: reading a text changes nothing a caller can see.
+  mutable int32_t cached_number_ = 0;
   bool to_utf8_ = false;  // Big5 texts of the root in a run of UTF-8 texts
-  char cached_[257] = {};
+  mutable char cached_[257] = {};
 };
 
-extern MessageFile Message;
-extern MessageFile SkillLvMsg;
-void OpenMessages();
+// The game root's two message files, opened again at each new game and each language.
+struct GameTexts {
+  MessageFile Message;
+  MessageFile SkillLvMsg;
+  void Open();
+};
 
 // The record layout, for writers: 4 bytes not read, then 256 bytes of NUL-terminated text.
 constexpr size_t kMessageRecordSize = 260;

@@ -52,7 +52,7 @@ int BagItemCount(const GameSession& game, int32_t item);
 // gold, a quest entry.
 void TraceItem(GameSession& game, int32_t item, int delta, const char* how);
 void TraceGold(GameSession& game, int delta);
-void TraceQuest(int32_t number, int delta);
+void TraceQuest(GameSession& game, int32_t number, int delta);
 // Whether the hero can use an item now, and if not why: the item panel tells the player.
 enum class ItemUse {
   kUsable,

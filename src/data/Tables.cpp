@@ -368,7 +368,7 @@ void InitData(GameSession& game) {
   Data.FireSkills =
       ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat", FireSkillRec::kSize), 256);
   Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat", ItemRec::kSize), 200);
-  OpenMessages();
+  game.Texts.Open();
   for (int id = 0; id < kSkillIdCount; ++id) {
     const uint32_t size = ChaSkillRecordSize(id);
     char name[40];

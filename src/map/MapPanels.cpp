@@ -194,7 +194,7 @@ void MapPanels::UpdateOpenPanel(TMAP& map) {
 }
 
 void MapPanels::Draw(TMAP& map) {
-  Notices.Show(map.Now, game_.Hero.Level, CursorTexture, map.FontB);
+  Notices.Show(map.Now, game_.Hero.Level, game_.Texts.Message, CursorTexture, map.FontB);
   MainPanelView v;
   if (map.Hero()) {
     v.life = map.Hero()->DataPtr->HP;
@@ -243,17 +243,17 @@ void MapPanels::Tooltip(TMAP& map) {
     case TIP_QUICK_ITEM: {
       const ItemRec* rec =
           SelectedQuickItem(game_) >= 0 ? ItemAt(SelectedQuickItem(game_)) : nullptr;
-      text = rec ? rec->Description : Message.Get(TooltipMessage(zone));
+      text = rec ? rec->Description : game_.Texts.Message.Get(TooltipMessage(zone));
       break;
     }
     case TIP_LIFE:
-      text = Sprintf(Message.Get(9999926), s ? s->HP : 0, s ? s->MaxHP : 0);
+      text = Sprintf(game_.Texts.Message.Get(9999926), s ? s->HP : 0, s ? s->MaxHP : 0);
       break;
     case TIP_MANA:
-      text = Sprintf(Message.Get(9999927), s ? s->MP : 0, s ? s->MaxMP : 0);
+      text = Sprintf(game_.Texts.Message.Get(9999927), s ? s->MP : 0, s ? s->MaxMP : 0);
       break;
     case TIP_EXPERIENCE:
-      text = Sprintf(Message.Get(9999928), game_.Hero.Exp, game_.Hero.NextExp);
+      text = Sprintf(game_.Texts.Message.Get(9999928), game_.Hero.Exp, game_.Hero.NextExp);
       break;
     case TIP_LEFT_SKILL:
       text = SkillTipText(game_, left_skill_);
@@ -267,7 +267,7 @@ void MapPanels::Tooltip(TMAP& map) {
       text = StyleTipText(game_, zone);
       break;
     default:
-      text = zone >= 0 ? SkillTipText(game_, zone) : Message.Get(TooltipMessage(zone));
+      text = zone >= 0 ? SkillTipText(game_, zone) : game_.Texts.Message.Get(TooltipMessage(zone));
       break;
   }
   const PanelPoint at = TooltipAnchor(zone, MouseX, MouseY);

@@ -85,7 +85,8 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
       AddQuest(map.Session, n);
     else
       RemoveQuest(map.Session, n);
-    if (map.Session.Bag.QuestCount != before) TraceQuest(n, map.Session.Bag.QuestCount - before);
+    if (map.Session.Bag.QuestCount != before)
+      TraceQuest(map.Session, n, map.Session.Bag.QuestCount - before);
   } else if (word == "skill") {
     if (sign < 0 || FindSkill(map.Session, n) < 0) return;
     AddSkillLevel(map.Session, n, m);

@@ -78,7 +78,7 @@ void Choose(TMAP& map, TScript& s) {
   for (int i = 0; i < 4; ++i) {
     const int32_t m = s.Args[2 + i];
     // 0 names no message: the line stays empty.
-    if (m != 0) texts[i] = Message.Get(m);
+    if (m != 0) texts[i] = map.Session.Texts.Message.Get(m);
   }
   map.Talk.ShowChoice(Speaker(map, s.Args[0]), texts, Token(s, 2), Scroll, s.Args[6], map.CameraX,
                       map.CameraY, GetTickCount());

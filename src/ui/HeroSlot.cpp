@@ -15,8 +15,8 @@ constexpr int kNoSaveText = 15;
 constexpr int kLevelText = 10000, kLifeText = 10002, kManaText = 10003, kAttackText = 10004,
               kDefenceText = 10005, kHitText = 10006;
 
-std::string Label(int number) {
-  return WholeBig5(Message.Get(number));
+std::string Label(const MessageFile& messages, int number) {
+  return WholeBig5(messages.Get(number));
 }
 
 }  // namespace
@@ -41,12 +41,12 @@ std::string WholeBig5(std::string_view text) {
   return std::string(text.substr(0, i));
 }
 
-std::string BuildHeroSummary(const CharInfoRec& info) {
+std::string BuildHeroSummary(const MessageFile& messages, const CharInfoRec& info) {
   char number[48];
   std::string s;
   auto line = [&](int label, const char* format, int a, int b) {
     std::snprintf(number, sizeof number, format, a, b);
-    s += Label(label);
+    s += Label(messages, label);
     s += ' ';
     s += number;
     s += '\n';
@@ -60,9 +60,9 @@ std::string BuildHeroSummary(const CharInfoRec& info) {
   return s;
 }
 
-HeroSlot ReadHeroSlot(int hero_number) {
+HeroSlot ReadHeroSlot(const MessageFile& messages, int hero_number) {
   HeroSlot slot;
-  slot.summary = Label(kNoSaveText);
+  slot.summary = Label(messages, kNoSaveText);
   if (!GameRoot || (hero_number != 1 && hero_number != 2)) return slot;
   const std::string info_name = CharInfoFileName(hero_number);
   const std::string save_name = SaveFileName(hero_number - 1);
@@ -94,6 +94,6 @@ HeroSlot ReadHeroSlot(int hero_number) {
   CharInfoRec record;
   std::memcpy(&record, info->data(), sizeof record);
   slot.can_continue = true;
-  slot.summary = BuildHeroSummary(record);
+  slot.summary = BuildHeroSummary(messages, record);
   return slot;
 }

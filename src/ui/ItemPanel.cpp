@@ -299,9 +299,10 @@ void ItemPanel::Show(int mouse_x, int mouse_y, uint32_t now) {
     const int message = StatusMessage(now);
     char line[300];
     if (Shop && message == MSG_SHOP_WELCOME)
-      std::snprintf(line, sizeof line, "%s %d", Message.Get(MSG_SHOP_WELCOME), game_.Bag.Gold);
+      std::snprintf(line, sizeof line, "%s %d", game_.Texts.Message.Get(MSG_SHOP_WELCOME),
+                    game_.Bag.Gold);
     else
-      std::snprintf(line, sizeof line, "%s", Message.Get(message));
+      std::snprintf(line, sizeof line, "%s", game_.Texts.Message.Get(message));
     DrawShadowText(kit_.Font180, line, RECT{262, 233, 532, 258},
                    platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
                    0xFFFFFFFFu, 0xFF000000u);

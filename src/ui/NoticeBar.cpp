@@ -12,13 +12,13 @@ void NoticeBar::Push(int message, uint32_t duration_ms) {
   Queue.emplace_back(message, duration_ms);
 }
 
-int NoticeBar::Step(uint32_t now, int level) {
+int NoticeBar::Step(uint32_t now, int level, const MessageFile& messages) {
   constexpr uint32_t kSlide = 200;
   if (State == NOTICE_IDLE) {
     if (Queue.empty()) return -1;
     std::tie(Message, Duration) = Queue.front();
     Queue.pop_front();
-    Text = ::Message.Get(Message);
+    Text = messages.Get(Message);
     if (Message == kLevelUpMessage) {
       if (level_sound_ < 0) level_sound_ = LoadWave("Data\\Wave\\LevelUp.wav");
       PlayWave(level_sound_, 0);
@@ -54,9 +54,9 @@ int NoticeBar::Step(uint32_t now, int level) {
   return y;
 }
 
-void NoticeBar::Show(uint32_t now, int level, const platform::Texture* cursor_sheet,
-                     platform::Font* font) {
-  const int y = Step(now, level);
+void NoticeBar::Show(uint32_t now, int level, const MessageFile& messages,
+                     const platform::Texture* cursor_sheet, platform::Font* font) {
+  const int y = Step(now, level, messages);
   if (y < 0) return;
   if (cursor_sheet) {
     const platform::RECT bar{1, 277, 336, 333};

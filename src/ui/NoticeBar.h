@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "data/Messages.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
 
@@ -30,9 +31,10 @@ class NoticeBar {
   void Push(int message, uint32_t duration_ms);
   // One frame: takes the next notice when idle, moves the bar and returns its top (or −1 when
   // nothing is drawn this frame). `level` fills in the level-up notice.
-  int Step(uint32_t now, int level);
+  int Step(uint32_t now, int level, const MessageFile& messages);
   // Step, then the bar from the cursor sheet and its text in font 160.
-  void Show(uint32_t now, int level, const platform::Texture* cursor_sheet, platform::Font* font);
+  void Show(uint32_t now, int level, const MessageFile& messages,
+            const platform::Texture* cursor_sheet, platform::Font* font);
   // Stops showing and forgets the queue (a new game); the sound stays loaded.
   void Clear();
   // Lets the level-up sound go (shutdown).

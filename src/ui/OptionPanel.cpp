@@ -37,11 +37,11 @@ OptionPanel::~OptionPanel() {
   ReleaseTexture(&art_);
 }
 
-void OptionPanel::Open() {
+void OptionPanel::Open(const MessageFile& messages) {
   LoadTexture(&art_, "Data\\Panel\\option.tga", platform::D3DFMT_A1R5G5B5);
-  labels_[0] = Message.Get(14);
-  labels_[1] = Message.Get(12);
-  labels_[2] = Message.Get(13);
+  labels_[0] = messages.Get(14);
+  labels_[1] = messages.Get(12);
+  labels_[2] = messages.Get(13);
   EffectsLevel = VolumeToLevel(SoundVolume);
   MusicLevel = VolumeToLevel(SoundClipVolume);
   TitleRequested = false;

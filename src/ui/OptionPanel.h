@@ -19,6 +19,8 @@ enum OptionControl : int {
   OPTION_TITLE = 3
 };
 
+class MessageFile;
+
 class OptionPanel {
  public:
   OptionPanel() = default;
@@ -26,7 +28,7 @@ class OptionPanel {
   OptionPanel(const OptionPanel&) = delete;
   OptionPanel& operator=(const OptionPanel&) = delete;
 
-  void Open();
+  void Open(const MessageFile& messages);
   void Show(int mouse_x, int mouse_y, platform::Font* font);
   void LButtonDown(int x, int y);
   void LButtonUp(int x, int y);

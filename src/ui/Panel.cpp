@@ -39,13 +39,13 @@ TPanel::TPanel(GameSession& game, int type, int first, int second) : Type(type) 
       break;
     case PANEL_QUEST:
       Hero = first;
-      Quest = std::make_unique<QuestPanel>(game.Bag);
+      Quest = std::make_unique<QuestPanel>(game.Bag, game.Texts.Message);
       Quest->Open();
       break;
     case PANEL_OPTION:
       Hero = first;
       Option = std::make_unique<OptionPanel>();
-      Option->Open();
+      Option->Open(game.Texts.Message);
       break;
     default:
       Type = PANEL_CLOSED;

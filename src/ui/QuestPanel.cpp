@@ -24,9 +24,9 @@ void Sheet(const platform::Texture* t, int left, int top, int right, int bottom,
   DrawSprite(static_cast<float>(x), static_cast<float>(y), t, &r, 0xFFFFFFFFu);
 }
 
-std::string MessageOr1000(int number) {
-  if (FindMessageEntry(Message.Index(), number) >= 0) return Message.Get(number);
-  return Message.Get(kFallbackMessage);
+std::string MessageOr1000(const MessageFile& messages, int number) {
+  if (FindMessageEntry(messages.Index(), number) >= 0) return messages.Get(number);
+  return messages.Get(kFallbackMessage);
 }
 }  // namespace
 
@@ -67,7 +67,8 @@ QuestPage BuildQuestPage(const int32_t* log, int count, int first,
   return page;
 }
 
-QuestPanel::QuestPanel(const PackBagRec& bag) : bag_(bag) {}
+QuestPanel::QuestPanel(const PackBagRec& bag, const MessageFile& messages)
+    : bag_(bag), messages_(messages) {}
 
 QuestPanel::~QuestPanel() {
   ReleaseTexture(&art_);
@@ -86,8 +87,9 @@ void QuestPanel::Open() {
 }
 
 void QuestPanel::Rebuild() {
-  Page = BuildQuestPage(bag_.QuestLog, Count(), First, MessageOr1000,
-                        GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
+  Page = BuildQuestPage(
+      bag_.QuestLog, Count(), First, [this](int n) { return MessageOr1000(messages_, n); },
+      GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
 }
 
 void QuestPanel::SetFirst(int first) {
@@ -113,7 +115,7 @@ void QuestPanel::Show(int mouse_y, platform::Font* line_font, platform::Font* ti
   constexpr uint32_t kOneLine =
       platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE;
   if (title_font) {
-    const std::string title = MessageOr1000(kTitleMessage);
+    const std::string title = MessageOr1000(messages_, kTitleMessage);
     RECT shadow{324, 171, 478, 191}, face{323, 170, 477, 190};
     title_font->DrawTextA(title.c_str(), -1, &shadow, kOneLine, kBlack);
     title_font->DrawTextA(title.c_str(), -1, &face, kOneLine, kGold);

@@ -23,12 +23,13 @@ QuestPage BuildQuestPage(const int32_t* log, int count, int first,
                          platform::TextEncoding enc = platform::TextEncoding::kBig5);
 
 struct PackBagRec;
+class MessageFile;
 
 enum QuestControl : int { QUEST_NONE = 0, QUEST_THUMB = 1, QUEST_UP = 2, QUEST_DOWN = 3 };
 
 class QuestPanel {
  public:
-  explicit QuestPanel(const PackBagRec& bag);
+  QuestPanel(const PackBagRec& bag, const MessageFile& messages);
   ~QuestPanel();
   QuestPanel(const QuestPanel&) = delete;
   QuestPanel& operator=(const QuestPanel&) = delete;
@@ -54,5 +55,6 @@ class QuestPanel {
   void Rebuild();
   void SetFirst(int first);
   const PackBagRec& bag_;
+  const MessageFile& messages_;
   platform::Texture* art_ = nullptr;
 };

@@ -73,7 +73,7 @@ void ShopPanel::Draw(const PanelKit& kit, int mouse_x, int mouse_y, uint32_t now
   Sheet(art_, 1, 1, 360, 230, 170, 9);
   Sheet(art_, 1, 234, 182, 463, 529, 9);
   if (kit.Font180)
-    DrawShadowText(kit.Font180, Message.Get(Title), RECT{218, 26, 546, 66},
+    DrawShadowText(kit.Font180, game_.Texts.Message.Get(Title), RECT{218, 26, 546, 66},
                    platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE,
                    0xFF101010u, 0xFF808080u);
   // The keeper's foot point on the screen at (645, 158).

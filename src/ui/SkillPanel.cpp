@@ -200,15 +200,16 @@ std::string SkillTipText(GameSession& game, int skill) {
   // Three lines: the name and level, the cost, what it does. The box takes a line a return
   // and one more, so the text ends with a return to keep its last line inside.
   char line[300];
-  std::snprintf(line, sizeof line, "  %s%d", Message.Get(10000), s.Learned ? s.SkillLevel : 0);
-  std::string text = std::string(SkillLvMsg.Get(s.SkillId)) + line;
+  std::snprintf(line, sizeof line, "  %s%d", game.Texts.Message.Get(10000),
+                s.Learned ? s.SkillLevel : 0);
+  std::string text = std::string(game.Texts.SkillLvMsg.Get(s.SkillId)) + line;
   // A channel costs nothing: its row holds no MP cost to show.
   const auto numbers = s.Learned ? SkillNumbersAt(s.SkillId, s.SkillValue) : std::nullopt;
   if (numbers && SkillInfoOf(s.SkillId).Layout != SkillLayout::kChannel) {
-    std::snprintf(line, sizeof line, "\r%s %d", Message.Get(10003), numbers->MPCost);
+    std::snprintf(line, sizeof line, "\r%s %d", game.Texts.Message.Get(10003), numbers->MPCost);
     text += line;
   }
-  const std::string more = SkillLvMsg.Get(1000 + s.SkillId);
+  const std::string more = game.Texts.SkillLvMsg.Get(1000 + s.SkillId);
   if (!more.empty()) text += "\r" + more;
   return text + "\r";
 }
@@ -310,7 +311,7 @@ void SkillPanel::DrawPage(int mouse_x, int mouse_y, platform::Font* font140) {
     if (held && tab == SKILL_PAGE_TREE) Piece(tabs, 227, 260, 297, 332, 116, 401);
     if (held && tab == SKILL_PAGE_STYLES) Piece(tabs, 304, 260, 374, 332, 613, 401);
     const int down = held ? 2 : 0;
-    const std::string label = Message.Get(tab == SKILL_PAGE_TREE ? 10008 : 10009);
+    const std::string label = game_.Texts.Message.Get(tab == SKILL_PAGE_TREE ? 10008 : 10009);
     Text(font140, label,
          RECT{box.left - 1, box.top - 1 + down, box.right - 1, box.bottom - 1 + down}, kCentred,
          kTabShadow);
@@ -348,7 +349,7 @@ void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {
     const bool held = Pressed == SKILL_CONTROL_ROW + k;
     if (held) DrawColourBox(290, static_cast<float>(393 + 31 * k), 214, 26, kRowHighlight);
     char line[300];
-    const std::string label = Message.Get(10002 + k);
+    const std::string label = game_.Texts.Message.Get(10002 + k);
     if (k < 2)
       std::snprintf(line, sizeof line, "%s %6d/%-6d", label.c_str(), values[k][0], values[k][1]);
     else
@@ -357,11 +358,12 @@ void SkillPanel::DrawValues(platform::Font* font140, platform::Font* font180) {
     Text(font180, line, RECT{302, top, 505, top + 25}, kLeft, kPaleYellow);
   }
   char line[300];
-  std::snprintf(line, sizeof line, "%s  %d", Message.Get(10001), game_.Bag.SkillPoints);
+  std::snprintf(line, sizeof line, "%s  %d", game_.Texts.Message.Get(10001), game_.Bag.SkillPoints);
   Text(font180, line, RECT{295, 350, 505, 375}, kLeft, kGold);
   char level[150], exp[150];
-  std::snprintf(level, sizeof level, "%s%d ", Message.Get(10000), game_.Hero.Level);
-  std::snprintf(exp, sizeof exp, "%s%d/%d", Message.Get(10007), game_.Hero.Exp, game_.Hero.NextExp);
+  std::snprintf(level, sizeof level, "%s%d ", game_.Texts.Message.Get(10000), game_.Hero.Level);
+  std::snprintf(exp, sizeof exp, "%s%d/%d", game_.Texts.Message.Get(10007), game_.Hero.Exp,
+                game_.Hero.NextExp);
   Text(font140, std::string(level) + exp, RECT{270, 556, 525, 575},
        platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE, kPaleYellow);
 }

@@ -47,7 +47,7 @@ void Label(Font* font, const std::string& text, RECT r, uint32_t format, uint32_
 
 }  // namespace
 
-TTitle::TTitle() {
+TTitle::TTitle(GameTexts& texts) : texts_(texts) {
   for (int i = 0; i < 2; ++i) {
     Figures[i] = std::make_unique<HumanAnm>(i == 0 ? "SelCha001" : "SelCha002");
     Figures[i]->Stand(1, 0);
@@ -70,7 +70,7 @@ TTitle::TTitle() {
     }
   LoadLanguage();
   for (int n = 1; n <= 2; ++n) {
-    Slots[n - 1] = ReadHeroSlot(n);
+    Slots[n - 1] = ReadHeroSlot(texts_.Message, n);
     Menu.CanContinue[n - 1] = Slots[n - 1].can_continue;
     Menu.HasFiles[n - 1] = Slots[n - 1].has_files;
     // The last line's feed would count as one more, empty line when the box centres the text.
@@ -100,7 +100,7 @@ void TTitle::LoadLanguage() {
   // last byte of a text of odd length.
   const bool utf8 = GameRoot && GameRoot->Encoding() == TextEncoding::kUtf8;
   for (int i = 0; i < kTextCount; ++i) {
-    const char* text = Message.Get(kMessageNumbers[i]);
+    const char* text = texts_.Message.Get(kMessageNumbers[i]);
     Texts[i] = utf8 ? std::string(text) : WholeBig5(text);
   }
 }
@@ -143,7 +143,7 @@ bool TTitle::LanguageClick(int x, int y, bool release) {
     return true;
   }
   ReleaseLanguage();
-  OpenMessages();
+  texts_.Open();
   LoadLanguage();
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Messages.h"
 #include "platform/Font.h"
 #include "platform/Texture.h"
 #include "ui/HeroSlot.h"
@@ -17,7 +18,7 @@ class HumanAnm;
 
 class TTitle {
  public:
-  TTitle();
+  explicit TTitle(GameTexts& texts);
   ~TTitle();
   TTitle(const TTitle&) = delete;
   TTitle& operator=(const TTitle&) = delete;
@@ -73,4 +74,5 @@ class TTitle {
   std::string Texts[kTextCount];
   std::string SummaryShown[2];
   std::vector<platform::Font*> LanguageFonts;  // each language's name in its own face
+  GameTexts& texts_;
 };

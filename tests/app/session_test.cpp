@@ -67,9 +67,9 @@ TEST(SessionSave, ASaveLaidOutByHandRoundTrips) {
   EXPECT_EQ(session.BuildSave(tables), bytes);
 
   // Bytes that are no save leave the session as it was.
-  GameSession untouched = session;
+  const std::vector<uint8_t> before = session.BuildSave(tables);
   EXPECT_FALSE(session.ParseSave(std::span(bytes).first(kSaveSize - 1), tables, &error));
-  EXPECT_EQ(session.BuildSave(tables), untouched.BuildSave(tables));
+  EXPECT_EQ(session.BuildSave(tables), before);
 }
 
 // The saves the demo game writes for each hero, at the start of a new game and when the program

@@ -37,8 +37,8 @@ class DataTest : public ::testing::Test {
     InitPackBag(game);
   }
   void TearDown() override {
-    Message.Close();
-    SkillLvMsg.Close();
+    game.Texts.Message.Close();
+    game.Texts.SkillLvMsg.Close();
   }
   void Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(root_.Write(rel, bytes));
@@ -113,14 +113,14 @@ TEST_F(DataTest, MessagesFromAnOutOfOrderIndex) {
   StoreU32(index.data() + 3 * 8 + 4, 99);  // message 40 points past the data file
   Write("Data/Message.idx", index);
   Write("Data/Message.dat", data);
-  OpenMessages();
-  EXPECT_STREQ(Message.Get(0), "");  // the cache starts at 0: nothing is read
-  EXPECT_STREQ(Message.Get(20), "twenty");
-  EXPECT_STREQ(Message.Get(10), "ten");
-  EXPECT_STREQ(Message.Get(30), "thirty");
-  EXPECT_STREQ(Message.Get(40), "");
-  EXPECT_STREQ(Message.Get(25), "");
-  EXPECT_STREQ(SkillLvMsg.Get(1), "");  // no file: empty texts
+  game.Texts.Open();
+  EXPECT_STREQ(game.Texts.Message.Get(0), "");  // the cache starts at 0: nothing is read
+  EXPECT_STREQ(game.Texts.Message.Get(20), "twenty");
+  EXPECT_STREQ(game.Texts.Message.Get(10), "ten");
+  EXPECT_STREQ(game.Texts.Message.Get(30), "thirty");
+  EXPECT_STREQ(game.Texts.Message.Get(40), "");
+  EXPECT_STREQ(game.Texts.Message.Get(25), "");
+  EXPECT_STREQ(game.Texts.SkillLvMsg.Get(1), "");  // no file: empty texts
 }
 
 TEST_F(DataTest, ADamagedMessageIndexIsToldOnceWhenOpened) {
@@ -144,9 +144,9 @@ TEST_F(DataTest, ADamagedMessageIndexIsToldOnceWhenOpened) {
     Write("Data/Message.idx", index);
     Write("Data/Message.dat", data);
     ::testing::internal::CaptureStderr();
-    Message.Open("Data\\Message");
-    EXPECT_STREQ(Message.Get(20), "twenty") << c.what;
-    EXPECT_STREQ(Message.Get(40), c.record == 3 ? "forty" : "") << c.what;
+    game.Texts.Message.Open("Data\\Message");
+    EXPECT_STREQ(game.Texts.Message.Get(20), "twenty") << c.what;
+    EXPECT_STREQ(game.Texts.Message.Get(40), c.record == 3 ? "forty" : "") << c.what;
     const std::string told = ::testing::internal::GetCapturedStderr();
     if (!c.told) {
       EXPECT_EQ(told, "") << c.what;

@@ -179,6 +179,7 @@ TEST(OptionBars, TitleButtonOnlyWhenReleasedOverIt) {
 
 TEST(NoticeBarTiming, RiseHoldFallThenTheNextNotice) {
   NoticeBar bar;
+  MessageFile texts;  // none opened: every notice reads ""
   bar.Push(1, 1000);
   bar.Push(2, 500);
   struct Step {
@@ -190,7 +191,7 @@ TEST(NoticeBarTiming, RiseHoldFallThenTheNextNotice) {
       {1401, 584, NOTICE_IDLE},    {1402, -1, NOTICE_RISING},
   };
   for (const Step& s : steps) {
-    EXPECT_EQ(bar.Step(s.now, 7), s.y) << "at " << s.now;
+    EXPECT_EQ(bar.Step(s.now, 7, texts), s.y) << "at " << s.now;
     EXPECT_EQ(bar.State, s.state) << "at " << s.now;
   }
   EXPECT_EQ(bar.Message, 2);

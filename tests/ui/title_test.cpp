@@ -345,7 +345,7 @@ TEST(HeroSummary, SixLinesOfNumbers) {
   info.DefRate = -4;
   info.HitRate = 77;
   // Without a message file the labels are empty; the numbers keep their layout.
-  EXPECT_EQ(BuildHeroSummary(info), " 12\n 95  /240\n 12345/12345\n 31\n -4\n 77\n");
+  EXPECT_EQ(BuildHeroSummary(MessageFile{}, info), " 12\n 95  /240\n 12345/12345\n 31\n -4\n 77\n");
 }
 
 class HeroSlots : public ::testing::Test {
@@ -399,12 +399,12 @@ TEST_F(HeroSlots, OnlyWholeFilesCanBeContinued) {
     if (c.info_size != kNone) Write("CharInfo02.dat", c.info_size);
     if (c.save_size != kNone) Write("Falcon.SAV", c.save_size);
     files_->Invalidate();
-    const HeroSlot slot = ReadHeroSlot(2);
+    const HeroSlot slot = ReadHeroSlot(MessageFile{}, 2);
     EXPECT_EQ(slot.can_continue, c.can_continue) << c.name;
     EXPECT_EQ(slot.has_files, c.has_files) << c.name;
     EXPECT_EQ(slot.summary.rfind(" 7\n", 0) == 0, c.can_continue) << c.name << ": " << slot.summary;
     // Hero 1's files are another hero's business.
-    EXPECT_FALSE(ReadHeroSlot(1).has_files) << c.name;
+    EXPECT_FALSE(ReadHeroSlot(MessageFile{}, 1).has_files) << c.name;
   }
 }
 
