@@ -31,9 +31,10 @@ constexpr uint32_t kCameraFrame = 0xFFFFFFFFu;
 constexpr uint32_t kLeftLine = platform::DT_LEFT | platform::DT_VCENTER | platform::DT_SINGLELINE;
 
 // The properties box's place, the list's rows, the overview's room and the minimap's side.
-constexpr int kPropsLeft = 8, kPropsTop = 8, kPropsWidth = 380, kPropsRow = 22;
+constexpr int kPropsLeft = 8, kPropsTop = 8, kPropsWidth = 500, kPropsRow = 22;
 constexpr int kListLeft = 60, kListTop = 40, kListWidth = 680, kListRow = 22, kListRows = 20;
-constexpr int kOverviewW = kScreenW, kOverviewH = kScreenH - 40;
+// Under the overview: its caption, then the editor's message and status lines.
+constexpr int kOverviewW = kScreenW, kOverviewH = kScreenH - 80, kCaptionRow = 26;
 constexpr int kMinimapSide = 160, kMinimapMargin = 8;
 // While the minimap is shown its picture is made again at most this often.
 constexpr uint32_t kMinimapRefreshMs = 1000;
@@ -244,7 +245,7 @@ void Editor::DrawOverview() {
   }
   Frame(p.X + static_cast<float>(map_.CameraX) * sx, p.Y + static_cast<float>(map_.CameraY) * sy,
         kScreenW * sx, kScreenH * sy, kCameraFrame);
-  platform::RECT rc{8, kOverviewH + 4, kScreenW - 8, kScreenH - 28};
+  platform::RECT rc{8, kOverviewH + 2, kScreenW - 8, kOverviewH + 2 + kCaptionRow};
   if (map_.FontA)
     map_.FontA->DrawTextA(
         Big5("整張地圖︰點一下跳到那裡，O 或右鍵回到編輯。紅點人物，藍格門口，黃格事件").c_str(),

@@ -270,7 +270,7 @@ void Editor::CopySelection() {
                 static_cast<int>(clipboard_.People.size()),
                 clipboard_.Cells.empty() ? "" : "與一塊格子");
   Report(true, said);
-  Trace("copy", clipboard_.Objects.size(), clipboard_.People.size());
+  Trace("copy_selection", clipboard_.Objects.size(), clipboard_.People.size());
 }
 
 bool Editor::Paste(int map_x, int map_y) {

@@ -209,9 +209,9 @@ TEST_F(SelectTest, TheWholeMapZoomedOutJumpsWhereClicked) {
   map_->Show();
   // The picture is 800 wide, so (600, y) is three quarters across: x 2304.
   int x = 0, y = 0;
-  ASSERT_TRUE(ed_->OverviewPoint(600, 280, false, &x, &y));
+  ASSERT_TRUE(ed_->OverviewPoint(600, 260, false, &x, &y));
   EXPECT_EQ(x, 2304);
-  Click(600, 280);
+  Click(600, 260);
   EXPECT_EQ(map_->SubState, SUB_FREE);
   EXPECT_EQ(map_->CameraX, 2304 - 400);
   // The minimap jumps too: its top-left corner is the map's.
