@@ -35,6 +35,7 @@ Editor::Editor(TMAP& map) : map_(map) {
 }
 
 Editor::~Editor() {
+  ReleaseOverview();
   // The scratch floors a painted ground was shown from.
   if (GameRoot && !Ground.Empty())
     for (int i = 0; i < 2; ++i) GameRoot->Remove(GroundScratchPath(i));

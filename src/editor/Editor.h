@@ -14,6 +14,7 @@
 #include "editor/FileListBox.h"
 #include "editor/Ground.h"
 #include "editor/InputBox.h"
+#include "editor/Inspect.h"
 #include "editor/MapSave.h"
 #include "editor/MenuList.h"
 #include "map/Map.h"
@@ -25,6 +26,8 @@ enum EditorSubState : int {
   SUB_EDIT_INFO = 10003,        // the map information panel
   SUB_EDIT_HELP = 10004,        // the key help
   SUB_EDIT_GROUND = 10005,      // the ground is painted: the palette is shown
+  SUB_EDIT_LIST = 10006,        // the list of everything on the map
+  SUB_EDIT_OVERVIEW = 10007,    // the whole map, zoomed out
   SUB_EDIT_OBJ_Z = 10010,       // the next click on an object asks for its z
   SUB_EDIT_OBJ_W = 10011,       // ... asks for its W
   SUB_EDIT_STORE_W = 10012,     // ... remembers its W
@@ -212,6 +215,42 @@ class Editor final : public MapEditor {
   void KeyDown(uint8_t code);
   void KeyUp(uint8_t code);
 
+  // The selection (EditorSelect.cpp). A click picks the thing under the screen point (a person,
+  // an object, an effect, then a door's or an event's cell) and the properties box shows it;
+  // a drag box takes every object and person inside it, and with the grid shown its cells.
+  Thing ThingAt(int x, int y) const;
+  // Shows the thing in the properties box; what looks wrong about it goes on the status line.
+  void Select(const Thing& thing);
+  void SelectBox(int map_left, int map_top, int map_right, int map_bottom);
+  void ClearSelection();
+  bool HasSelection() const { return !SelObjects.empty() || !SelPeople.empty() || SelCells; }
+  // What the properties box shows of the focused thing (empty when nothing is focused).
+  ThingReport FocusReport() const;
+  // The list of everything on the map; a click on a row jumps there.
+  void OpenList();
+  std::vector<Thing> ListedThings() const { return listed_; }
+  void JumpTo(const Thing& thing);
+  // Moves the selected objects and people by a map offset (an undoable edit).
+  void MoveSelection(int dx, int dy);
+  // Deletes the selected objects and people (an undoable edit).
+  void DeleteSelection();
+  // Copies the selected objects, people and cells; the copy outlives loading another map.
+  void CopySelection();
+  // Pastes the copy with its top-left at the map point (an undoable edit); the pasted things
+  // become the selection.
+  bool Paste(int map_x, int map_y);
+  // The whole map zoomed out (O) and the minimap (Tab): a click jumps the camera there.
+  void ToggleOverview();
+  bool MinimapShown = false;
+  // The map point a point of the overview or the minimap shows, or false outside the picture.
+  bool OverviewPoint(int x, int y, bool minimap, int* map_x, int* map_y) const;
+  void CentreOn(int map_x, int map_y);
+
+  Thing Focus;
+  std::vector<int> SelObjects, SelPeople;
+  std::optional<CellRect> SelCells;
+  int ListTop = 0;
+
   bool Dirty = false;
   bool GridShown = false;
   CellLayer Layer = LAYER_NONE;
@@ -290,6 +329,20 @@ class Editor final : public MapEditor {
   void DrawTexRect();
   void DrawPlacing();
   void DrawGroundPanel();
+  // The selection's frames, the properties box, the list, the overview and the minimap
+  // (EditorPanels.cpp).
+  void DrawSelection();
+  void DrawProperties();
+  void DrawList();
+  void DrawOverview();
+  void DrawMinimap();
+  // The zoomed-out picture of the map, made again after an edit when it is next shown.
+  void EnsureOverview();
+  void ReleaseOverview();
+  bool ListClick(int x, int y);
+  // A left press and release in the free state that no tool took: select, drag-select or move.
+  void FreePress(int x, int y);
+  void FreeRelease(int x, int y);
 
   // Keys and the mouse (EditorInput.cpp).
   void KeyStep();
@@ -363,6 +416,27 @@ class Editor final : public MapEditor {
   bool stroking_ = false;
   int pending_cols_ = 0;
   std::optional<Snapshot> stroke_before_;
+  // The selection's press (map point) and whether it began on a selected thing (a move).
+  bool dragging_ = false;
+  int drag_x_ = 0, drag_y_ = 0;
+  bool drag_moves_ = false;
+  std::vector<Thing> listed_;
+  // What Ctrl+C took: objects with their textures' names, people, and a rectangle of cells, all
+  // relative to the copy's top-left.
+  struct Clipboard {
+    std::vector<ObjRec> Objects;
+    std::vector<std::string> ObjectTextures;
+    std::vector<NpcRec> People;
+    int CellCols = 0, CellRows = 0;
+    std::vector<uint32_t> Cells;
+    int OriginX = 0, OriginY = 0;  // map point of the copy's top-left
+    bool Empty() const { return Objects.empty() && People.empty() && Cells.empty(); }
+  } clipboard_;
+  platform::Texture* overview_ = nullptr;
+  int overview_w_ = 0, overview_h_ = 0;
+  int overview_made_at_ = -1;  // the edit count it was made at
+  int edits_ = 0;              // counts every change of what the map shows
+  uint32_t minimap_made_ms_ = 0;
 };
 
 std::unique_ptr<MapEditor> MakeEditor(TMAP& map);

@@ -125,6 +125,7 @@ void Editor::CellsFromGround(ground::Cells area, const ground::Grid& before) {
 }
 
 void Editor::ShowGround(ground::Cells changed) {
+  ++edits_;
   if (Ground.Empty() || !GameRoot) return;
   if (ground_px_.size() !=
       static_cast<size_t>(Ground.Cols) * Ground.Rows * ground::kCell * ground::kCell)

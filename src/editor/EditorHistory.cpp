@@ -37,6 +37,7 @@ Editor::Snapshot Editor::Take() const {
 
 void Editor::Push(Snapshot s) {
   undo_.push_back(std::move(s));
+  ++edits_;
   if (undo_.size() > kUndoLimit) undo_.erase(undo_.begin());
   redo_.clear();
 }
@@ -57,6 +58,7 @@ void Editor::Restore(const Snapshot& s) {
     map_.Grid = s.Grid;
   }
   map_.PathFinder.GridChanged();
+  ++edits_;
   RestoreGround(s);
   // The world's draw list points at the objects: it is rebuilt from them every frame.
   map_.World.Clear();
@@ -117,9 +119,11 @@ std::vector<uint8_t> Editor::FilesImage() const {
 void Editor::MarkSaved() {
   Dirty = false;
   saved_image_ = FilesImage();
+  ++edits_;
 }
 
 void Editor::ResetHistory() {
+  ClearSelection();
   undo_.clear();
   redo_.clear();
 }
@@ -127,6 +131,8 @@ void Editor::ResetHistory() {
 void Editor::Undo() {
   PutBack();
   if (undo_.empty()) return;
+  // The selection names places in lists the step back rebuilds.
+  ClearSelection();
   redo_.push_back(Take());
   Restore(undo_.back());
   undo_.pop_back();
@@ -137,6 +143,7 @@ void Editor::Undo() {
 void Editor::Redo() {
   PutBack();
   if (redo_.empty()) return;
+  ClearSelection();
   undo_.push_back(Take());
   Restore(redo_.back());
   redo_.pop_back();

@@ -50,6 +50,21 @@ void Editor::KeyDown(uint8_t code) {
     DeleteCarried();
     return;
   }
+  if (map_.SubState == SUB_FREE && !carrying) {
+    if (code == DIK_DELETE || (ctrl && code == DIK_X)) {
+      if (ctrl) CopySelection();
+      DeleteSelection();
+      return;
+    }
+    if (ctrl && code == DIK_C) {
+      CopySelection();
+      return;
+    }
+    if (ctrl && code == DIK_V) {
+      Paste(map_.CameraX + ::MouseX, map_.CameraY + ::MouseY);
+      return;
+    }
+  }
   const int state = map_.SubState;
   switch (code) {
     case DIK_Q:
@@ -61,6 +76,18 @@ void Editor::KeyDown(uint8_t code) {
         map_.SubState = SUB_EDIT_GROUND;
       else if (state == SUB_EDIT_GROUND)
         map_.SubState = SUB_FREE;
+      break;
+    case DIK_L:
+      if (state == SUB_FREE)
+        OpenList();
+      else if (state == SUB_EDIT_LIST)
+        map_.SubState = SUB_FREE;
+      break;
+    case DIK_O:
+      if (state == SUB_FREE || state == SUB_EDIT_OVERVIEW) ToggleOverview();
+      break;
+    case DIK_TAB:
+      if (state == SUB_FREE) MinimapShown = !MinimapShown;
       break;
     case DIK_U:
       if (state == SUB_FREE)
@@ -105,6 +132,11 @@ void Editor::KeyDown(uint8_t code) {
     case DIK_PRIOR:
     case DIK_NEXT:
       if (state == SUB_EDIT_PLACE) Corner = code == DIK_PRIOR ? 1 : 3;
+      if (state == SUB_EDIT_LIST) {
+        constexpr int kPage = 20;
+        ListTop = std::clamp(ListTop + (code == DIK_PRIOR ? -kPage : kPage), 0,
+                             std::max(0, static_cast<int>(listed_.size()) - 1));
+      }
       break;
     case DIK_DELETE:
       if (state == SUB_EDIT_PICKER) DeleteTexture(PickerChoice);
@@ -190,6 +222,12 @@ void Editor::LButtonDown(int x, int y) {
     const Point cell = CellOf(map_.CameraX + x, map_.CameraY + y);
     PressCellX = cell.X;
     PressCellY = cell.Y;
+  } else if (map_.SubState == SUB_FREE) {
+    int map_x = 0, map_y = 0;
+    if (MinimapShown && OverviewPoint(x, y, true, &map_x, &map_y))
+      CentreOn(map_x, map_y);
+    else
+      FreePress(x, y);
   }
 }
 
@@ -232,7 +270,19 @@ void Editor::LButtonUp(int x, int y) {
     case SUB_EDIT_GROUND:
       EndStroke();
       break;
+    case SUB_EDIT_LIST:
+      ListClick(x, y);
+      break;
+    case SUB_EDIT_OVERVIEW: {
+      int map_x = 0, map_y = 0;
+      if (OverviewPoint(x, y, false, &map_x, &map_y)) {
+        CentreOn(map_x, map_y);
+        map_.SubState = SUB_FREE;
+      }
+      break;
+    }
     case SUB_FREE:
+      FreeRelease(x, y);
       if (PressCellX >= 0 && GridShown && Layer != LAYER_NONE) {
         const Point cell = CellOf(map_.CameraX + x, map_.CameraY + y);
         Paint({PressCellX, PressCellY, cell.X, cell.Y}, keys_.Ctrl != 0);
@@ -257,6 +307,8 @@ void Editor::RButtonUp(int, int) {
   pending_ = Pending::kNone;
   PressCellX = PressCellY = -1;
   EndStroke();
+  dragging_ = false;
+  ClearSelection();
   if (map_.SubState != SUB_TO_TITLE) map_.SubState = SUB_FREE;
 }
 

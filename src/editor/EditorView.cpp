@@ -51,6 +51,9 @@ const char* const kHelp[] = {
     "材質選取中 Delete 刪除沒有物件使用的材質",
     "F5 在游標處試玩此地圖    (試玩中 F12 回到編輯器)",
     "G  地面繪製: 右邊選地面與筆刷或填充, 左鍵拖曳繪製",
+    "左鍵 選取並看內容  拖曳 框選多個(格線開時連格子)  拖曳選取的 搬移",
+    "Ctrl+C / Ctrl+X / Ctrl+V 複製 剪下 貼上(可貼到別張地圖)  Delete 刪除選取",
+    "L  地圖上全部東西的清單  O  縮小看整張地圖  Tab  小地圖",
 };
 
 void Text(platform::Font* font, const std::string& big5, platform::RECT r, uint32_t format,
@@ -79,6 +82,15 @@ void Editor::Show() {
     map_.LastFrame = map_.Now;
     return;
   }
+  if (map_.SubState == SUB_EDIT_OVERVIEW) {
+    // So is the whole map.
+    map_.MouseMapX = map_.CameraX + ::MouseX;
+    map_.MouseMapY = map_.CameraY + ::MouseY;
+    DrawOverview();
+    DrawStatusLine();
+    map_.LastFrame = map_.Now;
+    return;
+  }
   if ((map_.SubState == SUB_FREE || map_.SubState == SUB_EDIT_PLACE ||
        map_.SubState == SUB_EDIT_GROUND) &&
       !::LButtonDown)
@@ -104,6 +116,11 @@ void Editor::Show() {
     DrawGrid();
     DrawOverlay();
   }
+  DrawSelection();
+  if (map_.SubState == SUB_FREE) {
+    DrawProperties();
+    DrawMinimap();
+  }
   switch (map_.SubState) {
     case SUB_EDIT_MENU:
       if (menu_) menu_->Draw(map_.FontA, ::MouseX, ::MouseY);
@@ -120,6 +137,9 @@ void Editor::Show() {
       break;
     case SUB_EDIT_HELP:
       DrawHelp();
+      break;
+    case SUB_EDIT_LIST:
+      DrawList();
       break;
     case SUB_EDIT_INPUT:
       if (input_) input_->Draw(map_.FontA);
@@ -223,11 +243,11 @@ void Editor::DrawInfoPanel() {
 }
 
 void Editor::DrawHelp() {
-  DrawColourBox(60, 60, 680, 480, kInfoBlue);
-  int y = 80;
+  DrawColourBox(40, 30, 720, 520, kInfoBlue);
+  int y = 40;
   for (const char* line : kHelp) {
-    Text(map_.FontA, Big5(line), {80, y, 720, y + 24}, kLeftLine, kWhite);
-    y += 30;
+    Text(map_.FontA, Big5(line), {60, y, 760, y + 24}, kLeftLine, kWhite);
+    y += 28;
   }
 }
 

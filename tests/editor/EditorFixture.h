@@ -27,12 +27,9 @@ using namespace editor;
 class EditorTest : public ::testing::Test {
  protected:
   GameSession session_;
-  void SetUp() override {
-    SetClock(&clock_);
-    ghWnd = &host_;
-    ASSERT_TRUE(CreateRenderDevice());
-    DInputInit(&host_);
-    // A 256 × 256 blank floor: an 8 × 8 grid.
+  // The game root the editor works in: a 256 × 256 blank floor (an 8 × 8 grid) and nothing
+  // else, unless a test of whole games gives it more.
+  virtual void MakeRoot() {
     std::vector<std::vector<uint8_t>> tiles;
     for (int i = 0; i < 4; ++i) {
       std::vector<uint16_t> px(128 * 128, static_cast<uint16_t>(i));
@@ -40,6 +37,15 @@ class EditorTest : public ::testing::Test {
     }
     ASSERT_TRUE(root_.Write("Data/Map/Blank.MT16",
                             BuildMT16(256, 256, 2, 2, 128, 128, D3DFMT_R5G6B5, tiles)));
+  }
+  void SetUp() override {
+    SetClock(&clock_);
+    ghWnd = &host_;
+    ASSERT_TRUE(CreateRenderDevice());
+    DInputInit(&host_);
+    MakeRoot();
+    if (HasFatalFailure()) return;
+    root_.Files().Invalidate();
     map_ = std::make_unique<TMAP>(nullptr, session_);
     map_->Mode = MAPMODE_EDITOR;
     map_->Editor = MakeEditor(*map_);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/Editor.h"
+#include "editor/EditorFixture.h"
 #include "editor/Ground.h"
 #include "gfx/Device.h"
 #include "map/Keyboard.h"
@@ -25,11 +26,10 @@ using namespace editor;
 
 namespace {
 
-class EditedMaps : public ::testing::Test {
+class EditedMaps : public editor_test::EditorTest {
  protected:
-  GameSession game;
-  void SetUp() override {
-    // The demo root, its map folder's small files copied so that the editor can write them.
+  // The demo root, its map folder's small files copied so that the editor can write them.
+  void MakeRoot() override {
     const fs::path demo = MERIDIAN_DEMO_ROOT;
     fs::create_directories(root_ / "Data" / "Map");
     for (const auto& e : fs::directory_iterator(demo / "Data"))
@@ -43,28 +43,6 @@ class EditedMaps : public ::testing::Test {
         fs::copy_file(e.path(), to);
     }
     fs::create_directory_symlink(demo / "Script", root_ / "Script");
-    root_.Files().Invalidate();
-    SetClock(&clock_);
-    ghWnd = &host_;
-    ASSERT_TRUE(CreateRenderDevice());
-    DInputInit(&host_);
-    map_ = std::make_unique<TMAP>(nullptr, game);
-    map_->Mode = MAPMODE_EDITOR;
-    map_->Editor = MakeEditor(*map_);
-    ed_ = static_cast<Editor*>(map_->Editor.get());
-  }
-  void TearDown() override {
-    map_.reset();
-    DInputRelease();
-    ReleaseRenderDevice();
-    ghWnd = nullptr;
-    SetClock(nullptr);
-  }
-  void Paint(CellLayer layer, int value, CellRect r, bool clear = false) {
-    ed_->Layer = layer;
-    ed_->GridShown = true;
-    ed_->LayerValues[layer] = value;
-    ed_->Paint(r, clear);
   }
   std::string Read(const fs::path& p) {
     std::stringstream ss;
@@ -89,12 +67,6 @@ class EditedMaps : public ::testing::Test {
     *trace = r.trace.Text();
     ASSERT_EQ(r.exit, test_support::Exited(0)) << r.err;
   }
-
-  test_support::TempGameRoot root_{"edited"};
-  ManualClock clock_{1000};
-  HeadlessHost host_;
-  std::unique_ptr<TMAP> map_;
-  Editor* ed_ = nullptr;
 };
 
 TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
@@ -102,13 +74,13 @@ TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
   // T01R02 at (96, 736), and T01R02's own door 1 back to the town.
   ed_->NewSpace("T01R02");
   ASSERT_EQ(map_->GridWidth, 48);
-  Paint(LAYER_BLOCK, 1, {0, 0, 47, 0});
-  Paint(LAYER_BLOCK, 1, {0, 47, 47, 47});
-  Paint(LAYER_BLOCK, 1, {0, 0, 0, 47});
-  Paint(LAYER_BLOCK, 1, {47, 0, 47, 47});
-  Paint(LAYER_SOUND, 2, {1, 20, 20, 26});
-  Paint(LAYER_REGION, 1, {1, 1, 46, 46});
-  Paint(LAYER_DOOR, 1, {8, 22, 9, 23});
+  PaintLayer(LAYER_BLOCK, 1, {0, 0, 47, 0});
+  PaintLayer(LAYER_BLOCK, 1, {0, 47, 47, 47});
+  PaintLayer(LAYER_BLOCK, 1, {0, 0, 0, 47});
+  PaintLayer(LAYER_BLOCK, 1, {47, 0, 47, 47});
+  PaintLayer(LAYER_SOUND, 2, {1, 20, 20, 26});
+  PaintLayer(LAYER_REGION, 1, {1, 1, 46, 46});
+  PaintLayer(LAYER_DOOR, 1, {8, 22, 9, 23});
   ASSERT_TRUE(ed_->AddTexture("Barrel.T16"));
   const TexRec barrel = map_->Content.Textures[0].Rec;
   ed_->BeginPlacing(
@@ -123,8 +95,8 @@ TEST_F(EditedMaps, ANewMeadowIsEnteredThroughAPaintedDoorAndLeftThroughItsOwn) {
   // The town: a new patch of door 1 on the road south of (1344, 1536), painted and unblocked.
   ASSERT_TRUE(ed_->LoadSpace("T01R01.Map"));
   const std::string town_map = Read(root_ / "Data" / "Map" / "T01R01.Map");
-  Paint(LAYER_BLOCK, 0, {42, 48, 44, 50}, true);
-  Paint(LAYER_DOOR, 1, {42, 50, 44, 50});
+  PaintLayer(LAYER_BLOCK, 0, {42, 48, 44, 50}, true);
+  PaintLayer(LAYER_DOOR, 1, {42, 50, 44, 50});
   ASSERT_TRUE(ed_->Save());
   EXPECT_EQ(Read(root_ / "Data" / "Map" / "T01R01.Map"), town_map);  // only the cells changed
   map_.reset();
@@ -172,7 +144,7 @@ TEST_F(EditedMaps, ARoomFromNothingOnPaintedGroundIsWalkedIntoThroughItsDoor) {
   ed_->PaintGround(40, 40);
   EXPECT_EQ(ed_->Ground.At(40, 40), ground::KindByName("lush"));
   EXPECT_EQ(ed_->Ground.At(10, 23), ground::KindByName("road"));
-  Paint(LAYER_DOOR, 1, {0, 22, 0, 24});
+  PaintLayer(LAYER_DOOR, 1, {0, 22, 0, 24});
   ASSERT_TRUE(ed_->AddTexture("HouseRed.T16"));
   const TexRec house = map_->Content.Textures[0].Rec;
   ed_->BeginPlacing(
@@ -184,8 +156,8 @@ TEST_F(EditedMaps, ARoomFromNothingOnPaintedGroundIsWalkedIntoThroughItsDoor) {
   ASSERT_TRUE(ed_->Save());
   // The town's door 1 on the road south of (1344, 1536), as above.
   ASSERT_TRUE(ed_->LoadSpace("T01R01.Map"));
-  Paint(LAYER_BLOCK, 0, {42, 48, 44, 50}, true);
-  Paint(LAYER_DOOR, 1, {42, 50, 44, 50});
+  PaintLayer(LAYER_BLOCK, 0, {42, 48, 44, 50}, true);
+  PaintLayer(LAYER_DOOR, 1, {42, 50, 44, 50});
   ASSERT_TRUE(ed_->Save());
   map_.reset();
   ASSERT_TRUE(fs::exists(root_ / "Data" / "Map" / "T01R02.MT16"));
@@ -208,7 +180,7 @@ TEST_F(EditedMaps, ARoomFromNothingOnPaintedGroundIsWalkedIntoThroughItsDoor) {
   // Through the town's door into the room, and onto the room's road towards the person.
   std::string state, trace;
   Play("map:T01R01:1344:1536", 320,
-       "3 move 512 478\n3 ldown 512 478\n4 lup 512 478\n150 move 224 325\n150 ldown 224 325\n"
+       "3 move 512 478\n3 ldown 512 478\n4 lup 512 478\n148 move 224 325\n150 ldown 224 325\n"
        "151 lup 224 325\n",
        &state, &trace);
   EXPECT_NE(state.find("\"map\": \"T01R02\""), std::string::npos) << state;
@@ -217,6 +189,12 @@ TEST_F(EditedMaps, ARoomFromNothingOnPaintedGroundIsWalkedIntoThroughItsDoor) {
       << trace;
   EXPECT_NE(state.find("\"boxes\": [{\"slot\": 60, \"x\": 320, \"y\": 800"), std::string::npos)
       << state;
+  // The click on the person (the mouse there two frames before the press: the person under the
+  // mouse is found while a frame draws the world, so a press in the frame of the move would
+  // still see the road) walks the hero up to talk.
+  const size_t talk = trace.find("\"header\": \"[MAN 106 000]\"");
+  EXPECT_NE(talk, std::string::npos) << trace;
+  EXPECT_NE(trace.find("\"event\": \"talk\", \"id\": 106", talk), std::string::npos) << trace;
 }
 
 TEST_F(EditedMaps, PlayThisMapStartsTheGameAtTheCursorAndComesBack) {
