@@ -52,6 +52,10 @@ class MessageFile {
   char cached_[257] = {};
 };
 
+// A message with its first "%d" replaced by a number (a text without one is left as it is): the
+// texts come from data and packs, so they are never handed to printf.
+std::string MessageWithNumber(const char* text, int64_t value);
+
 extern MessageFile Message;
 extern MessageFile SkillLvMsg;
 void OpenMessages();
