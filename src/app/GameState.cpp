@@ -170,7 +170,8 @@ std::string GameStateJson(const ShellModes& shell) {
   j << ", \"queued\": [";
   for (size_t i = 0; i < notices.Queue.size(); ++i) {
     j << (i ? ", " : "");
-    text(Message.Get(notices.Queue[i].first));
+    const QueuedNotice& n = notices.Queue[i];
+    text(n.Text.empty() ? std::string(Message.Get(n.Message)) : n.Text);
   }
   j << "]},\n";
   j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume

@@ -1,7 +1,7 @@
 #include "ui/NoticeBar.h"
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 
 #include "audio/SoundBank.h"
 #include "data/Messages.h"
@@ -9,23 +9,49 @@
 #include "platform/Trace.h"
 
 void NoticeBar::Push(int message, uint32_t duration_ms) {
-  Queue.emplace_back(message, duration_ms);
+  Queue.push_back({message, duration_ms, {}});
+}
+
+namespace {
+
+void TraceGain(int message, const std::string& text) {
+  TraceEvent("gain",
+             ", \"number\": " + std::to_string(message) + ", \"text\": " + JsonString(text));
+}
+
+}  // namespace
+
+void NoticeBar::PushGain(int message, int64_t amount) {
+  std::string text = MessageWithNumber(::Message.Get(message), amount);
+  TraceGain(message, text);
+  Queue.push_back({message, kGainNoticeMs, std::move(text)});
+}
+
+void NoticeBar::PushItemGain(const std::string& item_name) {
+  std::string text = std::string(::Message.Get(kGainItemMessage)) + item_name;
+  TraceGain(kGainItemMessage, text);
+  Queue.push_back({kGainItemMessage, kGainNoticeMs, std::move(text)});
 }
 
 int NoticeBar::Step(uint32_t now, int level) {
   constexpr uint32_t kSlide = 200;
   if (State == NOTICE_IDLE) {
     if (Queue.empty()) return -1;
-    std::tie(Message, Duration) = Queue.front();
+    QueuedNotice next = std::move(Queue.front());
     Queue.pop_front();
-    Text = ::Message.Get(Message);
+    Message = next.Message;
+    Duration = next.Duration;
+    const bool made = !next.Text.empty();
+    Text = made ? std::move(next.Text) : std::string(::Message.Get(Message));
     if (Message == kLevelUpMessage) {
       if (level_sound_ < 0) level_sound_ = LoadWave("Data\\Wave\\LevelUp.wav");
       PlayWave(level_sound_, 0);
       Text += " " + std::to_string(level);
     }
-    TraceEvent("notice",
-               ", \"number\": " + std::to_string(Message) + ", \"text\": " + JsonString(Text));
+    // A made text also names the message it was made from, which a translation carries.
+    TraceEvent("notice", ", \"number\": " + std::to_string(Message) +
+                             ", \"text\": " + JsonString(Text) +
+                             (made ? ", \"message\": " + JsonString(::Message.Get(Message)) : ""));
     State = NOTICE_RISING;
     StateTick = now;
     return -1;
