@@ -106,6 +106,16 @@ std::string GameStateJson(const ShellModes& shell) {
       first = false;
     }
   }
+  j << "],\n  \"damage_numbers\": [";
+  if (map) {
+    bool first = true;
+    for (const DamageNumber& n : map->Damage.Live(map->Now)) {
+      j << (first ? "" : ", ") << "{\"value\": " << n.Value << ", \"kind\": \""
+        << DamageKindName(n.Kind) << "\", \"x\": " << n.X << ", \"y\": " << n.Y
+        << ", \"age\": " << map->Now - n.Start << "}";
+      first = false;
+    }
+  }
   j << "],\n  \"fire_walls\": [";
   if (map) {
     bool first = true;
