@@ -181,7 +181,7 @@ std::string GameStateJson(const ShellModes& shell) {
   for (size_t i = 0; i < notices.Queue.size(); ++i) {
     j << (i ? ", " : "");
     const QueuedNotice& n = notices.Queue[i];
-    text(n.Text.empty() ? std::string(Message.Get(n.Message)) : n.Text);
+    text(n.Gain ? n.Text : std::string(Message.Get(n.Message)));
   }
   j << "]},\n";
   j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume

@@ -9,7 +9,11 @@
 #include "platform/Trace.h"
 
 void NoticeBar::Push(int message, uint32_t duration_ms) {
-  Queue.push_back({message, duration_ms, {}});
+  // A warning or a new level goes before the gains still waiting: a chest of loot must not hold
+  // back the word that the bag is full.
+  const auto first_gain =
+      std::find_if(Queue.begin(), Queue.end(), [](const QueuedNotice& n) { return n.Gain; });
+  Queue.insert(first_gain, {message, duration_ms, {}, false});
 }
 
 namespace {
@@ -24,13 +28,13 @@ void TraceGain(int message, const std::string& text) {
 void NoticeBar::PushGain(int message, int64_t amount) {
   std::string text = MessageWithNumber(::Message.Get(message), amount);
   TraceGain(message, text);
-  Queue.push_back({message, kGainNoticeMs, std::move(text)});
+  Queue.push_back({message, kGainNoticeMs, std::move(text), true});
 }
 
 void NoticeBar::PushItemGain(const std::string& item_name) {
   std::string text = std::string(::Message.Get(kGainItemMessage)) + item_name;
   TraceGain(kGainItemMessage, text);
-  Queue.push_back({kGainItemMessage, kGainNoticeMs, std::move(text)});
+  Queue.push_back({kGainItemMessage, kGainNoticeMs, std::move(text), true});
 }
 
 int NoticeBar::Step(uint32_t now, int level) {
@@ -41,7 +45,7 @@ int NoticeBar::Step(uint32_t now, int level) {
     Queue.pop_front();
     Message = next.Message;
     Duration = next.Duration;
-    const bool made = !next.Text.empty();
+    const bool made = next.Gain;
     Text = made ? std::move(next.Text) : std::string(::Message.Get(Message));
     if (Message == kLevelUpMessage) {
       if (level_sound_ < 0) level_sound_ = LoadWave("Data\\Wave\\LevelUp.wav");

@@ -39,15 +39,17 @@ enum NoticeState : int {
   NOTICE_HOLDING = 3,
 };
 
-// A notice waiting its turn; an empty text stands for the message's own.
+// A notice waiting its turn: a message's own text, or a gain's text made from its message.
 struct QueuedNotice {
   int Message = 0;
   uint32_t Duration = 0;
-  std::string Text;
+  std::string Text;  // a gain's
+  bool Gain = false;
 };
 
 class NoticeBar {
  public:
+  // A message's notice, queued before any gains that wait.
   void Push(int message, uint32_t duration_ms);
   // A gain: its notice queued and a `gain` trace event written now, when it happens.
   void PushGain(int message, int64_t amount);

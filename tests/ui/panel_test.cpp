@@ -198,6 +198,24 @@ TEST(NoticeBarTiming, RiseHoldFallThenTheNextNotice) {
   EXPECT_TRUE(bar.Queue.empty());
 }
 
+// Gains wait their turn in the order they came; a warning or a new level goes before the gains
+// still waiting, after the notice on show.
+TEST(NoticeBarOrder, AWarningGoesBeforeTheGainsThatWait) {
+  NoticeBar bar;
+  bar.PushGain(kGainGoldMessage, 30);
+  bar.Step(0, 1);
+  ASSERT_EQ(bar.State, NOTICE_RISING);
+  bar.PushGain(kGainAttackMessage, 2);
+  bar.PushGain(kGainSkillPointsMessage, 1);
+  bar.Push(kBagFullMessage, 1000);
+  bar.Push(kLevelUpMessage, 1000);
+  std::vector<int> order;
+  for (const QueuedNotice& n : bar.Queue) order.push_back(n.Message);
+  EXPECT_EQ(order, (std::vector<int>{kBagFullMessage, kLevelUpMessage, kGainAttackMessage,
+                                     kGainSkillPointsMessage}));
+  EXPECT_EQ(bar.Message, kGainGoldMessage) << "the notice on show stays";
+}
+
 // A number rises and fades by its age alone, and is forgotten once its time is up, however few
 // frames were drawn meanwhile.
 TEST(DamageNumbersOverTime, RiseFadeAndEnd) {
