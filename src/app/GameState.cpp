@@ -106,6 +106,16 @@ std::string GameStateJson(const ShellModes& shell) {
       first = false;
     }
   }
+  j << "],\n  \"damage_numbers\": [";
+  if (map) {
+    bool first = true;
+    for (const DamageNumber& n : map->Damage.Live(map->Now)) {
+      j << (first ? "" : ", ") << "{\"value\": " << n.Value << ", \"kind\": \""
+        << DamageKindName(n.Kind) << "\", \"x\": " << n.X << ", \"y\": " << n.Y
+        << ", \"age\": " << map->Now - n.Start << "}";
+      first = false;
+    }
+  }
   j << "],\n  \"fire_walls\": [";
   if (map) {
     bool first = true;
@@ -170,7 +180,8 @@ std::string GameStateJson(const ShellModes& shell) {
   j << ", \"queued\": [";
   for (size_t i = 0; i < notices.Queue.size(); ++i) {
     j << (i ? ", " : "");
-    text(game.Texts.Message.Get(notices.Queue[i].first));
+    const QueuedNotice& n = notices.Queue[i];
+    text(n.Gain ? n.Text : std::string(game.Texts.Message.Get(n.Message)));
   }
   j << "]},\n";
   j << "  \"volume\": {\"effects\": " << SoundVolume << ", \"music\": " << SoundClipVolume

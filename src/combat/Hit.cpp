@@ -97,6 +97,11 @@ HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats
                           ", \"victim\": " + std::to_string(victim.ID) +
                           ", \"damage\": " + std::to_string(hit.Damage) + ", \"blocked\": " +
                           (hit.Blocked ? "true" : "false") + ", \"kind\": " + std::to_string(mode));
+  map.Damage.Add(hit.Damage,
+                 hit.Blocked      ? DamageKind::Blocked
+                 : victim_is_hero ? DamageKind::Taken
+                                  : DamageKind::Dealt,
+                 static_cast<int>(victim.PosX), static_cast<int>(victim.PosY), now);
   ++atk.HitFlag;
   PlaySound(atk.HitSoundNo);
   if (victim_is_hero) map.Session.Hero.HP = v.HP, map.Session.Hero.MP = v.MP;

@@ -113,6 +113,12 @@ void MessageFile::Open(const std::string& base) {
   problem_said_ = problem;
 }
 
+std::string MessageWithNumber(const char* text, int64_t value) {
+  std::string s = text ? text : "";
+  const size_t at = s.find("%d");
+  return at == std::string::npos ? s : s.replace(at, 2, std::to_string(value));
+}
+
 const char* MessageFile::Get(int32_t number) const {
   if (number == cached_number_) return cached_;
   cached_number_ = number;

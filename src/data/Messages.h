@@ -60,6 +60,10 @@ struct GameTexts {
   void Open();
 };
 
+// A message with its first "%d" replaced by a number (a text without one is left as it is): the
+// texts come from data and packs, so they are never handed to printf.
+std::string MessageWithNumber(const char* text, int64_t value);
+
 // The record layout, for writers: 4 bytes not read, then 256 bytes of NUL-terminated text.
 constexpr size_t kMessageRecordSize = 260;
 std::vector<uint8_t> BuildMessageFiles(const std::vector<std::pair<int32_t, std::string>>& texts,

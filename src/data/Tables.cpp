@@ -397,3 +397,7 @@ const char* FindNameId(int32_t id) {
     if (r.Id == id) return r.Name.c_str();
   return nullptr;
 }
+
+std::string ItemName(const ItemRec& rec) {
+  return rec.Description.substr(0, rec.Description.find_first_of("\r\n"));
+}

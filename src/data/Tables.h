@@ -95,6 +95,9 @@ struct ItemRec {
   static const std::vector<FieldDef<ItemRec>>& Fields();
 };
 
+// An item's name: the first line of its description.
+std::string ItemName(const ItemRec& rec);
+
 // One row of a hero skill's level table: its row value, the lowest skill level it applies at,
 // and the skill's numbers from offset 8 on.
 struct ChaSkillRec {

@@ -9,6 +9,7 @@
 #include "anim/Movement.h"
 #include "audio/SoundBank.h"
 #include "data/BoxState.h"
+#include "data/ItemCodes.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "gfx/Cursor.h"
@@ -62,17 +63,22 @@ void PlayPickSound(int sound) {
   PlayWave(GetNumberedSound(sound < 1 ? kDefaultPickSound : sound, 0), 0);
 }
 
-// One item into the bag: 1 when it went in (gold counts), the trace written.
-int TakeIntoBag(GameSession& game, int item, const char* how) {
+// One item into the bag: 1 when it went in (gold counts), the trace written and the gain told.
+int TakeIntoBag(TMAP& map, int item, const char* how) {
+  GameSession& game = map.Session;
   const ItemRec* rec = ItemAt(item);
   if (!rec) return 0;
   const int32_t gold = game.Bag.Gold;
   const int r = AddItem(game, item, 1, 0, 0);
   if (r != 1) return r;
-  if (rec->GoldValue != 0)
+  if (rec->GoldValue != 0) {
     TraceGold(game, game.Bag.Gold - gold);
-  else
+    if (game.Bag.Gold != gold)
+      map.Panels.Notices.PushGain(game.Texts.Message, kGainGoldMessage, game.Bag.Gold - gold);
+  } else {
     TraceItem(game, item, 1, how);
+    TellItemGain(map, *rec);
+  }
   return 1;
 }
 
@@ -231,6 +237,12 @@ void AddGroundItems(TMAP& map) {
   }
 }
 
+void TellItemGain(TMAP& map, const ItemRec& rec) {
+  // The purse is where the gold goes, not a thing gained: the gold's own notice says it.
+  if (rec.TypeCode != kPurseType)
+    map.Panels.Notices.PushItemGain(map.Session.Texts.Message, ItemName(rec));
+}
+
 void BagFullNotice(TMAP& map) {
   PlayWave(SndWarning, 0);
   map.Panels.Notices.Push(kBagFullMessage, kBagFullMs);
@@ -249,7 +261,7 @@ int PickUpItem(TMAP& map, uint32_t serial) {
     return 1;
   }
   // The item leaves the floor only once the bag has taken it.
-  if (TakeIntoBag(map.Session, g->Item, "pick") != 1) {
+  if (TakeIntoBag(map, g->Item, "pick") != 1) {
     BagFullNotice(map);
     return 1;
   }
@@ -265,7 +277,7 @@ int OpenBoxTarget(TMAP& map, HumanAnm& box) {
   if (!ValidSlot(slot) || map.Session.Boxes[slot] == -1) return 0;
   if (box.DataPtr->BoxNo >= 1) {
     RunBoxSection(map, box.DataPtr->BoxNo);
-  } else if (TakeIntoBag(map.Session, map.Session.Boxes[slot], "box") != 1) {
+  } else if (TakeIntoBag(map, map.Session.Boxes[slot], "box") != 1) {
     BagFullNotice(map);
   } else {
     OpenAndTrace(map.Session, box);

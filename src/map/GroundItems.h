@@ -10,6 +10,7 @@
 
 class TMAP;
 class HumanAnm;
+struct ItemRec;
 
 // The hero's pending click action that opens a box (its AttackID).
 constexpr int32_t kAttackOpenBox = 1000;
@@ -70,5 +71,7 @@ void ArriveAtItem(TMAP& map);
 bool ArriveAtBox(TMAP& map);
 // "[BOX %04d]" of the map's _MAN.SCP.
 void RunBoxSection(TMAP& map, int box_no);
+// The notice of an item gained (none for the purse).
+void TellItemGain(TMAP& map, const ItemRec& rec);
 // The bag-full warning: the sound and message 10051.
 void BagFullNotice(TMAP& map);

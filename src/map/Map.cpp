@@ -134,6 +134,7 @@ void TMAP::GameShow() {
   DrawFloor();
   StepSound();
   DrawWorld();
+  Damage.Draw(Session.Texts.Message, FontA, CameraX, CameraY, Now);
   Pad.Draw(*this);
   // 8. The hovered target's name box (the main panel).
   Panels.DrawTargetName(*this);

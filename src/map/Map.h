@@ -26,6 +26,7 @@
 #include "platform/Font.h"
 #include "platform/Texture.h"
 #include "script/Script.h"
+#include "ui/DamageNumbers.h"
 #include "ui/NoticeBar.h"
 #include "ui/TalkWindow.h"
 
@@ -241,6 +242,8 @@ class TMAP {
   TalkWindow Talk{Script};
   DrawList World;
   MapPanels Panels{Session, Play.Notices};
+  // The damage of each landed hit, rising over the struck figure (drawn after the world).
+  DamageNumbers Damage;
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
   // The rules of figures and fights, given by the shell; may be null.

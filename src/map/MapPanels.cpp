@@ -194,6 +194,7 @@ void MapPanels::UpdateOpenPanel(TMAP& map) {
 }
 
 void MapPanels::Draw(TMAP& map) {
+  DrawGoldLine(map.FontD, game_.Texts.Message.Get(kGoldLabelMessage), game_.Bag.Gold);
   Notices.Show(map.Now, game_.Hero.Level, game_.Texts.Message, CursorTexture, map.FontB);
   MainPanelView v;
   if (map.Hero()) {
@@ -213,6 +214,7 @@ void MapPanels::Draw(TMAP& map) {
   if (const ItemRec* rec = item >= 0 ? ItemAt(item) : nullptr) {
     v.quick_icon = ((rec->TypeCode - 1) % 1000 + 1000) % 1000;
     v.quick_count = BagCount(game_, item);
+    v.quick_key = game_.Bag.QuickSelected + 1;
   }
   MainPanelArt art;
   art.sheet = map.PanelTex[0];

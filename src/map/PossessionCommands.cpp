@@ -40,10 +40,32 @@ int32_t Within(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int32_t>(std::clamp(v, lo, hi));
 }
 
-void ChangeGold(GameSession& game, int64_t delta) {
+void ChangeGold(TMAP& map, int64_t delta) {
+  GameSession& game = map.Session;
   const int32_t before = game.Bag.Gold;
   AddGold(game, delta);
-  if (game.Bag.Gold != before) TraceGold(game, game.Bag.Gold - before);
+  if (game.Bag.Gold == before) return;
+  TraceGold(game, game.Bag.Gold - before);
+  if (game.Bag.Gold > before)
+    map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainGoldMessage,
+                                game.Bag.Gold - before);
+}
+
+// The hero's value a point group raises (5 life, 6 mana, 7 attack, 8 defence, 9 hit), as the
+// notice of a gain tells it.
+int32_t GroupValue(const GameSession& game, int group) {
+  switch (group) {
+    case 5:
+      return game.Hero.MaxHP;
+    case 6:
+      return game.Hero.MaxMP;
+    case 7:
+      return game.Hero.AtkRate;
+    case 8:
+      return game.Hero.DefRate;
+    default:
+      return game.Hero.HitRate;
+  }
 }
 
 void SetSkillLevelBy(GameSession& game, int skill_id, int64_t delta) {
@@ -61,7 +83,7 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
   const std::string word = Lower(Token(s, 1));
   const int32_t n = s.Args[0], m = s.Args[1];
   if (word == "gold") {
-    ChangeGold(map.Session, int64_t{sign} * n);
+    ChangeGold(map, int64_t{sign} * n);
   } else if (word == "item") {
     const int item = FindItemIndex(n);
     if (item < 0) return;
@@ -72,10 +94,14 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
         BagFullNotice(map);
         return;
       }
-      if (map.Session.Bag.Gold != gold)
+      if (map.Session.Bag.Gold != gold) {
         TraceGold(map.Session, map.Session.Bag.Gold - gold);
-      else
+        map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainGoldMessage,
+                                    map.Session.Bag.Gold - gold);
+      } else {
         TraceItem(map.Session, item, 1, "script");
+        if (const ItemRec* rec = ItemAt(item)) TellItemGain(map, *rec);
+      }
     } else if (RemoveItem(map.Session, item) == 1) {
       TraceItem(map.Session, item, -1, "script");
     }
@@ -100,11 +126,20 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
   } else if (word == "skillpoint") {
     // Like gold, points may go below 0: the points gained next pay the debt before any can
     // be spent.
+    const int32_t before = map.Session.Bag.SkillPoints;
     map.Session.Bag.SkillPoints =
         Within(int64_t{map.Session.Bag.SkillPoints} + int64_t{sign} * n, -kPointLimit, kPointLimit);
+    if (map.Session.Bag.SkillPoints > before)
+      map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainSkillPointsMessage,
+                                  map.Session.Bag.SkillPoints - before);
   } else if (const int group = PointGroupOf(word)) {
+    const int32_t before = GroupValue(map.Session, group);
     GivePoints(map.Session, group, sign * n);
     SyncHeroFromRecords(map.Session, map.Hero());
+    const int32_t after = GroupValue(map.Session, group);
+    if (after > before)
+      map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainLifeMessage + group - 5,
+                                  after - before);
   } else if (word == "exp") {
     if (sign < 0) return;
     map.Session.Hero.Exp = Within(int64_t{map.Session.Hero.Exp} + n, 0, kValueLimit);
@@ -128,7 +163,12 @@ void Sub(TMAP& map, TScript& s) {
 
 void Refill(TMAP& map, TScript& s) {
   const std::string word = Lower(Token(s, 1));
-  if (word == "hp" || word == "mp") RefillHero(map.Session, map.Hero(), word == "hp", word == "mp");
+  if (word != "hp" && word != "mp") return;
+  RefillHero(map.Session, map.Hero(), word == "hp", word == "mp");
+  // A blessing refills both, one command each: one notice tells them together.
+  if (map.Panels.Notices.Queue.empty() ||
+      map.Panels.Notices.Queue.back().Message != kGainRefillMessage)
+    map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainRefillMessage, 0);
 }
 
 void LoadBoxCommand(TMAP& map, TScript& s) {

@@ -259,6 +259,7 @@ void ItemPanel::DrawItem(int32_t item, int col, int row, bool framed, bool hover
 void ItemPanel::DrawGrid(int mouse_x, int mouse_y) {
   bool drawn[kBagCells] = {};
   tip_item_ = -1;
+  tip_in_stock_ = false;
   const int under = ItemUnder(mouse_x, mouse_y);
   for (int v = 0; v < kVisibleCells; ++v) {
     const int top = ItemAtVisible(v);
@@ -313,6 +314,7 @@ void ItemPanel::Show(int mouse_x, int mouse_y, uint32_t now) {
     if (c >= SHOP_STOCK) {
       const int i = c - SHOP_STOCK;
       tip_item_ = Shop->Stock[static_cast<size_t>(i)];
+      tip_in_stock_ = true;
       tip_right_ = 225 + kCellStep * (i % 6);
       tip_top_ = 121 + 54 * (i / 6);
     }
@@ -336,6 +338,15 @@ void ItemPanel::DrawTooltip(uint32_t now) {
   if (!rec || !kit_.Font180) return;
   std::string text = rec->Description;
   if (rec->TypeCode == kPurseType) text += std::to_string(game_.Bag.Gold);
+  if (Shop && rec->TypeCode != kPurseType) {
+    text += '\r';
+    if (tip_in_stock_)
+      text += MessageWithNumber(game_.Texts.Message.Get(MSG_PRICE_BUY), rec->BuyPrice);
+    else if (Shop->Buys(tip_item_))
+      text += MessageWithNumber(game_.Texts.Message.Get(MSG_PRICE_SELL), rec->SellPrice);
+    else
+      text += game_.Texts.Message.Get(MSG_PRICE_NOT_BOUGHT);
+  }
   const std::vector<std::string> lines =
       TooltipLines(text, GameRoot ? GameRoot->Encoding() : platform::TextEncoding::kBig5);
   const int n = static_cast<int>(lines.size());

@@ -64,6 +64,14 @@ enum ItemPanelMessage : int {
   MSG_LEVEL_LOW = 9,  // a right click on an item above the hero's level
 };
 
+// The price line a tooltip gains while the shop is open: what the shop asks for its stock, what
+// its counter pays for the hero's own things, or that it takes none of them.
+enum TooltipPriceMessage : int {
+  MSG_PRICE_BUY = 16,
+  MSG_PRICE_SELL = 17,
+  MSG_PRICE_NOT_BOUGHT = 18,
+};
+
 // The item panel's control at a screen point with the window scrolled to `offset` cells.
 int ItemControlAt(int x, int y, int offset);
 // The thumb's left edge for an offset, and the offset a thumb dragged to mouse x gives.
@@ -141,5 +149,6 @@ class ItemPanel {
   int rest_x_ = -1, rest_y_ = -1;
   uint32_t rest_since_ = 0;
   int32_t tip_item_ = -1;
+  bool tip_in_stock_ = false;  // the hovered item is the shop's, not the hero's
   int tip_right_ = 0, tip_top_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "gfx/Font.h"
 #include "platform/GameFiles.h"
 
 using platform::RECT;
@@ -35,6 +36,10 @@ bool In(int x, int y, int left, int top, int right, int bottom) {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kTipBack = 0x9F000000u;
 constexpr uint32_t kTipText = 0xFFFBEAA4u;
+constexpr uint32_t kCountBack = 0xB0000000u;
+constexpr uint32_t kCountText = 0xFFFFE080u;
+constexpr uint32_t kCountShadow = 0xFF000000u;
+constexpr uint32_t kGoldText = 0xFFFFCC00u;
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
 
 void Piece(const platform::Texture* t, int left, int top, int right, int bottom, int x, int y) {
@@ -190,13 +195,31 @@ void MainPanel::Draw(const MainPanelArt& art, const MainPanelView& v) const {
   if (v.quick_icon >= 0 && v.quick_count > 0) {
     const int col = v.quick_icon % 13, row = v.quick_icon / 13;
     Piece(art.icons, col * 38, row * 38, col * 38 + 38, row * 38 + 38, 701, 545);
+    // The count and the key sit on dark tabs at the icon's corners: over the mana orb's blue
+    // a bare white number could not be read.
     if (art.count_font) {
-      RECT r{705, 550, 738, 583};
-      art.count_font->DrawTextA(std::to_string(v.quick_count).c_str(), -1, &r, platform::DT_RIGHT,
-                                kWhite);
+      const std::string count = std::to_string(v.quick_count);
+      const float width = 8.0f * static_cast<float>(count.size()) + 6.0f;
+      DrawColourBox(739.0f - width, 567.0f, width, 16.0f, kCountBack);
+      DrawShadowText(art.count_font, count.c_str(), RECT{701, 567, 737, 583},
+                     platform::DT_RIGHT | platform::DT_SINGLELINE, kCountText, kCountShadow);
+      if (v.quick_key > 0) {
+        DrawColourBox(701.0f, 545.0f, 12.0f, 16.0f, kCountBack);
+        DrawShadowText(art.count_font, std::to_string(v.quick_key).c_str(),
+                       RECT{703, 545, 713, 561}, platform::DT_LEFT | platform::DT_SINGLELINE,
+                       kWhite, kCountShadow);
+      }
     }
   }
   // The skill slots' icons come with the skill panel (DrawSkillIcon).
+}
+
+void DrawGoldLine(platform::Font* font, const char* label, int32_t gold) {
+  if (!font) return;
+  const std::string line = std::string(label ? label : "") + " " + std::to_string(gold);
+  DrawShadowText(font, line.c_str(), RECT{244, 558, 557, 576},
+                 platform::DT_CENTER | platform::DT_VCENTER | platform::DT_SINGLELINE, kGoldText,
+                 kCountShadow);
 }
 
 void MainPanel::TrackMouse(uint32_t now, int x, int y) {

@@ -99,8 +99,14 @@ struct MainPanelView {
   bool attention[7] = {};  // by button number; buttons 1, 2, 5 and 6 light up
   int quick_icon = -1;     // icon cell of the quick item, −1 none
   int quick_count = 0;
+  int quick_key = 0;  // the key (1-4) that uses the quick item, 0 none
   uint32_t now = 0;
 };
+
+// The hero's purse, shown above the experience bar so that prices can be weighed without the bag.
+// The map draws it before the notice bar, which may cover it for a moment.
+constexpr int kGoldLabelMessage = 10024;
+void DrawGoldLine(platform::Font* font, const char* label, int32_t gold);
 
 class MainPanel {
  public:

@@ -1,7 +1,7 @@
 #include "ui/NoticeBar.h"
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 
 #include "audio/SoundBank.h"
 #include "data/Messages.h"
@@ -9,23 +9,53 @@
 #include "platform/Trace.h"
 
 void NoticeBar::Push(int message, uint32_t duration_ms) {
-  Queue.emplace_back(message, duration_ms);
+  // A warning or a new level goes before the gains still waiting: a chest of loot must not hold
+  // back the word that the bag is full.
+  const auto first_gain =
+      std::find_if(Queue.begin(), Queue.end(), [](const QueuedNotice& n) { return n.Gain; });
+  Queue.insert(first_gain, {message, duration_ms, {}, false});
+}
+
+namespace {
+
+void TraceGain(int message, const std::string& text) {
+  TraceEvent("gain",
+             ", \"number\": " + std::to_string(message) + ", \"text\": " + JsonString(text));
+}
+
+}  // namespace
+
+void NoticeBar::PushGain(const MessageFile& messages, int message, int64_t amount) {
+  std::string text = MessageWithNumber(messages.Get(message), amount);
+  TraceGain(message, text);
+  Queue.push_back({message, kGainNoticeMs, std::move(text), true});
+}
+
+void NoticeBar::PushItemGain(const MessageFile& messages, const std::string& item_name) {
+  std::string text = std::string(messages.Get(kGainItemMessage)) + item_name;
+  TraceGain(kGainItemMessage, text);
+  Queue.push_back({kGainItemMessage, kGainNoticeMs, std::move(text), true});
 }
 
 int NoticeBar::Step(uint32_t now, int level, const MessageFile& messages) {
   constexpr uint32_t kSlide = 200;
   if (State == NOTICE_IDLE) {
     if (Queue.empty()) return -1;
-    std::tie(Message, Duration) = Queue.front();
+    QueuedNotice next = std::move(Queue.front());
     Queue.pop_front();
-    Text = messages.Get(Message);
+    Message = next.Message;
+    Duration = next.Duration;
+    const bool made = next.Gain;
+    Text = made ? std::move(next.Text) : std::string(messages.Get(Message));
     if (Message == kLevelUpMessage) {
       if (level_sound_ < 0) level_sound_ = LoadWave("Data\\Wave\\LevelUp.wav");
       PlayWave(level_sound_, 0);
       Text += " " + std::to_string(level);
     }
-    TraceEvent("notice",
-               ", \"number\": " + std::to_string(Message) + ", \"text\": " + JsonString(Text));
+    // A made text also names the message it was made from, which a translation carries.
+    TraceEvent("notice", ", \"number\": " + std::to_string(Message) +
+                             ", \"text\": " + JsonString(Text) +
+                             (made ? ", \"message\": " + JsonString(messages.Get(Message)) : ""));
     State = NOTICE_RISING;
     StateTick = now;
     return -1;

@@ -122,6 +122,14 @@ int ShopPanel::Buy() {
   return r;
 }
 
+bool ShopPanel::Buys(int32_t item) const {
+  const ItemRec* rec = ItemAt(item);
+  if (!rec) return false;
+  for (int32_t e : rec->Shop)
+    if (e % 1000 == Number && e / 1000 >= 2) return true;
+  return false;
+}
+
 int ShopPanel::Sell(int32_t item) {
   const ItemRec* rec = ItemAt(item);
   if (!rec) return -2;

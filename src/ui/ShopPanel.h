@@ -32,6 +32,8 @@ class ShopPanel {
   int Buy();
   // An item offered at its selling price: 1 sold (the gold paid), −2 not bought here.
   int Sell(int32_t item);
+  // Whether the counter takes this item (what Sell would pay for).
+  bool Buys(int32_t item) const;
 
   int Number = 0;
   int Title = 0;

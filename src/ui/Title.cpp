@@ -33,8 +33,12 @@ constexpr int kConfirmX[2] = {240, 474};
 constexpr int kNameX[2] = {238, 474};
 constexpr int kSummaryX[2] = {65, 570};
 
-constexpr int kMessageNumbers[] = {10010, 10011, 10012, 10020, 10021, 10013,
-                                   10014, 10022, 10023, 10015, 10016};
+constexpr int kMessageNumbers[] = {10010, 10011, 10012, 10020, 10021, 10013, 10014,
+                                   10022, 10023, 10015, 10016, 10025, 10026};
+// The boxes that say how each hero fights, left and right of the new game window, below its
+// title (from the window's top).
+constexpr int kWayX[2] = {6, 644};
+constexpr int kWayTop = 120, kWayWidth = 150, kWayHeight = 150;
 
 // The art's cells are given by their corners, both included.
 RECT Cell(int left, int top, int right, int bottom) {
@@ -251,6 +255,7 @@ void TTitle::DrawWindow(const WindowView& view) {
     if (figure.ShadowFrames) DrawTObj(figure.Shadow);
     DrawTObj(figure.Body);
   }
+  if (Menu.Screen == kNewGameWindow) DrawHeroWays(a);
   if (Menu.Dialog != kNoDialog) DrawDialog();
 }
 
@@ -280,5 +285,19 @@ void TTitle::DrawSummary() {
     DrawColourBox(static_cast<float>(x), 260, 160, 122, kSummaryBack);
     Label(SmallFont, SummaryShown[i], RECT{x + 10, 267, x + 160, 375},
           DT_LEFT | DT_VCENTER | DT_WORDBREAK, kYellow);
+  }
+}
+
+void TTitle::DrawHeroWays(int window_top) {
+  for (int i = 0; i < 2; ++i) {
+    const int x = kWayX[i], y = window_top + kWayTop;
+    DrawColourBox(static_cast<float>(x), static_cast<float>(y), kWayWidth, kWayHeight,
+                  kSummaryBack);
+    const uint32_t colour = Menu.Selected == i + 1 ? kGold : kYellow;
+    Label(SmallFont, Texts[kTextHero1Name + i], RECT{x + 8, y + 6, x + kWayWidth - 8, y + 28},
+          DT_CENTER | DT_VCENTER | DT_SINGLELINE, colour);
+    Label(SmallFont, Texts[kTextHero1Way + i],
+          RECT{x + 8, y + 30, x + kWayWidth - 8, y + kWayHeight - 6}, DT_LEFT | DT_WORDBREAK,
+          colour);
   }
 }

@@ -51,6 +51,8 @@ class TTitle {
     kTextOverwriteQuestion,
     kTextContinueTitle,
     kTextNewGameTitle,
+    kTextHero1Way,  // how each hero fights, beside the new game window
+    kTextHero2Way,
     kTextCount
   };
 
@@ -65,6 +67,7 @@ class TTitle {
   void DrawWindow(const title::WindowView& view);
   void DrawDialog();
   void DrawSummary();
+  void DrawHeroWays(int window_top);
 
   platform::Texture* ArtA = nullptr;  // the title picture, its bottom bar and button cells
   platform::Texture* ArtB = nullptr;  // the selection window, its buttons and the dialog

@@ -74,7 +74,7 @@ TEST_F(Rite, TheAcolyteWalksWithHisGlowAndTheRunWaitsForEachBlessing) {
   r = Play(kRite, 375);
   EXPECT_EQ(r.state.Number("talk_window.mode"), 100);
   EXPECT_EQ(r.state.Strings("talk_window.options"),
-            (std::vector<std::string>{"請為我的旅程祈福。", "不用了，謝謝神父。"}))
+            (std::vector<std::string>{"免費祈福：補滿生命法力", "不用了，謝謝神父。"}))
       << r.state.Text();
   EXPECT_EQ(r.state.Number("talk_window.hovered"), 1);
 

@@ -101,10 +101,12 @@ std::vector<ShownText> ShownTexts(const test_support::EventTrace& trace) {
         for (const auto& t : texts->items)
           if (!t.text.empty()) shown.push_back({t.text, "", name});
     } else if (name == "notice" && text) {
-      // The level-up notice has the level put after it.
+      // The level-up notice has the level put after it; a gain's notice is made from its
+      // message (an amount put in, an item's name after it) and names that message.
       constexpr int kLevelUpMessage = 10050;
       std::string t = text->text;
       if (ev.Number("number") == kLevelUpMessage) t = t.substr(0, t.rfind(' '));
+      if (const auto* made_from = ev.json.Member("message")) t = made_from->text;
       shown.push_back({t, "", name});
     } else if (name == "quest" && text) {
       // The quest log shows the quest's message.

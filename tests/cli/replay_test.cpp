@@ -73,17 +73,21 @@ TEST_F(Replays, TheTrainerTurnsAShortPurseAwayAndXiaomeiPaysForTheCrystal) {
   ASSERT_EQ(r.exit, Exited(0)) << r.err;
   // In this order: the refusal with the purse untouched, the paid strength lesson, the errand
   // in the quest log, the crystal taken and paid for, the errand's entry replaced by its end,
-  // and the lesson the reward paid for.
+  // and the lesson the reward paid for; each gain told as it happens (the first hero's strength
+  // lesson adds two to attack).
   const std::vector<std::string> milestones = {
       "\"event\": \"talk\", \"id\": 107, \"entry\": 102",
       "\"event\": \"gold\", \"amount\": 40, \"delta\": -80",
+      "\"event\": \"gain\", \"number\": 10057, \"text\": \"攻擊 +2\"",
       "\"event\": \"quest\", \"number\": 30030, \"delta\": 1",
       "\"event\": \"item\", \"type\": 1103",
       "\"delta\": -1, \"how\": \"script\"",
       "\"event\": \"gold\", \"amount\": 190, \"delta\": 150",
+      "\"event\": \"gain\", \"number\": 10054, \"text\": \"銀兩 +150\"",
       "\"event\": \"quest\", \"number\": 30030, \"delta\": -1",
       "\"event\": \"quest\", \"number\": 30031, \"delta\": 1",
       "\"event\": \"gold\", \"amount\": 40, \"delta\": -150",
+      "\"event\": \"gain\", \"number\": 10060, \"text\": \"剩餘點數 +1\"",
       "\"event\": \"talk\", \"id\": 107, \"entry\": 103",
   };
   const size_t met = r.trace.InOrder(milestones).size();

@@ -216,6 +216,32 @@ TEST_F(CombatActors, TakeDamageOnTheDeadAndOnTheLiving) {
   EXPECT_EQ(h.MP, 0) << "MP never below 0";
 }
 
+// Each landed hit leaves a number of its kind over its victim's feet; a hit on the dead none.
+TEST_F(CombatActors, ALandedHitRisesAsANumberOverItsVictim) {
+  CombatStats& m = *monster_->DataPtr;
+  CombatStats& h = *hero_->DataPtr;
+  hero_->PlaceAt(320, 320);
+  monster_->PlaceAt(400, 352);
+  m.HP = m.MaxHP = 500, m.Attack = 25;
+  h.HP = h.MaxHP = 500, h.Attack = 30;
+  const HitResult taken = OnHit(*map_, *hero_, *monster_, true, 0, true);
+  ASSERT_TRUE(taken.Landed);
+  const HitResult dealt = OnHit(*map_, *monster_, *hero_, true, 0, false);
+  ASSERT_TRUE(dealt.Landed);
+  m.HP = 0;
+  EXPECT_FALSE(OnHit(*map_, *monster_, *hero_, true, 0, false).Landed);
+  const std::vector<DamageNumber>& shown = map_->Damage.Live(clock_.Now());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].Kind, DamageKind::Taken);
+  EXPECT_EQ(shown[0].Value, taken.Damage);
+  EXPECT_EQ(shown[0].X, 320);
+  EXPECT_EQ(shown[0].Y, 320);
+  EXPECT_EQ(shown[1].Kind, dealt.Blocked ? DamageKind::Blocked : DamageKind::Dealt);
+  EXPECT_EQ(shown[1].Value, dealt.Damage);
+  EXPECT_EQ(shown[1].X, 400);
+  EXPECT_EQ(shown[1].Y, 352);
+}
+
 TEST_F(CombatActors, MissingRowsLeaveAttacksUnusable) {
   CombatStats& s = *monster_->DataPtr;
   s.RowIndex = 0, s.Level = 1;

@@ -55,7 +55,7 @@ class LootTest : public ::testing::Test {
   std::vector<GroundItem>& Items() { return map_->Content.GroundItems; }
   bool NoticeQueued(int message) const {
     return std::any_of(map_->Panels.Notices.Queue.begin(), map_->Panels.Notices.Queue.end(),
-                       [&](const auto& n) { return n.first == message; });
+                       [&](const auto& n) { return n.Message == message; });
   }
 
   test_support::TempGameRoot root_{"loot"};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "ui/DamageNumbers.h"
 #include "ui/MainPanel.h"
 #include "ui/NoticeBar.h"
 #include "ui/OptionPanel.h"
@@ -196,6 +197,54 @@ TEST(NoticeBarTiming, RiseHoldFallThenTheNextNotice) {
   }
   EXPECT_EQ(bar.Message, 2);
   EXPECT_TRUE(bar.Queue.empty());
+}
+
+// Gains wait their turn in the order they came; a warning or a new level goes before the gains
+// still waiting, after the notice on show.
+TEST(NoticeBarOrder, AWarningGoesBeforeTheGainsThatWait) {
+  NoticeBar bar;
+  const MessageFile texts;
+  bar.PushGain(texts, kGainGoldMessage, 30);
+  bar.Step(0, 1, texts);
+  ASSERT_EQ(bar.State, NOTICE_RISING);
+  bar.PushGain(texts, kGainAttackMessage, 2);
+  bar.PushGain(texts, kGainSkillPointsMessage, 1);
+  bar.Push(kBagFullMessage, 1000);
+  bar.Push(kLevelUpMessage, 1000);
+  std::vector<int> order;
+  for (const QueuedNotice& n : bar.Queue) order.push_back(n.Message);
+  EXPECT_EQ(order, (std::vector<int>{kBagFullMessage, kLevelUpMessage, kGainAttackMessage,
+                                     kGainSkillPointsMessage}));
+  EXPECT_EQ(bar.Message, kGainGoldMessage) << "the notice on show stays";
+}
+
+// A number rises and fades by its age alone, and is forgotten once its time is up, however few
+// frames were drawn meanwhile.
+TEST(DamageNumbersOverTime, RiseFadeAndEnd) {
+  struct Step {
+    uint32_t age;
+    int rise;
+    uint32_t alpha;
+  } steps[] = {
+      {0, 0, 255},
+      {kDamageFadeFromMs, kDamageRise / 2, 255},
+      {(kDamageFadeFromMs + kDamageNumberMs) / 2, kDamageRise * 3 / 4, 128},
+      {kDamageNumberMs, kDamageRise, 0},
+      {kDamageNumberMs * 3, kDamageRise, 0},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(DamageNumbers::Rise(s.age), s.rise) << "at " << s.age;
+    EXPECT_EQ(DamageNumbers::Alpha(s.age), s.alpha) << "at " << s.age;
+  }
+  DamageNumbers numbers;
+  numbers.Add(12, DamageKind::Dealt, 100, 200, 1000);
+  numbers.Add(7, DamageKind::Taken, 300, 400, 1500);
+  ASSERT_EQ(numbers.Live(1899).size(), 2u);
+  const std::vector<DamageNumber>& left = numbers.Live(1000 + kDamageNumberMs);
+  ASSERT_EQ(left.size(), 1u) << "the first has had its time";
+  EXPECT_EQ(left[0].Value, 7);
+  EXPECT_STREQ(DamageKindName(left[0].Kind), "taken");
+  EXPECT_TRUE(numbers.Live(1500 + kDamageNumberMs).empty());
 }
 
 }  // namespace

@@ -24,9 +24,13 @@ constexpr int kChoiceColumns = 22;  // a choice is one line of the talk window
 constexpr int kTipColumns = 24;     // the item tooltip's line
 constexpr int kTipLines = 16;
 constexpr int kQuestColumns = 30;  // the quest log's line
-constexpr int kNameColumns = 14;  // the name above the talk window
+constexpr int kNameColumns = 14;   // the name above the talk window
 constexpr int kPanelColumns = 36;
 constexpr int kLabelColumns = 12;
+// How a hero fights, in the box beside the new game window, which wraps it.
+constexpr int kHeroWayFirst = 10025, kHeroWayLast = 10026;
+constexpr int kHeroWayColumns = 16;
+constexpr int kHeroWayLines = 6;
 
 std::string Slashes(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
@@ -127,6 +131,11 @@ Box MessageBox(int number, const ScriptUses& uses, std::string* what) {
     b.kind = Box::kTooltip;
     b.columns = kTipColumns;
     b.lines = kTipLines;
+  } else if (number >= kHeroWayFirst && number <= kHeroWayLast) {
+    *what = "how a hero fights, in the box beside the new game window";
+    b.kind = Box::kScroll;
+    b.columns = kHeroWayColumns;
+    b.lines = kHeroWayLines;
   } else if (number >= 10000 && number < 10050) {
     *what = "a panel label";
     b.columns = kLabelColumns;
