@@ -15,7 +15,6 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
-#include "map/HeroSync.h"
 #include "map/Keyboard.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -256,7 +255,7 @@ void Shell::StartGame(int result) {
     game_.ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
     map_->SaveOnExit = true;
-    if (LoadGame(game_, game_.HeroIndex)) SyncHeroFromRecords(game_, map_->Hero());
+    LoadGame(game_, game_.HeroIndex);
     RefreshWeaponSkill(game_);
     const LocationRec town = game_.Town;
     map_->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);

@@ -8,7 +8,6 @@
 #include "data/PackBag.h"
 #include "data/Tables.h"
 #include "map/GroundItems.h"
-#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Trace.h"
@@ -103,12 +102,10 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
         Within(int64_t{map.Session.Bag.SkillPoints} + int64_t{sign} * n, -kPointLimit, kPointLimit);
   } else if (const int group = PointGroupOf(word)) {
     GivePoints(map.Session, group, sign * n);
-    SyncHeroFromRecords(map.Session, map.Hero());
   } else if (word == "exp") {
     if (sign < 0) return;
     map.Session.Hero.Exp = Within(int64_t{map.Session.Hero.Exp} + n, 0, kValueLimit);
     if (LevelUpCheck(map.Session)) {
-      SyncHeroFromRecords(map.Session, map.Hero());
       map.Panels.Notices.Push(kLevelUpMessage, kLevelUpMs);
       TraceEvent("level", ", \"level\": " + std::to_string(map.Session.Hero.Level));
     }
@@ -127,7 +124,7 @@ void Sub(TMAP& map, TScript& s) {
 
 void Refill(TMAP& map, TScript& s) {
   const std::string word = Lower(Token(s, 1));
-  if (word == "hp" || word == "mp") RefillHero(map.Session, map.Hero(), word == "hp", word == "mp");
+  if (word == "hp" || word == "mp") RefillHero(map.Session, word == "hp", word == "mp");
 }
 
 void LoadBoxCommand(TMAP& map, TScript& s) {
