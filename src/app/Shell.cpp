@@ -18,7 +18,6 @@
 #include "map/Keyboard.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
-#include "map/TalkCommands.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -101,8 +100,6 @@ MovieScreen& DeviceMovieScreen() {
 }
 
 void Shell::SetupAll() {
-  // Each subsystem installs the handlers of its own script commands.
-  RegisterTalkCommands();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());
@@ -120,7 +117,6 @@ void Shell::SetupAll() {
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
   InitData(game_);
   InitPackBag(game_);
-  RegisterPanelCommands();
 }
 
 void Shell::ShutdownAll() {

@@ -15,6 +15,7 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -63,11 +64,6 @@ void UseQuickItem(TMAP& map, int item) {
   if (rec) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
 
-void PopupMessage(TMAP& map, TScript& s) {
-  const int message = s.Args[0], ms = s.Args[1];
-  map.Panels.Notices.Push(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
-}
-
 std::string Sprintf(const char* label, int a, int b) {
   char buf[300];
   std::snprintf(buf, sizeof buf, "%s%d/%d", label, a, b);
@@ -82,8 +78,9 @@ void MapPanels::UseRightSkill(TMAP& map) {
   map.Rules->UseSkill(map, Main.ShownRightSkill, Main.ShownRightValue, 1);
 }
 
-void RegisterPanelCommands() {
-  SetCommandHandler(Cmd::PopupMessage, PopupMessage);
+void commands::PopupMessage(TMAP& map, TScript& s) {
+  const int message = s.Args[0], ms = s.Args[1];
+  map.Panels.Notices.Push(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
 }
 
 MapPanels::MapPanels(GameSession& game, NoticeBar& notices) : Notices(notices), game_(game) {

@@ -7,6 +7,7 @@
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
+#include "map/CommandHandlers.h"
 #include "map/GroundItems.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
@@ -115,6 +116,10 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
   }
 }
 
+}  // namespace
+
+namespace commands {
+
 void Add(TMAP& map, TScript& s) {
   AddOrSub(map, s, 1);
 }
@@ -146,14 +151,4 @@ void ShopCommand(TMAP& map, TScript& s) {
   map.Panels.OpenShop(map, s.Args[0], s.Args[1]);
 }
 
-}  // namespace
-
-void RegisterPossessionCommands() {
-  SetCommandHandler(Cmd::Add, Add);
-  SetCommandHandler(Cmd::Sub, Sub);
-  SetCommandHandler(Cmd::Refill, Refill);
-  SetCommandHandler(Cmd::LoadBox, LoadBoxCommand);
-  SetCommandHandler(Cmd::OpenBox, OpenBoxCommand);
-  SetCommandHandler(Cmd::PickItem, PickItemCommand);
-  SetCommandHandler(Cmd::Shop, ShopCommand);
-}
+}  // namespace commands
