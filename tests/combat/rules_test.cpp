@@ -150,6 +150,8 @@ class CombatActors : public ::testing::Test {
     map_ = std::make_unique<TMAP>("Nowhere", game);
     auto hero = std::make_unique<HumanAnm>("Char001");
     hero->ID = 1;
+    // As the map's own hero: its HP and MP are the session's record.
+    hero->DataPtr->ShareLife(&game.Hero);
     hero_ = hero.get();
     auto monster = std::make_unique<HumanAnm>("Mon001");
     monster->ID = 201;
