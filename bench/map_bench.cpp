@@ -55,7 +55,7 @@ struct World {
       a->PosX = 1000.0f + static_cast<float>(Random() % 700);
       a->PosY = 900.0f + static_cast<float>(Random() % 500);
       a->SetActionByName("TWALK", i % 8, 0);
-      a->DataPtr->HP = 10;
+      a->DataPtr->HP() = 10;
       map->Content.Actors.push_back(std::move(a));
     }
   }
@@ -137,7 +137,7 @@ struct Fight {
       // Before the hero, as a map's figures are.
       w.map->Content.Actors.insert(w.map->Content.Actors.end() - 1, std::move(a));
       SetuptempRun(*w.map, m);
-      if (m.DataPtr->HP <= 0) m.DataPtr->HP = m.DataPtr->MaxHP = 50;
+      if (m.DataPtr->HP() <= 0) m.DataPtr->HP() = m.DataPtr->MaxHP() = 50;
       m.FreeType = BEHAVE_CHASE;
       if (i == 100) mage = &m;
       if (i == 101) ogre = &m;
@@ -149,7 +149,7 @@ struct Fight {
   }
   void TopUp() {
     CombatStats& h = *w.map->Hero()->DataPtr;
-    h.HP = h.MaxHP = 1000000;
+    h.HP() = h.MaxHP() = 1000000;
     w.map->SubState = SUB_FREE;
     size_t balls = 0;
     for (const auto& e : w.map->Content.Missiles) balls += e->Kind == 15 || e->Kind == 16;

@@ -3,6 +3,8 @@
 // and the hero's skills overwrite them.
 #include <cstdint>
 
+#include "data/CharPoints.h"
+
 class HumanAnm;
 
 struct CombatStats {
@@ -54,6 +56,22 @@ struct CombatStats {
   int32_t StatusEnd = 0;
   int32_t TornadoButton = 0;   // hero: the button that started the tornado (0 left, 1 right)
   HumanAnm* Target = nullptr;  // hero: the figure being attacked (not owned)
-  int32_t HP = 0, MP = 0, MaxHP = 0, MaxMP = 0;
   int32_t Level = 0;
+
+  // HP and MP: a monster's or a person's own, but the hero figure's are the session's hero
+  // record (bound with ShareLife), so fighting, items, levels, panels and the save all read and
+  // write the one number and nothing has to copy it across.
+  int32_t& HP() { return hero_ ? hero_->HP : own_hp_; }
+  int32_t& MP() { return hero_ ? hero_->MP : own_mp_; }
+  int32_t& MaxHP() { return hero_ ? hero_->MaxHP : own_max_hp_; }
+  int32_t& MaxMP() { return hero_ ? hero_->MaxMP : own_max_mp_; }
+  int32_t HP() const { return hero_ ? hero_->HP : own_hp_; }
+  int32_t MP() const { return hero_ ? hero_->MP : own_mp_; }
+  int32_t MaxHP() const { return hero_ ? hero_->MaxHP : own_max_hp_; }
+  int32_t MaxMP() const { return hero_ ? hero_->MaxMP : own_max_mp_; }
+  void ShareLife(CharInfoRec* hero) { hero_ = hero; }
+
+ private:
+  int32_t own_hp_ = 0, own_mp_ = 0, own_max_hp_ = 0, own_max_mp_ = 0;
+  CharInfoRec* hero_ = nullptr;  // not owned; the session outlives every map's figures
 };

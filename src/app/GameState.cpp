@@ -70,8 +70,8 @@ std::string GameStateJson(const ShellModes& shell) {
     const CombatStats& s = *map->Hero()->DataPtr;
     j << "  \"hero\": {";
     figure(*map->Hero());
-    j << ", \"hp\": " << s.HP << ", \"max_hp\": " << s.MaxHP << ", \"mp\": " << s.MP
-      << ", \"max_mp\": " << s.MaxMP << ", \"level\": " << game.Hero.Level
+    j << ", \"hp\": " << s.HP() << ", \"max_hp\": " << s.MaxHP() << ", \"mp\": " << s.MP()
+      << ", \"max_mp\": " << s.MaxMP() << ", \"level\": " << game.Hero.Level
       << ", \"exp\": " << game.Hero.Exp << ", \"speed\": " << JsonNumber(map->Hero()->Speed)
       << ", \"next_exp\": " << game.Hero.NextExp
       << ", \"poison\": {\"rate\": " << map->Hero()->PoisonRate
@@ -90,8 +90,9 @@ std::string GameStateJson(const ShellModes& shell) {
         << ", \"anm\": " << JsonString(a->Anm ? FieldText(a->Anm->Name) : std::string()) << ", ";
       figure(*a);
       const CombatStats& c = *a->DataPtr;
-      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << c.HP << ", \"max_hp\": " << c.MaxHP
-        << ", \"level\": " << c.Level << ", \"monster\": " << (c.IsMonster ? "true" : "false")
+      j << ", \"free_type\": " << a->FreeType << ", \"hp\": " << c.HP()
+        << ", \"max_hp\": " << c.MaxHP() << ", \"level\": " << c.Level
+        << ", \"monster\": " << (c.IsMonster ? "true" : "false")
         << ", \"target\": " << ActorTarget(*a, map->Hero()) << "}";
       first = false;
     }

@@ -238,7 +238,8 @@ void Replay::Heal(const ShellModes& shell, platform::Host& host) {
     return;
   const CombatStats& hero = *map->Hero()->DataPtr;
   const uint32_t now = GetTickCount();
-  if (hero.HP <= 0 || hero.HP * 100 >= heal_pct_ * hero.MaxHP || now - last_heal_ms_ < 400) return;
+  if (hero.HP() <= 0 || hero.HP() * 100 >= heal_pct_ * hero.MaxHP() || now - last_heal_ms_ < 400)
+    return;
   for (int slot = 0; slot < 4; ++slot)
     if (map->Session.Bag.QuickSlots[slot].Content >= 0 &&
         replay::TypeOf(map->Session.Bag.QuickSlots[slot].Content) == heal_type_ &&

@@ -12,7 +12,7 @@ namespace replay {
 bool Attack(Turn& t) {
   TMAP& map = *t.map;
   const HumanAnm* a = map.FindActor(t.Arg(0));
-  const bool met = !a || a->DataPtr->HP <= 0;
+  const bool met = !a || a->DataPtr->HP() <= 0;
   // A press always gets its release, even when the press itself did the job.
   if (t.phase == 2) {
     t.Release();
@@ -39,7 +39,7 @@ bool Revive(Turn& t) {
     PostMouse(t.host, WM_LBUTTONUP, {400, 200});
     return t.To(2);
   }
-  if (t.phase == 2 && map.SubState == SUB_FREE && map.Hero() && map.Hero()->DataPtr->HP > 0)
+  if (t.phase == 2 && map.SubState == SUB_FREE && map.Hero() && map.Hero()->DataPtr->HP() > 0)
     return true;
   if (t.spent > t.Within(0, 120)) t.Fail("found no death to come back from");
   return false;

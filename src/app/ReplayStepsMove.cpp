@@ -68,7 +68,7 @@ const HumanAnm* Assailant(const TMAP& map) {
   const HumanAnm* best = nullptr;
   float best_d = 110.f * 110.f;
   for (const auto& a : map.Content.Actors) {
-    if (a.get() == map.Hero() || !a->DataPtr || !a->DataPtr->IsMonster || a->DataPtr->HP <= 0)
+    if (a.get() == map.Hero() || !a->DataPtr || !a->DataPtr->IsMonster || a->DataPtr->HP() <= 0)
       continue;
     if (a->FreeType != BEHAVE_MELEE && a->FreeType != BEHAVE_AFTER_MELEE &&
         a->FreeType != BEHAVE_CHASE)

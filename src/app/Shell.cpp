@@ -15,11 +15,9 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
-#include "map/HeroSync.h"
 #include "map/Keyboard.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
-#include "map/TalkCommands.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -102,8 +100,6 @@ MovieScreen& DeviceMovieScreen() {
 }
 
 void Shell::SetupAll() {
-  // Each subsystem installs the handlers of its own script commands.
-  RegisterTalkCommands();
   // Not the tick count: the clock starts at 0 on its first use, so every run would roll the same
   // numbers. A --seed given on the command line replaces this once start-up is done.
   SeedRandom(EntropySeed());
@@ -121,7 +117,6 @@ void Shell::SetupAll() {
   SndScrollClick = LoadWave("Data\\Wave\\ScrollClick.wav");
   InitData(game_);
   InitPackBag(game_);
-  RegisterPanelCommands();
 }
 
 void Shell::ShutdownAll() {
@@ -256,7 +251,7 @@ void Shell::StartGame(int result) {
     game_.ForgetOldFloors = false;
     SetupMapMode("T01R01", 100, 100);
     map_->SaveOnExit = true;
-    if (LoadGame(game_, game_.HeroIndex)) SyncHeroFromRecords(game_, map_->Hero());
+    LoadGame(game_, game_.HeroIndex);
     RefreshWeaponSkill(game_);
     const LocationRec town = game_.Town;
     map_->ChangeMap(FieldText(town.MapName), town.X & ~31, town.Y & ~31);

@@ -51,13 +51,12 @@ bool UseStrike(TMAP& map, int type, int dir) {
   CombatStats& s = *hero.DataPtr;
   const int code = StrikeAction(type);
   if (!code || TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return false;
-  if (s.MP < s.MPCost) return false;
+  if (s.MP() < s.MPCost) return false;
   hero.Path.clear();
   hero.PathIndex = -1;
   PlayAttack(hero, dir == -1 ? s.Target : nullptr, code, dir == -1 ? hero.Dir : dir);
   map.SubState = SUB_ATTACK;
-  s.MP -= std::max(0, s.MPCost);
-  map.Session.Hero.MP = s.MP;
+  s.MP() -= std::max(0, s.MPCost);
   return true;
 }
 
@@ -75,10 +74,10 @@ void hero_step::Strike(TMAP& map, HumanAnm& hero) {
   if (!HitFrameNow(hero)) return;
   HumanAnm* victim = nullptr;
   if (s.Target) {
-    if (s.Target->DataPtr->HP > 0 && Touching(*s.Target, hero, s.HitRange2)) victim = s.Target;
+    if (s.Target->DataPtr->HP() > 0 && Touching(*s.Target, hero, s.HitRange2)) victim = s.Target;
   } else {
     for (auto& m : map.Content.Actors) {
-      if (m.get() == &hero || !m->DataPtr->IsMonster || m->DataPtr->HP <= 0) continue;
+      if (m.get() == &hero || !m->DataPtr->IsMonster || m->DataPtr->HP() <= 0) continue;
       if (PushBack(*m, hero, s.HitRange2)) {
         victim = m.get();
         break;
@@ -102,7 +101,7 @@ void hero_step::Stagger(TMAP& map, HumanAnm& hero) {
 // keeps striking, which spares a click per blow in a long fight.
 void hero_step::HeldAttack(TMAP& map, HumanAnm& hero) {
   CombatStats& s = *hero.DataPtr;
-  if (!::LButtonDown || !s.Target || s.Target->DataPtr->HP <= 0 || !StrikeAction(s.AttackID))
+  if (!::LButtonDown || !s.Target || s.Target->DataPtr->HP() <= 0 || !StrikeAction(s.AttackID))
     return;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0) return;
   if (!Touching(*s.Target, hero, s.HitRange2)) return;
@@ -111,7 +110,7 @@ void hero_step::HeldAttack(TMAP& map, HumanAnm& hero) {
 }
 
 void HeroAttackClick(TMAP& map, HumanAnm& monster) {
-  if (!map.Hero() || monster.DataPtr->HP <= 0) return;
+  if (!map.Hero() || monster.DataPtr->HP() <= 0) return;
   const int type = map.Panels.Main.ShownLeftSkill;
   if (!StrikeAction(type)) {
     UseSkillButton(map, type, SkillRowOf(map.Session, type), 0);
@@ -162,7 +161,7 @@ bool HeroAttack(TMAP& map, HumanAnm& monster, int type, int level) {
   CombatStats& s = *hero.DataPtr;
   if (TickDiff(GetTickCount(), hero.NextAttackTick) < 0 && map.SubState == SUB_ATTACK) return false;
   const std::optional<SkillNumbers> n = SkillNumbersAt(type, level);
-  if (!n || s.MP < n->MPCost) return false;
+  if (!n || s.MP() < n->MPCost) return false;
   s.AttackID = type;
   s.PendingId = monster.ID;
   s.Target = &monster;
@@ -188,7 +187,7 @@ bool ArrivalCheck(TMAP& map) {
     return true;
   }
   if (s.AttackID == 0 || s.AttackID == kArriveBox) return false;
-  if (!s.Target || s.Target->DataPtr->HP <= 0 || !PushBack(hero, *s.Target, s.HitRange2))
+  if (!s.Target || s.Target->DataPtr->HP() <= 0 || !PushBack(hero, *s.Target, s.HitRange2))
     return false;
   if (StrikeAction(s.AttackID)) {
     if (!UseStrike(map, s.AttackID, -1)) {
@@ -222,9 +221,8 @@ void HeroCombatTick(TMAP& map) {
       const int32_t n = static_cast<int32_t>(due - std::min(due, hero.PoisonTaken));
       if (n != 0) {
         hero.PoisonTaken = due;
-        s.HP = std::max(0, s.HP - n);
-        map.Session.Hero.HP = s.HP;
-        dead = s.HP < 1;
+        s.HP() = std::max(0, s.HP() - n);
+        dead = s.HP() < 1;
       }
     }
   }
@@ -233,9 +231,8 @@ void HeroCombatTick(TMAP& map) {
     const int64_t n = burn_rest / 1000;
     if (n > 0) {
       burn_rest -= n * 1000;
-      s.HP = static_cast<int32_t>(std::max<int64_t>(0, s.HP - n));
-      map.Session.Hero.HP = s.HP;
-      dead = dead || s.HP < 1;
+      s.HP() = static_cast<int32_t>(std::max<int64_t>(0, s.HP() - n));
+      dead = dead || s.HP() < 1;
     }
   } else if (map.FireTick == 0) {
     burn_rest = 0;

@@ -59,13 +59,13 @@ HitResult TakeDamageWith(GameSession& game, HumanAnm& victim, const CombatStats&
   if (victim.ActionCode >= ACT_NONE && victim.ActionCode <= ACT_BSTAND && v.StatusKind != 1 &&
       v.StatusKind != 3 && !victim_is_hero)
     hit.Blocked = Random() % 100 < BlockChance(k);
-  if (v.HP <= 0) return hit;
+  if (v.HP() <= 0) return hit;
   v.Defence = DefenceOf(game, victim);
   hit.Damage = HitDamage(atk.Attack, atk.AtkBonus, v.DefBonus, v.Defence, hit.Blocked,
                          v.StatusKind == 3 ? v.StatusPct : 0);
   hit.Landed = true;
-  v.HP = std::max(0, v.HP - hit.Damage);
-  v.MP = std::max(0, v.MP - std::max(0, atk.MPDamage));
+  v.HP() = std::max(0, v.HP() - hit.Damage);
+  v.MP() = std::max(0, v.MP() - std::max(0, atk.MPDamage));
   return hit;
 }
 
@@ -104,8 +104,7 @@ HitResult OnHitWith(TMAP& map, HumanAnm& victim, HumanAnm& attacker, CombatStats
                  static_cast<int>(victim.PosX), static_cast<int>(victim.PosY), now);
   ++atk.HitFlag;
   PlaySound(atk.HitSoundNo);
-  if (victim_is_hero) map.Session.Hero.HP = v.HP, map.Session.Hero.MP = v.MP;
-  if (v.HP == 0) {
+  if (v.HP() == 0) {
     hit.Drop = GainKill(map, victim, attacker, victim_is_hero);
     return hit;
   }
@@ -185,14 +184,14 @@ void Die(HumanAnm& actor) {
 
 void Regenerate(HumanAnm& actor, uint32_t now) {
   CombatStats& s = *actor.DataPtr;
-  if (s.RegenMs <= 0 || s.HP == 0) return;
+  if (s.RegenMs <= 0 || s.HP() == 0) return;
   const int64_t n = (now - actor.RegenTick) / static_cast<uint32_t>(s.RegenMs);
   if (n > 0) {
-    s.HP = static_cast<int32_t>(std::min<int64_t>(int64_t{s.HP} + n, INT32_MAX));
+    s.HP() = static_cast<int32_t>(std::min<int64_t>(int64_t{s.HP()} + n, INT32_MAX));
     actor.RegenTick = now;
   }
-  if (s.HP >= s.MaxHP) {
-    s.HP = s.MaxHP;
+  if (s.HP() >= s.MaxHP()) {
+    s.HP() = s.MaxHP();
     actor.RegenTick = now;
   }
 }

@@ -13,7 +13,6 @@
 #include "data/SaveGame.h"
 #include "data/Tables.h"
 #include "map/GroundItems.h"
-#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -42,8 +41,7 @@ void PlaySound(int number) {
 void HeroDies(TMAP& map) {
   if (!map.Hero() || map.SubState >= SUB_DEAD) return;
   HumanAnm& hero = *map.Hero();
-  hero.DataPtr->HP = 0;
-  map.Session.Hero.HP = 0;
+  hero.DataPtr->HP() = 0;
   Die(hero);
   map.SubState = SUB_DEAD;
   PlaySound(kHeroDeathSound);
@@ -98,7 +96,6 @@ int GainKill(TMAP& map, HumanAnm& victim, HumanAnm& killer, bool victim_is_hero)
       static_cast<int32_t>(std::min<int64_t>(int64_t{map.Session.Hero.Exp} + gained, kValueLimit));
   const int before = map.Session.Hero.Level;
   if (LevelUpCheck(map.Session)) {
-    SyncHeroFromRecords(map.Session, map.Hero());
     map.Panels.Notices.Push(kLevelUpMessage, 3000);
     TraceEvent("level", ", \"level\": " + std::to_string(map.Session.Hero.Level) +
                             ", \"from\": " + std::to_string(before));
@@ -117,8 +114,8 @@ void KillEveryMonster(TMAP& map) {
   for (size_t i = 0; i < actors.size(); ++i) {
     HumanAnm& monster = *actors[i];
     CombatStats& s = *monster.DataPtr;
-    if (&monster == map.Hero() || s.IsMonster != 1 || s.HP <= 0) continue;
-    s.HP = 0;
+    if (&monster == map.Hero() || s.IsMonster != 1 || s.HP() <= 0) continue;
+    s.HP() = 0;
     // A kill by the script counts as the hero's; with no hero the monster is its own killer.
     DropLoot(map, GainKill(map, monster, map.Hero() ? *map.Hero() : monster, false), monster);
   }
@@ -133,7 +130,6 @@ void ReviveHero(TMAP& map) {
   if (!map.Hero()) return;
   HumanAnm& hero = *map.Hero();
   CombatStats& s = *hero.DataPtr;
-  SyncHeroFromRecords(map.Session, map.Hero());
   hero.PoisonEnd = hero.PoisonRate = hero.PoisonStart = hero.PoisonTaken = 0;
   if (s.StatusSkill) DestroySkillEffect(map);
   s.StatusSkill = s.StatusKind = s.StatusEnd = s.StatusLevel = 0;

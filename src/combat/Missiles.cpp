@@ -139,7 +139,7 @@ void UpdateProjectiles(TMAP& map) {
     bool ends = false;
     switch (e.Kind) {
       case MISSILE_GLOW:
-        if (!e.Owner || e.Owner->DataPtr->HP < 1) {
+        if (!e.Owner || e.Owner->DataPtr->HP() < 1) {
           list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
           continue;
         }

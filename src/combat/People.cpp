@@ -90,7 +90,7 @@ void Wander(HumanAnm& f, int b) {
 void SetuptempRun(TMAP& map, HumanAnm& f) {
   CombatStats& s = *f.DataPtr;
   const uint32_t now = GetTickCount();
-  s.HP = 1;
+  s.HP() = 1;
   s.Radius = 48;
   s.R2 = 2304;
   s.HomeX = s.HomeY = 0;
@@ -123,7 +123,7 @@ void SetuptempRun(TMAP& map, HumanAnm& f) {
       f.MoveEnd = now + RestDelay();
     }
     f.Stand(map.DungeonMap, f.Dir);
-    s.HP = 1000;
+    s.HP() = 1000;
     return;
   }
   const MonsterRec* m = MonsterRow(f.ID, &row);
@@ -133,8 +133,8 @@ void SetuptempRun(TMAP& map, HumanAnm& f) {
   s.Level = hero_level <= m->MinLevel ? m->MinLevel : std::min(hero_level, m->MaxLevel);
   const size_t lv = static_cast<size_t>(std::max(0, s.Level));
   const MonsterLevelRec* level = lv < Data.MonsterLevels.size() ? &Data.MonsterLevels[lv] : nullptr;
-  s.HP = s.MaxHP = m->BaseHP + (level ? level->LvHP : 0);
-  s.MP = s.MaxMP = level ? level->LvMP : 0;
+  s.HP() = s.MaxHP() = m->BaseHP + (level ? level->LvHP : 0);
+  s.MP() = s.MaxMP() = level ? level->LvMP : 0;
   s.TRunMs = m->TRunMsM;
   s.SightRange2 = static_cast<float>(m->SightRange) * static_cast<float>(m->SightRange);
   s.BehaveKind = m->BehaveKind;
@@ -156,8 +156,8 @@ void SetuptempRun(TMAP& map, HumanAnm& f) {
   }
   s.WalkSpeed = m->Speed ? m->Speed : 100;
   f.Speed = static_cast<float>(s.WalkSpeed) * 0.001f;
-  if (m->Respawn > 9) s.HP = 0;
-  if (s.HP == 0) {
+  if (m->Respawn > 9) s.HP() = 0;
+  if (s.HP() == 0) {
     f.Body.Colour = f.Shadow.Colour = 0;
     f.AnmMode = kAnmGone;
     f.FreeType = BEHAVE_GONE;

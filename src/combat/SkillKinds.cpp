@@ -43,7 +43,7 @@ HumanAnm* LiveTarget(TMAP& map, HumanAnm& hero) {
   HumanAnm* t = Stats(hero).Target;
   if (!t) return nullptr;
   for (auto& a : map.Content.Actors)
-    if (a.get() == t) return Stats(*t).HP > 0 ? t : nullptr;
+    if (a.get() == t) return Stats(*t).HP() > 0 ? t : nullptr;
   Stats(hero).Target = nullptr;
   return nullptr;
 }
@@ -60,7 +60,7 @@ void AreaBlows(TMAP& map, HumanAnm& hero) {
   CombatStats& s = Stats(hero);
   for (auto& a : map.Content.Actors) {
     HumanAnm& m = *a;
-    if (&m == &hero || !Stats(m).IsMonster || Stats(m).HP <= 0 || Stats(m).Immune) continue;
+    if (&m == &hero || !Stats(m).IsMonster || Stats(m).HP() <= 0 || Stats(m).Immune) continue;
     if (m.FreeType == BEHAVE_KNOCKED_BACK || m.FreeType == BEHAVE_STAGGERED) continue;
     if (platform::TickDiff(map.Now, static_cast<uint32_t>(s.NextAreaHit)) <= 0) return;
     if (!Touching(hero, m, s.HitRange2)) continue;
@@ -245,11 +245,9 @@ void hero_step::Channel(TMAP& map, HumanAnm& hero) {
   const int32_t n = elapsed > 0 ? elapsed / s.RegenMs : 0;
   if (n <= 0) return;
   if (map.SubState == SUB_CHANNEL) {
-    s.HP = static_cast<int32_t>(std::min<int64_t>(int64_t{s.HP} + n, s.MaxHP));
-    map.Session.Hero.HP = s.HP;
+    s.HP() = static_cast<int32_t>(std::min<int64_t>(int64_t{s.HP()} + n, s.MaxHP()));
   } else {
-    s.MP = static_cast<int32_t>(std::min<int64_t>(int64_t{s.MP} + n, s.MaxMP));
-    map.Session.Hero.MP = s.MP;
+    s.MP() = static_cast<int32_t>(std::min<int64_t>(int64_t{s.MP()} + n, s.MaxMP()));
   }
   hero.MoveTick += static_cast<uint32_t>(n) * static_cast<uint32_t>(s.RegenMs);
 }
@@ -308,6 +306,6 @@ void SkillEffectsTick(TMAP& map) {
   const HeroStateRow* state = HeroStateOf(map.SubState);
   if (s.SoundLoop && s.SoundPlayed && !(state && state->LoopingSound)) ReleaseAttackSound(s);
   // A vanish cut short (a death, a map change) must not leave the hero invisible.
-  if (!(state && state->Vanishing) && hero->Body.Colour == 0 && s.HP > 0) SetHidden(*hero, false);
+  if (!(state && state->Vanishing) && hero->Body.Colour == 0 && s.HP() > 0) SetHidden(*hero, false);
   PlaceSkillEffect(map, *hero);
 }

@@ -25,11 +25,9 @@ CombatStats& Stats(HumanAnm& a) {
   return *a.DataPtr;
 }
 
-// MP taken from the hero, and the character record in step.
-void TakeMP(GameSession& game, HumanAnm& hero, int32_t cost) {
+void TakeMP(HumanAnm& hero, int32_t cost) {
   CombatStats& s = Stats(hero);
-  s.MP = std::max(s.MP - std::max(cost, 0), 0);
-  game.Hero.MP = s.MP;
+  s.MP() = std::max(s.MP() - std::max(cost, 0), 0);
 }
 
 void TraceUse(int type, int level) {
@@ -45,7 +43,7 @@ void PlayNumbered(int number) {
 HumanAnm* HoveredMonster(TMAP& map) {
   if (map.HoverNpc < 0) return nullptr;
   HumanAnm* f = map.FindActor(map.HoverNpc);
-  if (!f || f == map.Hero() || !Stats(*f).IsMonster || Stats(*f).HP <= 0) return nullptr;
+  if (!f || f == map.Hero() || !Stats(*f).IsMonster || Stats(*f).HP() <= 0) return nullptr;
   return f;
 }
 
@@ -156,7 +154,7 @@ void ShowTowards(HumanAnm& hero, const HumanAnm* target, int code, int dir) {
 
 void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   for (auto& a : map.Content.Actors)
-    if (a.get() != &hero && Stats(*a).HP > 0 && Overlapping(hero, *a)) return;
+    if (a.get() != &hero && Stats(*a).HP() > 0 && Overlapping(hero, *a)) return;
   const int mx = map.CameraX + MouseX, my = map.CameraY + MouseY;
   if (mx / kCellSize == static_cast<int>(hero.PosX) / kCellSize &&
       my / kCellSize == static_cast<int>(hero.PosY) / kCellSize)
@@ -170,7 +168,7 @@ void StartTornado(TMAP& map, HumanAnm& hero, int type, int level, int button) {
   hero.StartMove();
   hero.Path.clear();
   hero.PathIndex = -1;
-  TakeMP(map.Session, hero, s.MPCost);
+  TakeMP(hero, s.MPCost);
   // Its blows skip the immune as the whirl's do: the marks are made afresh, not left from the
   // last whirl (a monster dead then may live again).
   MarkImmune(map);
@@ -185,7 +183,7 @@ void StartStatus(TMAP& map, HumanAnm& hero, int type, int level, const SkillNumb
   s.StatusEnd =
       static_cast<int32_t>(map.Now + static_cast<uint32_t>(std::max(n.Seconds, 0)) * 1000u);
   hero.StatusTick = 0;
-  TakeMP(map.Session, hero, n.MPCost);
+  TakeMP(hero, n.MPCost);
   switch (SkillInfoOf(type).Kind) {
     case SKILL_EVADE:
       s.StatusKind = 1;
@@ -253,7 +251,7 @@ void UseSkillButton(TMAP& map, int type, int level, int button) {
   HumanAnm* hero = map.Hero();
   if (!hero) return;
   CombatStats& s = Stats(*hero);
-  if (!CanUseSkill(type, level, s.MP) || platform::TickDiff(map.Now, hero->NextAttackTick) < 0)
+  if (!CanUseSkill(type, level, s.MP()) || platform::TickDiff(map.Now, hero->NextAttackTick) < 0)
     return;
   const SkillNumbers numbers = *SkillNumbersAt(type, level);
   const SkillKind kind = SkillInfoOf(type).Kind;
@@ -275,7 +273,7 @@ void UseSkillButton(TMAP& map, int type, int level, int button) {
       return;
     case SKILL_CHANNEL_HP:
     case SKILL_CHANNEL_MP:
-      if (kind == SKILL_CHANNEL_HP ? s.HP >= s.MaxHP : s.MP >= s.MaxMP) return;
+      if (kind == SKILL_CHANNEL_HP ? s.HP() >= s.MaxHP() : s.MP() >= s.MaxMP()) return;
       s.Target = nullptr;
       if (LoadSkill(map, type, level)) TraceUse(type, level);
       return;
@@ -372,7 +370,7 @@ void UseSkill(TMAP& map, int type, int dir) {
     default:
       return;
   }
-  TakeMP(map.Session, hero, s.MPCost);
+  TakeMP(hero, s.MPCost);
 }
 
 bool Blink(TMAP& map, int type, int level) {
@@ -392,7 +390,7 @@ bool Blink(TMAP& map, int type, int level) {
   hero->PosX = static_cast<float>(cx * kCellSize + kCellSize / 2);
   hero->PosY = static_cast<float>(cy * kCellSize + kCellSize / 2);
   for (auto& a : map.Content.Actors)
-    if (a.get() != hero && Stats(*a).HP > 0 && Touching(*hero, *a, 0)) {
+    if (a.get() != hero && Stats(*a).HP() > 0 && Touching(*hero, *a, 0)) {
       hero->PosX = old_x;
       hero->PosY = old_y;
       return false;
@@ -400,7 +398,7 @@ bool Blink(TMAP& map, int type, int level) {
   hero->PlaceAt(hero->PosX, hero->PosY);
   // The blink's row has its sound where a leap's hit sound is.
   PlayNumbered(row->HitSoundNo);
-  TakeMP(map.Session, *hero, row->MPCost);
+  TakeMP(*hero, row->MPCost);
   map.HeroCell = cy * map.GridWidth + cx;
   map.FollowHero();
   map.Load2Texture();
@@ -455,7 +453,7 @@ void PushAround(TMAP& map, int dist) {
   hero->PosZ = 0;
   for (auto& a : map.Content.Actors) {
     HumanAnm& m = *a;
-    if (&m == hero || !Stats(m).IsMonster || Stats(m).HP <= 0) continue;
+    if (&m == hero || !Stats(m).IsMonster || Stats(m).HP() <= 0) continue;
     if (m.FreeType == BEHAVE_KNOCKED_BACK || m.FreeType == BEHAVE_STAGGERED) continue;
     if (Overlapping(m, *hero)) KnockBack(m, *hero);
   }
@@ -465,7 +463,7 @@ void PushAround(TMAP& map, int dist) {
 void MarkImmune(TMAP& map) {
   for (auto& a : map.Content.Actors) {
     CombatStats& s = Stats(*a);
-    s.Immune = a.get() == map.Hero() || !s.IsMonster || s.HP <= 0 ? 1 : 0;
+    s.Immune = a.get() == map.Hero() || !s.IsMonster || s.HP() <= 0 ? 1 : 0;
   }
 }
 

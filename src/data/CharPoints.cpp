@@ -141,6 +141,11 @@ void SetPointLimits(GameSession& game, int level) {
   for (int g = 0; g < 5; ++g) game.Points.Groups[g].MaxPoints = r ? r->PointLimit[g] : 0;
 }
 
+void RefillHero(GameSession& game, bool hp, bool mp) {
+  if (hp) game.Hero.HP = game.Hero.MaxHP;
+  if (mp) game.Hero.MP = game.Hero.MaxMP;
+}
+
 bool LevelUpCheck(GameSession& game) {
   bool gained = false;
   while (game.Hero.Exp >= game.Hero.NextExp && game.Hero.Level < 99) {

@@ -46,6 +46,8 @@ constexpr int kSkillCount = 41;
 void SetLevel(GameSession& game, int level);
 void SetPointLimits(GameSession& game, int level);
 bool LevelUpCheck(GameSession& game);
+// HP and/or MP back to the maximum (the hero figure reads them from the record).
+void RefillHero(GameSession& game, bool hp, bool mp);
 bool SpendPoints(GameSession& game, int group, int32_t n);
 bool GivePoints(GameSession& game, int group, int32_t n);
 void ApplyPoints(GameSession& game, bool remove);

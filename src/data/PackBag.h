@@ -66,7 +66,7 @@ ItemUse UseVerdict(GameSession& game, int32_t item);
 // found. An item that does nothing when used is refused, so a quest item is never used up.
 int ConsumeItem(GameSession& game, int32_t item, int cell);
 // The rest of a used item's effect on the hero's records (after ConsumeItem returned 1); the
-// figure's side (poison cure, points) is HeroUsesItem's.
+// figure's side (the poison cure) is the caller's.
 void UseItem(GameSession& game, int32_t item);
 void AddQuest(GameSession& game, int32_t message);
 void RemoveQuest(GameSession& game, int32_t message);

@@ -6,7 +6,6 @@
 #include "audio/SoundBank.h"
 #include "data/CharPoints.h"
 #include "data/Tables.h"
-#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/GameFiles.h"
@@ -27,6 +26,7 @@ void TMAP::SetupHero() {
   s.HomeH = Floor.MapHeight;
   s.Radius = Session.HeroIndex == 0 ? 48 : 58;
   s.R2 = s.Radius * s.Radius;
+  s.ShareLife(&Session.Hero);
   hero->Speed = HeroSpeed(RunMode != 0);
   Content.Hero = hero.get();
   Content.Actors.push_back(std::move(hero));
@@ -94,7 +94,6 @@ bool TMAP::ChangeMap(const std::string& name, int x, int y) {
   // onto an event, say): a walk carried over would aim at a target of the old map.
   Content.Hero->PlaceAt(static_cast<float>(x), static_cast<float>(y));
   SubState = SUB_FREE;
-  SyncHeroFromRecords(Session, Hero());
   ClearNumberedSounds();
   LocationRec& rec = DungeonMap ? Session.Dungeon : Session.Town;
   rec.HeroIndex = Session.HeroIndex;

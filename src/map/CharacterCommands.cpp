@@ -6,6 +6,7 @@
 
 #include "anim/Behaviour.h"
 #include "audio/SoundBank.h"
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -22,6 +23,10 @@ int g_script_sounds[4] = {-1, -1, -1, -1};
 std::string Token(const TScript& s, size_t i) {
   return i < s.Tokens.size() ? s.Tokens[i] : std::string();
 }
+
+}  // namespace
+
+namespace commands {
 
 void LoadChar(TMAP& map, TScript& s) {
   const std::string anm = Token(s, 1);
@@ -136,15 +141,4 @@ void StopSound(TMAP&, TScript& s) {
   handle = -1;
 }
 
-}  // namespace
-
-void RegisterCharacterCommands() {
-  SetCommandHandler(Cmd::LoadChar, LoadChar);
-  SetCommandHandler(Cmd::WalkTo, WalkTo);
-  SetCommandHandler(Cmd::FreeChar, FreeChar);
-  SetCommandHandler(Cmd::FreeRange, FreeRange);
-  SetCommandHandler(Cmd::ActionChar, ActionChar);
-  SetCommandHandler(Cmd::RadChar, RadChar);
-  SetCommandHandler(Cmd::PlayDirSound, PlayDirSound);
-  SetCommandHandler(Cmd::StopSound, StopSound);
-}
+}  // namespace commands

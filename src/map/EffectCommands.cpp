@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -38,6 +39,10 @@ void PlayOnce(EFFECT_ANM& e) {
   e.RepeatDone = 0;
   e.Active = 1;
 }
+
+}  // namespace
+
+namespace commands {
 
 void PlayEff(TMAP& map, TScript& s) {
   const std::string anm = Token(s, 1), zmode = Token(s, 4), place = Token(s, 5), loop = Token(s, 6);
@@ -109,8 +114,4 @@ void PlayEff(TMAP& map, TScript& s) {
   map.Script.State = SCRIPT_EFFECT;
 }
 
-}  // namespace
-
-void RegisterEffectCommands() {
-  SetCommandHandler(Cmd::PlayEff, PlayEff);
-}
+}  // namespace commands

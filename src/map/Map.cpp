@@ -17,7 +17,6 @@
 #include "gfx/Font.h"
 #include "gfx/Rle16.h"
 #include "gfx/Texture.h"
-#include "map/HeroSync.h"
 #include "map/Keyboard.h"
 #include "map/Portal.h"
 #include "map/ScriptDriver.h"
@@ -215,13 +214,13 @@ void TMAP::GameKeys() {
       case Action::kRefillHp:
         if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
-          RefillHero(Session, Hero(), true, false);
+          RefillHero(Session, true, false);
         }
         break;
       case Action::kRefillMp:
         if (Keys.Ctrl && Content.Hero) {
           PlayWave(SndWarning, 0);
-          RefillHero(Session, Hero(), false, true);
+          RefillHero(Session, false, true);
         }
         break;
       case Action::kAddGold:

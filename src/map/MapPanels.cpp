@@ -15,7 +15,7 @@
 #include "gfx/Cursor.h"
 #include "gfx/Device.h"
 #include "gfx/Draw.h"
-#include "map/HeroSync.h"
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -49,19 +49,19 @@ int BagCount(GameSession& game, int item) {
   return n;
 }
 
-// The quick item's use: ConsumeItem, then its effect on the hero and its use sound.
+// The quick item's use: ConsumeItem, then its effect on the hero (the records' side, and the
+// poison cure on the figure) and its use sound.
 void UseQuickItem(TMAP& map, int item) {
   GameSession& game = map.Session;
   const int before = BagCount(game, item);
   if (item < 0 || ConsumeItem(game, item, -1) != 1) return;
-  HeroUsesItem(game, map.Hero(), item);
+  const ItemRec* rec = ItemAt(item);
+  if (rec) {
+    if (rec->CurePoison && map.Hero()) map.Hero()->PoisonEnd = map.Hero()->PoisonRate = 0;
+    UseItem(game, item);
+  }
   TraceItem(game, item, BagCount(game, item) - before, "use");
-  if (const ItemRec* rec = ItemAt(item)) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
-}
-
-void PopupMessage(TMAP& map, TScript& s) {
-  const int message = s.Args[0], ms = s.Args[1];
-  map.Panels.Notices.Push(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
+  if (rec) PlayWave(GetNumberedSound(rec->UseSound + 100000, 1), 0);
 }
 
 std::string Sprintf(const char* label, int a, int b) {
@@ -78,8 +78,9 @@ void MapPanels::UseRightSkill(TMAP& map) {
   map.Rules->UseSkill(map, Main.ShownRightSkill, Main.ShownRightValue, 1);
 }
 
-void RegisterPanelCommands() {
-  SetCommandHandler(Cmd::PopupMessage, PopupMessage);
+void commands::PopupMessage(TMAP& map, TScript& s) {
+  const int message = s.Args[0], ms = s.Args[1];
+  map.Panels.Notices.Push(message, static_cast<uint32_t>(ms > 0 ? ms : 0));
 }
 
 MapPanels::MapPanels(GameSession& game, NoticeBar& notices) : Notices(notices), game_(game) {
@@ -172,9 +173,9 @@ void MapPanels::DrawTargetName(TMAP& map) {
   }
   const platform::RECT cell{0, 96, 48, 144};
   DrawSpriteScaled(x, y, width, kNameBoxHeight, CursorTexture, &cell, 0xA0000000);
-  if (s.IsMonster && s.MaxHP > 0) {
+  if (s.IsMonster && s.MaxHP() > 0) {
     // 64-bit and clamped: a figure healed past its maximum must not draw past the bar.
-    const int64_t share = std::clamp<int64_t>(int64_t{s.HP} * 240 / s.MaxHP, 0, 240);
+    const int64_t share = std::clamp<int64_t>(int64_t{s.HP()} * 240 / s.MaxHP(), 0, 240);
     if (share > 0)
       DrawSpriteScaled(x, y, static_cast<float>(share), 24, CursorTexture, &cell, 0xFFFF0000);
   }
@@ -198,10 +199,10 @@ void MapPanels::Draw(TMAP& map) {
   Notices.Show(map.Now, game_.Hero.Level, game_.Texts.Message, CursorTexture, map.FontB);
   MainPanelView v;
   if (map.Hero()) {
-    v.life = map.Hero()->DataPtr->HP;
-    v.max_life = map.Hero()->DataPtr->MaxHP;
-    v.mana = map.Hero()->DataPtr->MP;
-    v.max_mana = map.Hero()->DataPtr->MaxMP;
+    v.life = map.Hero()->DataPtr->HP();
+    v.max_life = map.Hero()->DataPtr->MaxHP();
+    v.mana = map.Hero()->DataPtr->MP();
+    v.max_mana = map.Hero()->DataPtr->MaxMP();
     v.poisoned =
         map.Hero()->PoisonEnd != 0 && platform::TickDiff(map.Hero()->PoisonEnd, map.Now) > 0;
   }
@@ -249,10 +250,10 @@ void MapPanels::Tooltip(TMAP& map) {
       break;
     }
     case TIP_LIFE:
-      text = Sprintf(game_.Texts.Message.Get(9999926), s ? s->HP : 0, s ? s->MaxHP : 0);
+      text = Sprintf(game_.Texts.Message.Get(9999926), s ? s->HP() : 0, s ? s->MaxHP() : 0);
       break;
     case TIP_MANA:
-      text = Sprintf(game_.Texts.Message.Get(9999927), s ? s->MP : 0, s ? s->MaxMP : 0);
+      text = Sprintf(game_.Texts.Message.Get(9999927), s ? s->MP() : 0, s ? s->MaxMP() : 0);
       break;
     case TIP_EXPERIENCE:
       text = Sprintf(game_.Texts.Message.Get(9999928), game_.Hero.Exp, game_.Hero.NextExp);
@@ -338,10 +339,7 @@ void MapPanels::LButtonUp(TMAP& map, int x, int y) {
   press_on_panel_ = false;
   if (map.Script.State != SCRIPT_IDLE || !map.Floor.Loaded()) return;
   if (Main.PressedButton == ZONE_NONE && Open) {
-    const bool skills = Open->Type == PANEL_SKILL;
     Open->LButtonUp(x, y);
-    // Points spent on life or mana change the maxima the hero's figure fights with.
-    if (skills) SyncHeroFromRecords(game_, map.Hero());
     if (Open->Option && Open->Option->TitleRequested) {
       Open->Option->TitleRequested = false;
       map.SubState = SUB_TO_TITLE;
@@ -366,7 +364,6 @@ void MapPanels::ButtonRelease(TMAP& map) {
     case ZONE_ITEM_BUTTON:
       PlayWave(SndMPClick, 0);
       OpenPanel(map, PANEL_ITEM);
-      SyncHeroFromRecords(game_, map.Hero());
       break;
     case ZONE_OPTION_BUTTON:
       PlayWave(SndMPClick, 0);
@@ -394,7 +391,6 @@ bool MapPanels::RButtonDown(TMAP&, int x, int y) {
 void MapPanels::RButtonUp(TMAP& map, int x, int y) {
   if (!Open) return;
   Open->RButtonUp(x, y);
-  SyncHeroFromRecords(game_, map.Hero());
   const int used = Open->LastUsedItem;
   const ItemRec* rec = used >= 0 ? ItemAt(used) : nullptr;
   if (rec && rec->CurePoison && map.Hero()) map.Hero()->PoisonEnd = map.Hero()->PoisonRate = 0;

@@ -91,6 +91,3 @@ struct NameBoxPlace {
 };
 constexpr float kNameBoxWidth = 128, kNameBoxHeight = 24;
 NameBoxPlace PersonNameBox(float screen_foot_x, float screen_foot_y);
-
-// Installs the script commands of the panels (popupMessage).
-void RegisterPanelCommands();

@@ -207,7 +207,7 @@ void PadPlay::ChooseTarget(TMAP& map, std::optional<input::Vec> dir) {
     if (a.get() == hero) continue;
     const bool monster = a->DataPtr->IsMonster != 0;
     add(monster ? PadTarget::Kind::kMonster : PadTarget::Kind::kPerson, a->ID, a->PosX, a->PosY,
-        a->DataPtr->HP > 0 && (!monster || map.DungeonMap));
+        a->DataPtr->HP() > 0 && (!monster || map.DungeonMap));
   }
   for (auto& b : map.Content.Boxes)
     add(PadTarget::Kind::kBox, b->ID, b->PosX, b->PosY,

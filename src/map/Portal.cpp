@@ -5,7 +5,6 @@
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
 #include "gfx/Draw.h"
-#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/Portal.h"
 #include "platform/Trace.h"
@@ -42,7 +41,7 @@ void StartPortal(TMAP& map) {
   map.SubState = SUB_PORTAL_FADE;
   StartFade(0, 0, 0, 1, kPortalFadeMs);
   for (auto& a : map.Content.Actors) {
-    if (a.get() == map.Hero() || a->DataPtr->HP <= 0) continue;
+    if (a.get() == map.Hero() || a->DataPtr->HP() <= 0) continue;
     a->FreeType = 0;
     a->Path.clear();
     a->PathIndex = -1;
@@ -65,7 +64,6 @@ void PortalFrame(TMAP& map) {
   TracePortal(SUB_PORTAL_GO);
   std::string name(to.MapName, strnlen(to.MapName, sizeof to.MapName));
   map.ChangeMap(name, to.X & ~31, to.Y & ~31);
-  SyncHeroFromRecords(map.Session, map.Hero());
   map.SubState = SUB_FREE;
   StartFade(0, 0, 0, 0, kPortalFadeMs);
   TracePortal(SUB_FREE);

@@ -7,8 +7,8 @@
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
 #include "data/Tables.h"
+#include "map/CommandHandlers.h"
 #include "map/GroundItems.h"
-#include "map/HeroSync.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Trace.h"
@@ -135,7 +135,6 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
   } else if (const int group = PointGroupOf(word)) {
     const int32_t before = GroupValue(map.Session, group);
     GivePoints(map.Session, group, sign * n);
-    SyncHeroFromRecords(map.Session, map.Hero());
     const int32_t after = GroupValue(map.Session, group);
     if (after > before)
       map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainLifeMessage + group - 5,
@@ -144,7 +143,6 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
     if (sign < 0) return;
     map.Session.Hero.Exp = Within(int64_t{map.Session.Hero.Exp} + n, 0, kValueLimit);
     if (LevelUpCheck(map.Session)) {
-      SyncHeroFromRecords(map.Session, map.Hero());
       map.Panels.Notices.Push(kLevelUpMessage, kLevelUpMs);
       TraceEvent("level", ", \"level\": " + std::to_string(map.Session.Hero.Level));
     }
@@ -153,6 +151,10 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
     TraceSkill(map.Session, n);
   }
 }
+
+}  // namespace
+
+namespace commands {
 
 void Add(TMAP& map, TScript& s) {
   AddOrSub(map, s, 1);
@@ -164,7 +166,7 @@ void Sub(TMAP& map, TScript& s) {
 void Refill(TMAP& map, TScript& s) {
   const std::string word = Lower(Token(s, 1));
   if (word != "hp" && word != "mp") return;
-  RefillHero(map.Session, map.Hero(), word == "hp", word == "mp");
+  RefillHero(map.Session, word == "hp", word == "mp");
   // A blessing refills both, one command each: one notice tells them together.
   if (map.Panels.Notices.Queue.empty() ||
       map.Panels.Notices.Queue.back().Message != kGainRefillMessage)
@@ -190,14 +192,4 @@ void ShopCommand(TMAP& map, TScript& s) {
   map.Panels.OpenShop(map, s.Args[0], s.Args[1]);
 }
 
-}  // namespace
-
-void RegisterPossessionCommands() {
-  SetCommandHandler(Cmd::Add, Add);
-  SetCommandHandler(Cmd::Sub, Sub);
-  SetCommandHandler(Cmd::Refill, Refill);
-  SetCommandHandler(Cmd::LoadBox, LoadBoxCommand);
-  SetCommandHandler(Cmd::OpenBox, OpenBoxCommand);
-  SetCommandHandler(Cmd::PickItem, PickItemCommand);
-  SetCommandHandler(Cmd::Shop, ShopCommand);
-}
+}  // namespace commands

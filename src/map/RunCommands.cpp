@@ -2,11 +2,12 @@
 // world) and the story variables (map.Session.Mapci, map.Session.Manci, the counter watch).
 #include "data/SaveGame.h"
 #include "gfx/Draw.h"
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
 
-namespace {
+namespace commands {
 
 void End(TMAP& map, TScript&) {
   EndRun(map);
@@ -92,28 +93,14 @@ void CountIndex(TMAP& map, TScript& s) {
   }
 }
 
-}  // namespace
-
-void RegisterRunCommands() {
-  SetCommandHandler(Cmd::End, End);
-  SetCommandHandler(Cmd::If, IfOrElseIf);
-  SetCommandHandler(Cmd::ElseIf, IfOrElseIf);
-  SetCommandHandler(Cmd::Else, StackOnly);
-  SetCommandHandler(Cmd::EndIf, StackOnly);
-  SetCommandHandler(Cmd::ShowScreen, ShowScreen);
-  SetCommandHandler(Cmd::FreezeScreen, FreezeScreen);
-  SetCommandHandler(Cmd::UnfreezeScreen, UnfreezeScreen);
-  SetCommandHandler(Cmd::FadeOut, FadeOut);
-  SetCommandHandler(Cmd::FadeIn, FadeIn);
-  SetCommandHandler(Cmd::SubScript, SubScript);
-  SetCommandHandler(Cmd::Delay, Delay);
-  SetCommandHandler(Cmd::WaitClick, WaitClick);
-  SetCommandHandler(Cmd::Ending, Ending);
-  SetCommandHandler(Cmd::AddMapCI, AddMapCI);
-  SetCommandHandler(Cmd::SubMapCI, SubMapCI);
-  SetCommandHandler(Cmd::SetMapCI, SetMapCI);
-  SetCommandHandler(Cmd::SetManCI, ChangeManCI<0>);
-  SetCommandHandler(Cmd::AddManCI, ChangeManCI<1>);
-  SetCommandHandler(Cmd::SubManCI, ChangeManCI<-1>);
-  SetCommandHandler(Cmd::CountIndex, CountIndex);
+void SetManCI(TMAP& map, TScript& s) {
+  ChangeManCI<0>(map, s);
 }
+void AddManCI(TMAP& map, TScript& s) {
+  ChangeManCI<1>(map, s);
+}
+void SubManCI(TMAP& map, TScript& s) {
+  ChangeManCI<-1>(map, s);
+}
+
+}  // namespace commands

@@ -196,19 +196,6 @@ void RunSynchronously(TMAP& map, const std::string& path, const std::string* hea
   --sync_depth;
 }
 
-std::array<CommandHandler, kCommandCount> g_handlers{};
-bool g_map_commands_installed = false;
-
-void EnsureMapCommands() {
-  if (g_map_commands_installed) return;
-  g_map_commands_installed = true;
-  RegisterRunCommands();
-  RegisterWorldCommands();
-  RegisterCharacterCommands();
-  RegisterEffectCommands();
-  RegisterPossessionCommands();
-}
-
 // Lines that are no command: said once per line of a file, so a modder sees every damaged line
 // without a repeat every time the section runs. Comments and headers are not commands.
 void ReportUnknownLine(const TScript& s) {
@@ -235,16 +222,6 @@ void ReportUnhandled(Cmd code) {
   platform::LogProblem("script: \"%s\" is read but has no action yet\n", CommandName(ToInt(code)));
 }
 }  // namespace
-
-void SetCommandHandler(Cmd code, CommandHandler handler) {
-  EnsureMapCommands();
-  g_handlers[static_cast<size_t>(ToInt(code))] = handler;
-}
-
-CommandHandler GetCommandHandler(Cmd code) {
-  EnsureMapCommands();
-  return g_handlers[static_cast<size_t>(ToInt(code))];
-}
 
 void RunScriptSection(TMAP& map, const std::string& path, const std::string& header) {
   RunSynchronously(map, path, &header);

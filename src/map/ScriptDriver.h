@@ -1,8 +1,7 @@
 #pragma once
 // The map's script driver: the sections the engine starts, the per-frame driving of the map's
-// script, synchronous runs, and the dispatch of each command line to the handler its subsystem
-// registered (run control and story variables here, the world in WorldCommands, talk,
-// possessions and fighting in their own folders).
+// script, synchronous runs, and the dispatch of each command line to its handler (the table in
+// CommandTable.cpp; the handlers live in the *Commands.cpp file of their domain).
 #include <cstddef>
 #include <string>
 
@@ -14,21 +13,9 @@ class TMAP;
 // A command's action on the map. The line's arguments are parsed into the script's slots
 // before the handler runs.
 using CommandHandler = void (*)(TMAP& map, TScript& s);
-// Installs (or, with null, removes) the handler of one command; the last one set wins.
-void SetCommandHandler(Cmd code, CommandHandler handler);
+// The handler of a command from the one constant table (CommandTable.cpp), null for a command
+// that has no action.
 CommandHandler GetCommandHandler(Cmd code);
-// The map's own handlers, installed before the first line runs: run control and story
-// variables (RunCommands), the world, doors, map changes and alldead (WorldCommands).
-void RegisterRunCommands();
-void RegisterWorldCommands();
-// Single characters (loadchar, walkto, freechar, freerange, actionchar, RadChar) and the
-// script's sound slots (CharacterCommands).
-void RegisterCharacterCommands();
-// playeff: effects on the map and on figures (EffectCommands).
-void RegisterEffectCommands();
-// What the hero has and is (add, sub, refill), boxes and placed items (loadbox, openbox,
-// pickitem) and the shop (PossessionCommands).
-void RegisterPossessionCommands();
 
 void LoadTalk(TMAP& map);
 // One line for each of the map's scripts that is there but cannot be read whole (empty, cut

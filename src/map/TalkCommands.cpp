@@ -1,11 +1,12 @@
-#include "map/TalkCommands.h"
-
+// The commands of the talk window: opentalk, closetalk, oldtalk, cleartalk, waittalk, talk,
+// choose, scrollchoose and scrolltalk.
 #include <string>
 
 #include "anim/ActionCode.h"
 #include "data/CharPoints.h"
 #include "data/Messages.h"
 #include "data/Tables.h"
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 #include "platform/Clock.h"
@@ -42,6 +43,10 @@ std::string Token(const TScript& s, size_t i) {
   return i < s.Tokens.size() ? s.Tokens[i] : std::string();
 }
 
+}  // namespace
+
+namespace commands {
+
 void OpenTalk(TMAP& map, TScript&) {
   map.Talk.Mode = TALK_OPEN;
 }
@@ -73,7 +78,7 @@ void Talk(TMAP& map, TScript& s) {
 }
 
 template <bool Scroll>
-void Choose(TMAP& map, TScript& s) {
+void Choice(TMAP& map, TScript& s) {
   std::string texts[4];
   for (int i = 0; i < 4; ++i) {
     const int32_t m = s.Args[2 + i];
@@ -101,16 +106,11 @@ void ScrollTalk(TMAP& map, TScript& s) {
   map.Talk.ShowScroll(Speaker(map, s.Args[0]), entry, found, s.Args[2]);
 }
 
-}  // namespace
-
-void RegisterTalkCommands() {
-  SetCommandHandler(Cmd::OpenTalk, OpenTalk);
-  SetCommandHandler(Cmd::CloseTalk, CloseTalk);
-  SetCommandHandler(Cmd::OldTalk, OldTalk);
-  SetCommandHandler(Cmd::ClearTalk, ClearTalk);
-  SetCommandHandler(Cmd::WaitTalk, WaitTalk);
-  SetCommandHandler(Cmd::Talk, Talk);
-  SetCommandHandler(Cmd::Choose, Choose<false>);
-  SetCommandHandler(Cmd::ScrollChoose, Choose<true>);
-  SetCommandHandler(Cmd::ScrollTalk, ScrollTalk);
+void Choose(TMAP& map, TScript& s) {
+  Choice<false>(map, s);
 }
+void ScrollChoose(TMAP& map, TScript& s) {
+  Choice<true>(map, s);
+}
+
+}  // namespace commands

@@ -54,7 +54,7 @@ void TMAP::ResumeHunt(HumanAnm& a, int state) {
 HumanAnm* TMAP::FindBlocker(HumanAnm& a, int ignore) {
   if (ignore == 1) return nullptr;
   for (auto& other : Content.Actors)
-    if (other.get() != &a && other->DataPtr->HP > 0 && Approaching(a, *other)) return other.get();
+    if (other.get() != &a && other->DataPtr->HP() > 0 && Approaching(a, *other)) return other.get();
   return nullptr;
 }
 

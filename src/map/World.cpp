@@ -12,7 +12,7 @@ void TMAP::AddFigure(HumanAnm& a, bool hero, bool box) {
   const bool over = MouseX >= a.Body.ScreenX && MouseX < a.Body.ScreenX + a.Body.Width &&
                     MouseY >= a.Body.ScreenY && MouseY < a.Body.ScreenY + a.Body.High;
   if (seen && over && !hero && Talk.Mode == TALK_CLOSED && !PanelOpen) {
-    if (!box && a.DataPtr->HP != 0) {
+    if (!box && a.DataPtr->HP() != 0) {
       HoverNpc = a.ID;
       CursorCellX = static_cast<int>((Now / 75) % 9) * 48;
       CursorCellY = 0;

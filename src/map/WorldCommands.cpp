@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "audio/DXShow.h"
+#include "map/CommandHandlers.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
 
@@ -11,6 +12,10 @@ namespace {
 int Direction(int32_t d) {
   return ((d % 8) + 8) % 8;
 }
+
+}  // namespace
+
+namespace commands {
 
 template <bool Turn>
 void ChangeMapTo(TMAP& map, TScript& s) {
@@ -84,18 +89,12 @@ void DefStepSnd(TMAP& map, TScript&) {
   map.Steps.Load(map.Play.StepSoundTable);
 }
 
-}  // namespace
-
-void RegisterWorldCommands() {
-  SetCommandHandler(Cmd::Map, ChangeMapTo<true>);
-  SetCommandHandler(Cmd::LoadMap, ChangeMapTo<false>);
-  SetCommandHandler(Cmd::FaceTo, FaceTo);
-  SetCommandHandler(Cmd::MoveTo, MoveTo);
-  SetCommandHandler(Cmd::SetDoor, SetDoor);
-  SetCommandHandler(Cmd::PlayBgMusic, PlayBgMusic);
-  SetCommandHandler(Cmd::StopBgMusic, StopBgMusic);
-  SetCommandHandler(Cmd::StepSnd, StepSnd);
-  SetCommandHandler(Cmd::LoadStepSnd, LoadStepSnd);
-  SetCommandHandler(Cmd::DefStepSnd, DefStepSnd);
-  SetCommandHandler(Cmd::AllDead, AllDead);
+// map turns the hero to the line's direction; loadmap leaves it facing as it did.
+void MapCommand(TMAP& map, TScript& s) {
+  ChangeMapTo<true>(map, s);
 }
+void LoadMap(TMAP& map, TScript& s) {
+  ChangeMapTo<false>(map, s);
+}
+
+}  // namespace commands

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/RunControl.h"
-
 namespace platform {
 namespace {
 class KeptPicture final : public PresentTarget {
@@ -19,13 +17,7 @@ bool HeadlessHost::PeekMessage(Msg& out) {
 
 bool HeadlessHost::WaitTurn(Msg& out) {
   if (queue_.Take(out)) return true;
-  if (!run_) {
-    // Nothing will ever arrive: end the run rather than wait forever.
-    PostQuitMessage(0);
-    return false;
-  }
-  if (idle_) idle_();
-  if (queue_.Empty()) FrameDone();
+  WaitOneFrame();
   return false;
 }
 

@@ -27,6 +27,15 @@ void Host::FrameDone() {
   if (run_) run_->FrameDone(*this);
 }
 
+void Host::WaitOneFrame() {
+  if (!run_) {
+    PostQuitMessage(0);
+    return;
+  }
+  if (idle_) idle_();
+  if (queue_.Empty()) FrameDone();
+}
+
 void Host::SetRunControl(std::unique_ptr<RunControl> run) {
   run_ = std::move(run);
   if (run_) run_->Start(*this);

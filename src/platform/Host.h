@@ -116,6 +116,10 @@ class Host {
   AudioOut* Audio() const { return audio_; }
 
  protected:
+  // The wait of a host whose clock moves only with frames (a scripted run): one frame goes by,
+  // or, with no run script to feed it, the run ends rather than wait for ever.
+  void WaitOneFrame();
+
   MessageQueue queue_;
   KeyBuffer keys_;
   PadState pad_;

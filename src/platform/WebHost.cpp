@@ -201,12 +201,7 @@ bool WebHost::WaitTurn(Msg& out) {
   if (queue_.Take(out)) return true;
   if (scripted_) {
     // As the headless host: the clock moves only with frames, so a wait lets one go by.
-    if (!run_) {
-      PostQuitMessage(0);
-      return false;
-    }
-    if (idle_) idle_();
-    if (queue_.Empty()) FrameDone();
+    WaitOneFrame();
     return false;
   }
   if (idle_) {

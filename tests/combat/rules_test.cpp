@@ -150,6 +150,8 @@ class CombatActors : public ::testing::Test {
     map_ = std::make_unique<TMAP>("Nowhere", game);
     auto hero = std::make_unique<HumanAnm>("Char001");
     hero->ID = 1;
+    // As the map's own hero: its HP and MP are the session's record.
+    hero->DataPtr->ShareLife(&game.Hero);
     hero_ = hero.get();
     auto monster = std::make_unique<HumanAnm>("Mon001");
     monster->ID = 201;
@@ -203,17 +205,17 @@ TEST_F(CombatActors, TakeDamageOnTheDeadAndOnTheLiving) {
   CombatStats& h = *hero_->DataPtr;
   h.Attack = 30;
   h.MPDamage = 50;
-  m.HP = 0;
+  m.HP() = 0;
   EXPECT_FALSE(TakeDamage(game, *monster_, *hero_, false).Landed) << "a dead figure takes nothing";
   // The hero never blocks: the numbers are exact.
-  h.HP = 100, h.MP = 20;
+  h.HP() = 100, h.MP() = 20;
   m.Attack = 30, m.MPDamage = 50;
   const HitResult hit = TakeDamage(game, *hero_, *monster_, true);
   EXPECT_TRUE(hit.Landed);
   EXPECT_FALSE(hit.Blocked);
   EXPECT_EQ(hit.Damage, 30 - h.Defence);
-  EXPECT_EQ(h.HP, 100 - hit.Damage);
-  EXPECT_EQ(h.MP, 0) << "MP never below 0";
+  EXPECT_EQ(h.HP(), 100 - hit.Damage);
+  EXPECT_EQ(h.MP(), 0) << "MP never below 0";
 }
 
 // Each landed hit leaves a number of its kind over its victim's feet; a hit on the dead none.
@@ -222,13 +224,13 @@ TEST_F(CombatActors, ALandedHitRisesAsANumberOverItsVictim) {
   CombatStats& h = *hero_->DataPtr;
   hero_->PlaceAt(320, 320);
   monster_->PlaceAt(400, 352);
-  m.HP = m.MaxHP = 500, m.Attack = 25;
-  h.HP = h.MaxHP = 500, h.Attack = 30;
+  m.HP() = m.MaxHP() = 500, m.Attack = 25;
+  h.HP() = h.MaxHP() = 500, h.Attack = 30;
   const HitResult taken = OnHit(*map_, *hero_, *monster_, true, 0, true);
   ASSERT_TRUE(taken.Landed);
   const HitResult dealt = OnHit(*map_, *monster_, *hero_, true, 0, false);
   ASSERT_TRUE(dealt.Landed);
-  m.HP = 0;
+  m.HP() = 0;
   EXPECT_FALSE(OnHit(*map_, *monster_, *hero_, true, 0, false).Landed);
   const std::vector<DamageNumber>& shown = map_->Damage.Live(clock_.Now());
   ASSERT_EQ(shown.size(), 2u);
@@ -276,7 +278,7 @@ TEST_F(CombatActors, BallsWithoutAimOrSpeedStayFinite) {
 }
 
 TEST_F(CombatActors, TheHeroDiesOnceOfPoison) {
-  hero_->DataPtr->HP = hero_->DataPtr->MaxHP = 5;
+  hero_->DataPtr->HP() = hero_->DataPtr->MaxHP() = 5;
   hero_->PoisonStart = 1000;
   hero_->PoisonEnd = 10000;
   hero_->PoisonRate = 10;
@@ -284,7 +286,7 @@ TEST_F(CombatActors, TheHeroDiesOnceOfPoison) {
     clock_.Advance(16);
     HeroCombatTick(*map_);
   }
-  EXPECT_EQ(hero_->DataPtr->HP, 0);
+  EXPECT_EQ(hero_->DataPtr->HP(), 0);
   EXPECT_EQ(map_->SubState, SUB_DEAD);
   EXPECT_EQ(hero_->FreeType, BEHAVE_DYING);
 }
@@ -302,7 +304,7 @@ TEST_F(CombatActors, PoisonTakesItsRateExactlyAtAnyFrameLength) {
   };
   CombatStats& h = *hero_->DataPtr;
   for (const Case& c : cases) {
-    h.HP = h.MaxHP = 100000;
+    h.HP() = h.MaxHP() = 100000;
     hero_->PoisonStart = GetTickCount();
     hero_->PoisonEnd = hero_->PoisonStart + 100000;
     hero_->PoisonRate = c.rate;
@@ -311,13 +313,13 @@ TEST_F(CombatActors, PoisonTakesItsRateExactlyAtAnyFrameLength) {
       clock_.Advance(c.frame_ms);
       HeroCombatTick(*map_);
       const int64_t due = int64_t{c.rate} * f * c.frame_ms / 1000;
-      if (100000 - h.HP != due) {
+      if (100000 - h.HP() != due) {
         ADD_FAILURE() << "rate " << c.rate << " at " << c.frame_ms << " ms a frame: after frame "
-                      << f << " lost " << 100000 - h.HP << ", due " << due;
+                      << f << " lost " << 100000 - h.HP() << ", due " << due;
         break;
       }
     }
-    EXPECT_EQ(game.Hero.HP, h.HP) << "rate " << c.rate;
+    EXPECT_EQ(game.Hero.HP, h.HP()) << "rate " << c.rate;
   }
 }
 
@@ -374,7 +376,7 @@ TEST_F(CombatActors, AKillGivesExperienceLevelsOnceAndStaysKilled) {
   EXPECT_EQ(game.Hero.Level, 12) << "50 + 180 = 230: two levels from one kill";
   EXPECT_EQ(game.Hero.Exp, 30);
   EXPECT_EQ(map_->Panels.Notices.Queue.size(), 1u) << "one notice for both levels";
-  EXPECT_EQ(hero_->DataPtr->HP, game.Hero.HP);
+  EXPECT_EQ(hero_->DataPtr->HP(), game.Hero.HP);
   EXPECT_EQ(Data.Monsters[0].Respawn, 10) << "killed for good";
   EXPECT_EQ(Data.MonsterBytes[128], 10) << "in the save's rows too";
   EXPECT_EQ(game.Manci[7], 1);

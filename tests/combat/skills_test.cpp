@@ -74,14 +74,14 @@ class SkillScene : public ::testing::Test {
     ASSERT_NE(open_x_, 0) << "no open ground in the mine";
     map_->Hero()->PlaceAt(static_cast<float>(open_x_), static_cast<float>(open_y_));
     hero_ = map_->Hero();
-    Stats().HP = Stats().MaxHP = 500;
-    Stats().MP = Stats().MaxMP = 200;
+    Stats().HP() = Stats().MaxHP() = 500;
+    Stats().MP() = Stats().MaxMP() = 200;
     int k = 0;
     for (auto& a : actors) {
       if (a.get() == hero_) continue;
       a->PlaceAt(static_cast<float>(open_x_ + 70), static_cast<float>(open_y_ + 40 * k++));
       a->FreeType = BEHAVE_GUARD;
-      a->DataPtr->HP = a->DataPtr->MaxHP = 5000;
+      a->DataPtr->HP() = a->DataPtr->MaxHP() = 5000;
       monsters_.push_back(a.get());
     }
     Frame();
@@ -112,7 +112,7 @@ class SkillScene : public ::testing::Test {
   void Use(int type, HumanAnm* target, int button = 1) {
     map_->HoverNpc = target ? target->ID : -1;
     const int level = 1;
-    ASSERT_TRUE(CanUseSkill(type, level, Stats().MP)) << type;
+    ASSERT_TRUE(CanUseSkill(type, level, Stats().MP())) << type;
     UseSkillButton(*map_, type, level, button);
   }
   void MouseAtMap(int x, int y) {
@@ -158,17 +158,17 @@ TEST_F(SkillScene, EveryBlowLandsThroughItsMoves) {
     Enter(c.hero, 1);
     HumanAnm& m = *monsters_[0];
     m.PlaceAt(hero_->PosX + c.distance, hero_->PosY);
-    const int hp = m.DataPtr->HP, mp = Stats().MP;
+    const int hp = m.DataPtr->HP(), mp = Stats().MP();
     const int cost = c.pays ? SkillMPCost(c.type, 1) : 0;
     if (!c.pays) {
       ASSERT_GT(SkillMPCost(c.type, 1), 0) << "type " << c.type << ": a cost to leave";
     }
     Use(c.type, &m);
     EXPECT_EQ(RunMove(), c.sub_states) << "type " << c.type;
-    EXPECT_LT(m.DataPtr->HP, hp) << "type " << c.type << ": no blow landed";
-    EXPECT_EQ(Stats().MP, mp - cost) << "type " << c.type;
+    EXPECT_LT(m.DataPtr->HP(), hp) << "type " << c.type << ": no blow landed";
+    EXPECT_EQ(Stats().MP(), mp - cost) << "type " << c.type;
     if (c.pays) {
-      EXPECT_EQ(game.Hero.MP, Stats().MP) << "type " << c.type;
+      EXPECT_EQ(game.Hero.MP, Stats().MP()) << "type " << c.type;
     }
     EXPECT_NE(hero_->Body.Colour, 0u) << "type " << c.type << ": the hero stays hidden";
     EXPECT_EQ(hero_->PosZ, 0) << "type " << c.type;
@@ -219,10 +219,10 @@ TEST_F(SkillScene, TheLeftButtonStrikesWithTheRowOfItsSkillsValue) {
     }
     EXPECT_EQ(map_->SubState, SUB_ATTACK) << c.how << ": no blow started";
     EXPECT_EQ(Stats().Attack, row6_attack) << c.how;
-    const int hp = m.DataPtr->HP;
+    const int hp = m.DataPtr->HP();
     ::LButtonDown = 0;
     RunMove();
-    EXPECT_LT(m.DataPtr->HP, hp) << c.how << ": no blow landed";
+    EXPECT_LT(m.DataPtr->HP(), hp) << c.how << ": no blow landed";
     Data.ChaSkills[1] = saved;
   }
 }
@@ -254,11 +254,11 @@ TEST_F(SkillScene, TheWhirlHitsOneMonsterEveryBlowInterval) {
   EXPECT_EQ(Stats().Immune, 1) << "the hero is no target of its own whirl";
   const int interval = Stats().AttackMs;
   int hits = 0, before = 0;
-  for (auto* m : monsters_) before += m->DataPtr->HP;
+  for (auto* m : monsters_) before += m->DataPtr->HP();
   for (int t = 0; t < interval * 5 && map_->SubState == SUB_WHIRL; t += 10) {
     Frame(10);
     int now = 0;
-    for (auto* m : monsters_) now += m->DataPtr->HP;
+    for (auto* m : monsters_) now += m->DataPtr->HP();
     if (now < before) ++hits;
     before = now;
   }
@@ -288,22 +288,22 @@ TEST_F(SkillScene, ChannelsGatherUntilTheRightButton) {
     open_x_ = 0;
     monsters_.clear();
     Enter(0, 0);
-    Stats().HP = 100;
-    Stats().MP = 20;
+    Stats().HP() = 100;
+    Stats().MP() = 20;
     Use(type, nullptr);
     ASSERT_EQ(map_->SubState, type == 10 ? SUB_CHANNEL : SUB_CHANNEL2);
     for (int k = 0; k < 125; ++k) Frame(8);  // one second
     const int per_point = SkillRow(type, 1)->Values[0];
-    const int gained = type == 10 ? Stats().HP - 100 : Stats().MP - 20;
+    const int gained = type == 10 ? Stats().HP() - 100 : Stats().MP() - 20;
     EXPECT_NEAR(gained, 1000 / per_point, 1) << type;
-    EXPECT_EQ(type == 10 ? game.Hero.HP : game.Hero.MP, type == 10 ? Stats().HP : Stats().MP);
+    EXPECT_EQ(type == 10 ? game.Hero.HP : game.Hero.MP, type == 10 ? Stats().HP() : Stats().MP());
     map_->RButtonDown(400, 300);
     EXPECT_EQ(map_->SubState, SUB_FREE) << "the right button stands the hero up";
     Frame();
     EXPECT_EQ(Stats().SoundLoop && Stats().SoundPlayed, false) << "its sound is let go";
   }
   // Full life: the life channel does not start.
-  Stats().HP = Stats().MaxHP;
+  Stats().HP() = Stats().MaxHP();
   Use(10, nullptr);
   EXPECT_EQ(map_->SubState, SUB_FREE);
 }
@@ -317,11 +317,11 @@ TEST_F(SkillScene, StatusSkillsAndTheirGlows) {
     open_x_ = 0;
     monsters_.clear();
     Enter(c.hero, 0);
-    const int mp = Stats().MP;
+    const int mp = Stats().MP();
     Use(c.type, nullptr);
     EXPECT_EQ(Stats().StatusSkill, c.type);
     EXPECT_EQ(Stats().StatusKind, c.kind);
-    EXPECT_EQ(Stats().MP, mp - SkillMPCost(c.type, 1));
+    EXPECT_EQ(Stats().MP(), mp - SkillMPCost(c.type, 1));
     const int seconds = SkillRow(c.type, 1)->Values[7];
     EXPECT_EQ(static_cast<uint32_t>(Stats().StatusEnd), map_->Now + seconds * 1000u);
     ASSERT_TRUE(map_->Content.SkillEffect) << c.type;
@@ -339,7 +339,7 @@ TEST_F(SkillScene, StatusSkillsAndTheirGlows) {
 TEST_F(SkillScene, BlinkGoesToAnOpenCellOnly) {
   Enter(1, 1);
   monsters_[0]->PlaceAt(static_cast<float>(open_x_ + 96), static_cast<float>(open_y_ + 96));
-  const int mp = Stats().MP;
+  const int mp = Stats().MP();
   struct Case {
     int dx, dy;
     bool moves;
@@ -357,7 +357,7 @@ TEST_F(SkillScene, BlinkGoesToAnOpenCellOnly) {
     EXPECT_EQ(hero_->PosX != x || hero_->PosY != y, c.moves) << c.dx << ", " << c.dy;
     if (c.moves) {
       EXPECT_EQ(hero_->PosX, static_cast<float>((open_x_ + c.dx) / 32 * 32 + 16));
-      EXPECT_EQ(Stats().MP, mp - SkillMPCost(36, 1));
+      EXPECT_EQ(Stats().MP(), mp - SkillMPCost(36, 1));
     }
   }
 }
@@ -383,7 +383,7 @@ TEST_F(SkillScene, RulesAtTheEdges) {
   // own foot point is no jump.
   auto saved = Data.ChaSkills[10];
   Data.ChaSkills[10][1].Values[0] = 0;
-  Stats().HP = 10;
+  Stats().HP() = 10;
   UseSkillButton(*map_, 10, 1, 1);
   EXPECT_EQ(map_->SubState, SUB_FREE);
   Data.ChaSkills[10] = saved;
@@ -403,10 +403,10 @@ TEST_F(SkillScene, AllDeadKillsThroughTheMapsRules) {
   TScript line;
   std::unique_ptr<WorldRules> rules = std::move(map_->Rules);
   alldead(*map_, line);
-  for (const HumanAnm* m : monsters_) EXPECT_GT(m->DataPtr->HP, 0) << "no rules, no kills";
+  for (const HumanAnm* m : monsters_) EXPECT_GT(m->DataPtr->HP(), 0) << "no rules, no kills";
   map_->Rules = std::move(rules);
   alldead(*map_, line);
-  for (const HumanAnm* m : monsters_) EXPECT_EQ(m->DataPtr->HP, 0) << m->ID;
+  for (const HumanAnm* m : monsters_) EXPECT_EQ(m->DataPtr->HP(), 0) << m->ID;
 }
 
 }  // namespace

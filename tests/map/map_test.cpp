@@ -298,16 +298,16 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   Map("m", "M", "F");
   map_ = std::make_unique<TMAP>("m", game);
   ASSERT_TRUE(map_->ChangeMap("m", 100, 100));
-  map_->Hero()->DataPtr->MaxHP = 50;
-  map_->Hero()->DataPtr->HP = 3;
+  map_->Hero()->DataPtr->MaxHP() = 50;
+  map_->Hero()->DataPtr->HP() = 3;
   auto press = [&](uint8_t code, bool down) { host_.Keys().Push(code, down); };
   press(35, true);  // H alone does nothing
   map_->GameKeys();
-  EXPECT_EQ(map_->Hero()->DataPtr->HP, 3);
+  EXPECT_EQ(map_->Hero()->DataPtr->HP(), 3);
   press(29, true);  // Ctrl held, then H
   press(35, true);
   map_->GameKeys();
-  EXPECT_EQ(map_->Hero()->DataPtr->HP, 50);
+  EXPECT_EQ(map_->Hero()->DataPtr->HP(), 50);
   press(29, false);
   press(54, true);
   map_->GameKeys();
@@ -355,7 +355,7 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   auto m = std::make_unique<HumanAnm>("Char001");
   m->PosX = 200;
   m->PosY = 300;
-  m->DataPtr->HP = 5;
+  m->DataPtr->HP() = 5;
   m->FreeType = 2;
   m->SetTargetPoint(8 * 32 + 4, 300);
   m->StartMove();
@@ -379,7 +379,7 @@ TEST_F(MapTest, TwoFiguresWalkingIntoEachOther) {
     auto a = std::make_unique<HumanAnm>("Char001");
     a->PosX = x;
     a->PosY = 200;
-    a->DataPtr->HP = 5;
+    a->DataPtr->HP() = 5;
     a->FreeType = 2;
     a->Speed = 0.1f;
     a->SetTargetPoint(target, 200);

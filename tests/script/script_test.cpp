@@ -15,7 +15,6 @@
 #include "data/Tables.h"
 #include "map/Map.h"
 #include "map/ScriptDriver.h"
-#include "map/TalkCommands.h"
 #include "platform/Clock.h"
 #include "platform/GameFiles.h"
 #include "platform/Random.h"
@@ -256,7 +255,6 @@ TEST_F(MapScriptRun, DeadSectionsWaitForARunningTalkAndThenRunWhole) {
   Script("T01_MAN.SCP",
          "[MAN 005 000]\r\nwaittalk\r\naddmapci 1\r\nend\r\n"
          "[DEAD 006]\r\naddmapci 10\r\nend\r\n[DEAD 007]\r\naddmapci 100\r\nend\r\n");
-  RegisterTalkCommands();
   ASSERT_TRUE(Run().Main.LoadScript("Script\\T01_MAN.SCP"));
   ASSERT_TRUE(Run().Main.FindSection("[MAN 005 000]"));
   Run().State = SCRIPT_RUNNING;
@@ -496,11 +494,6 @@ TEST(CommandTable, CodesFollowTheRowsNotTheirPlaces) {
   EXPECT_EQ(FindCommandRow(after, "newone"), kCommandCount);
 }
 
-int g_lock_calls = 0;
-void CountLock(TMAP&, TScript& s) {
-  g_lock_calls += s.Args[0];
-}
-
 TEST_F(MapScriptRun, CommandsGoToTheHandlerOfTheirCode) {
   ASSERT_EQ(GetCommandHandler(Cmd::Lock), nullptr);
   Script("Start.SCP", "lock 2\r\nlock 3\r\nsetmapci 5\r\nend\r\n");
@@ -511,12 +504,12 @@ TEST_F(MapScriptRun, CommandsGoToTheHandlerOfTheirCode) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(game.Mapci, 5);
   EXPECT_EQ(said.find("\"lock\""), said.rfind("\"lock\""));
-  // Once a subsystem installs it, the same lines reach it.
-  SetCommandHandler(Cmd::Lock, CountLock);
-  InitStartScript(*map_);
-  RunToEnd();
-  SetCommandHandler(Cmd::Lock, nullptr);
-  EXPECT_EQ(g_lock_calls, 5);
+  // Every domain's commands act from the first line on, with nothing installed beforehand.
+  for (const Cmd c : {Cmd::End, Cmd::Map, Cmd::LoadChar, Cmd::PlayEff, Cmd::OpenTalk, Cmd::Choose,
+                      Cmd::ScrollChoose, Cmd::Add, Cmd::PopupMessage, Cmd::AddManCI})
+    EXPECT_NE(GetCommandHandler(c), nullptr) << CommandName(ToInt(c));
+  EXPECT_NE(GetCommandHandler(Cmd::Choose), GetCommandHandler(Cmd::ScrollChoose));
+  EXPECT_NE(GetCommandHandler(Cmd::Map), GetCommandHandler(Cmd::LoadMap));
 }
 
 TEST_F(MapScriptRun, DamagedLinesAndRefusedNamesAreSaid) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "map/TalkCommands.h"
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "ui/TalkWindow.h"
