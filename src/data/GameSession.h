@@ -12,6 +12,7 @@
 #include "data/CharPoints.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
+#include "data/SeenCells.h"
 
 struct GameTables;
 
@@ -34,6 +35,8 @@ struct GameSession {
   std::map<std::string, std::vector<GroundItem>> Floors;
   // A new game: the old game's floors go, but only with the save that replaces the old game.
   bool ForgetOldFloors = false;
+  // What the hero has seen of each map (the area map's fog), saved with the game.
+  SeenMaps Seen;
 
   // The save game's bytes (the monster table comes from `tables`), and back: false, with every
   // record untouched, when the bytes are no save game.

@@ -12,6 +12,7 @@
 
 #include "anim/AStar.h"
 #include "data/GameSession.h"
+#include "map/AreaGuide.h"
 #include "map/DrawList.h"
 #include "map/FloorStream.h"
 #include "map/Footsteps.h"
@@ -241,6 +242,8 @@ class TMAP {
   TalkWindow Talk{Script};
   DrawList World;
   MapPanels Panels{Session, Play.Notices};
+  // The area's name, the quest givers' signs and the area map.
+  AreaGuide Guide;
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
   // The rules of figures and fights, given by the shell; may be null.
