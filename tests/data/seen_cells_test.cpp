@@ -114,7 +114,9 @@ TEST_F(SeenSave, TheFogIsSavedBesideTheGameWithoutTouchingItsOtherFiles) {
   // A save from before the area map (no such file), or a damaged one, starts the fog whole.
   for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2}}) {
     root_.Files().Remove(SeenFileName(0));
-    if (!bytes.empty()) ASSERT_TRUE(root_.Write("Save/Panda/Seen.dat", bytes));
+    if (!bytes.empty()) {
+      ASSERT_TRUE(root_.Write("Save/Panda/Seen.dat", bytes));
+    }
     root_.Files().Invalidate();
     game.Seen = TwoMaps();
     ::testing::internal::CaptureStderr();
