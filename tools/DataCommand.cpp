@@ -34,7 +34,7 @@ const char kHelp[] =
     "msg reads a message file pair (FILE.idx and FILE.dat; FILE may name either) and prints\n"
     "texts as UTF-8. table dump prints a table of Data\\ as JSON rows with its field names:\n"
     "NewGameData, Cha001, Cha002, NAME_ID, Monster, MonsterLevel, MonSkill02, MonSkillFire,\n"
-    "Item, ChaSkillID01 to ChaSkillID46, CharPoint, SkillTable.\n";
+    "Item, AreaName, ChaSkillID01 to ChaSkillID46, CharPoint, SkillTable.\n";
 
 std::string Json(const std::string& big5) {
   return platform::JsonQuoteBig5(big5);
@@ -75,7 +75,8 @@ const TableEntry kTables[] = {
     {"monsterlevel", "MonsterLevel.dat", Dump<MonsterLevelRec>, MonsterLevelRec::kSize},
     {"monskill02", "MonSkill02.dat", Dump<MonSkillRec>, MonSkillRec::kSize},
     {"monskillfire", "MonSkillFire.dat", Dump<FireSkillRec>, FireSkillRec::kSize},
-    {"item", "Item.Dat", Dump<ItemRec>, ItemRec::kSize}};
+    {"item", "Item.Dat", Dump<ItemRec>, ItemRec::kSize},
+    {"areaname", "AreaName.dat", Dump<AreaNameRec>, AreaNameRec::kSize}};
 
 int TableDump(const std::string& name, const fs::path& root) {
   platform::GameFiles files(root);

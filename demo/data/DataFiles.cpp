@@ -211,6 +211,7 @@ bool BuildDemoData(const std::filesystem::path& dir, std::vector<BuiltFile>& out
   ok = Table<MonSkillRec>(dir, "MonSkill02.txt", "MonSkill02.dat", out, errors) && ok;
   ok = Table<FireSkillRec>(dir, "MonSkillFire.txt", "MonSkillFire.dat", out, errors) && ok;
   ok = Table<ItemRec>(dir, "Item.txt", "Item.Dat", out, errors) && ok;
+  ok = Table<AreaNameRec>(dir, "AreaName.txt", "AreaName.dat", out, errors) && ok;
   ok = Messages(dir, "Message", out, errors) && ok;
   ok = Messages(dir, "SkillLvMsg", out, errors) && ok;
   ok = SkillTables(dir, out, errors) && ok;

@@ -497,6 +497,60 @@ PropArt Cart(const std::string& name, uint32_t seed) {
   return p;
 }
 
+// A signpost where a road leaves: an arrow board pointing the way out and a lantern lit on
+// top, so that an exit reads as one from across the screen. STYLE east or west: the arrow.
+PropArt Signpost(const std::string& name, uint32_t seed, bool east) {
+  Canvas c(72, 120);
+  const float cx = 36, base = 112;
+  Rect(c, cx - 3, base - 92, cx + 3, base,
+       [&](float x, float y) { return Wood(x, y, seed, 0.65f + 0.5f * (x - cx + 3) / 6); });
+  const float dir = east ? 1.0f : -1.0f;
+  // The arrow board: a plank with a pointed end towards the way out.
+  auto board = [&](float top, float len, float shade) {
+    const float tail = cx - dir * 10, head = cx + dir * len;
+    Poly(c,
+         {{tail, top}, {head, top}, {head + dir * 10, top + 8}, {head, top + 16}, {tail, top + 16}},
+         [&](float x, float y) {
+           const float e = std::min(std::fabs(y - top), std::fabs(y - top - 16));
+           return Wood(x, y * 3, seed + 5, e < 1.5f ? shade * 0.6f : shade);
+         });
+    // The painted arrow on the board.
+    Poly(c,
+         {{cx - dir * 4, top + 6.5f},
+          {cx + dir * (len - 6), top + 6.5f},
+          {cx + dir * (len - 6), top + 3.5f},
+          {cx + dir * (len + 2), top + 8},
+          {cx + dir * (len - 6), top + 12.5f},
+          {cx + dir * (len - 6), top + 9.5f},
+          {cx - dir * 4, top + 9.5f}},
+         [](float, float) { return Hex(0xF0E2B0); });
+  };
+  board(base - 78, 22, 1.0f);
+  board(base - 56, 16, 0.85f);
+  // The lantern on top, lit: a warm halo first, then the glass and its cap.
+  Ellipse(c, cx, base - 100, 16, 14, [&](float x, float y) {
+    const float d = std::hypot((x - cx) / 16, (y - base + 100) / 14);
+    Rgba glow = Hex(0xFFD870);
+    glow.a = std::clamp(0.55f * (1 - d), 0.0f, 1.0f);
+    return glow;
+  });
+  Rect(c, cx - 6, base - 106, cx + 6, base - 93, [&](float x, float y) {
+    return Scale(Hex(0xFFE08A), 0.9f + 0.2f * ValueNoise(x, y, 3, seed));
+  });
+  Poly(c, {{cx - 8, base - 106}, {cx + 8, base - 106}, {cx, base - 113}},
+       [](float, float) { return Hex(0x2A2A30); });
+  Rect(c, cx - 7, base - 94, cx + 7, base - 91, [](float, float) { return Hex(0x2A2A30); });
+  PropArt p = Finish(name, c);
+  p.foot_x = static_cast<int>(cx) - 16;
+  p.foot_y = static_cast<int>(base) - 28;
+  p.shadow_cx = 16;
+  p.shadow_cy = 20;
+  p.shadow_rx = 14;
+  p.shadow_ry = 5;
+  p.shadow = 0.3f;
+  return p;
+}
+
 // The way down: a rock face with a dark mouth; the cell in front of the mouth is the door.
 PropArt Cave(const std::string& name, uint32_t seed) {
   const int w = 192, h = 176;
@@ -644,6 +698,12 @@ const std::vector<PropShape>& TownShapes() {
        0,
        {},
        [](const PropLine& l) { return Cave(l.name, l.seed); }},
+      {"signpost",
+       "no SIZE or COLOURS",
+       0,
+       0,
+       {"east", "west"},
+       [](const PropLine& l) { return Signpost(l.name, l.seed, !l.Has("west")); }},
   };
   return shapes;
 }

@@ -162,7 +162,7 @@ std::vector<MovieSpec> DemoMovies() {
   opening.draw = [=](int i, std::vector<uint32_t>& px) {
     Frame f{px, 800, 375};
     f.Gradient(0.02f, 0.03f, 0.06f, 0.06f, 0.04f, 0.05f);
-    const char* lines[] = {"長夜將盡，子午之線橫亙大地。", "北方的洞窟裡，古老的魔物甦醒。",
+    const char* lines[] = {"長夜將盡，子午之線橫亙大地。", "村東的舊礦坑裡，古老的魔物甦醒。",
                            "年輕的劍士離開了故鄉的村莊，", "踏上尋找光明的旅程。"};
     for (int k = 0; k < 4; ++k) {
       const float a = Smooth((i - 10 - 25 * k) / 15.0f);

@@ -274,6 +274,10 @@ std::string GameStateJson(const ShellModes& shell) {
   j << "  \"portal\": {\"request\": " << game.PortalRequest
     << ", \"return_map\": " << JsonString(FieldText(game.Return.MapName))
     << ", \"return_x\": " << game.Return.X << ", \"return_y\": " << game.Return.Y << "},\n";
+  if (map)
+    j << map->Guide.StateJson(*map);
+  else
+    j << "  \"banner\": null,\n  \"markers\": [],\n  \"area_map\": null,\n";
   j << "  \"talk\": " << (map ? map->Talk.Mode : 0) << ",\n";
   if (map) {
     const TalkWindow& t = map->Talk;

@@ -50,6 +50,8 @@ constexpr StepKind kSteps[] = {
     {"portal", 0, 0, Args::kNumbers, kNeedsMap, Portal},
     {"revive", 0, 1, Args::kNumbers, kNeedsMap | kAwaitsDeath, Revive},
     {"learn", 1, 2, Args::kSkillOrKey, kNeedsMap, Learn},
+    {"talkmarked", 0, 1, Args::kNumbers, kNeedsMap, TalkMarked},
+    {"findexit", 0, 2, Args::kWords, kNeedsMap, FindExit},
 };
 
 // What is wrong with a step's arguments beyond their count; empty when nothing is.
@@ -189,6 +191,8 @@ void Replay::Frame(ShellModes& shell, platform::Host& host, uint32_t frame) {
       last_click_ms_ = 0;
       step_events_ = events_.size();
       step_map_ = map ? map->MapName() : std::string();
+      has_goal_ = false;
+      stage_ = 0;
     }
     // A hero fallen where no step expected it ends the run there, before a click on the death
     // screen picks for the player; so does a step that waits on past any sense.

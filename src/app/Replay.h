@@ -43,6 +43,12 @@
 //   portal                     reads the portal scroll and waits for the map it leads to
 //   revive [S]                 waits for the hero's death and comes back in the last town; a
 //                              death no step waits for ends the run with its line
+//   talkmarked [S]             talks to the nearest person with a quest sign over them (the area
+//                              map shows them all), as talkto does
+//   findexit [DIR] [S]         looks at the area map (Tab) and walks to an exit it shows, not the
+//                              one the hero came in by; with none, walks to the fog's edge
+//                              (towards DIR: east, north-east, ... when given) and looks again;
+//                              done when the map changes (300 s by default)
 // Walking or fighting another, a hero attacked at close quarters answers the attacker first.
 // A step written "0: step" or "1: step" is played only with that hero (their skills differ).
 // PATH names a value of the state dump: "hero.hp", "actors[id=102].x", "talk_window.mode".
@@ -117,6 +123,9 @@ class Replay {
   replay::Point aim_;  // where the step's last press went, so that its release comes there too
   size_t step_events_ = 0;
   std::string step_map_;
+  replay::Point goal_, origin_;
+  int stage_ = 0;
+  bool has_goal_ = false;
   // A walk's watch for a hero that stopped moving.
   float last_x_ = 0, last_y_ = 0;
   uint32_t still_since_ms_ = 0;

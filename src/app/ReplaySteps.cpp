@@ -40,6 +40,10 @@ Turn::Turn(Replay& r, ShellModes& sh, platform::Host& h, const Replay::Step& s, 
       heal_type(r.heal_type_),
       heal_pct(r.heal_pct_),
       step_map(r.step_map_),
+      goal(r.goal_),
+      has_goal(r.has_goal_),
+      stage(r.stage_),
+      origin(r.origin_),
       replay_(r) {}
 
 int Turn::Arg(size_t i) const {

@@ -9,6 +9,7 @@
 //   ReplayStepsItems.cpp   pick, open, use, quick, portal, heal, buy, sell, close
 //   ReplayStepsTitle.cpp   save, continue
 //   ReplayStepsSkills.cpp  learn, skill
+//   ReplayStepsGuide.cpp   talkmarked, findexit (a new player's way: the signs and the area map)
 // The table itself is in Replay.cpp, beside the reading of a replay that checks each line by it.
 #include <cstddef>
 #include <cstdint>
@@ -94,6 +95,13 @@ class Turn {
   int& heal_type;
   int& heal_pct;
   const std::string& step_map;  // the map when the step began
+  // A step's own goal on the map (a fog edge to explore, an exit), and where the hero stood
+  // when the step began.
+  Point& goal;
+  bool& has_goal;
+  // The step's own stages, beside the phases of the walk it may play.
+  int& stage;
+  Point& origin;
 
   // Argument i as a whole number (checked when the replay was read), 0 when it is no number.
   int Arg(size_t i) const;
@@ -132,6 +140,10 @@ void PostMouse(platform::Host& host, uint32_t message, Point at);
 void KeyDown(platform::Host& host, uint8_t code);
 void KeyUp(platform::Host& host, uint8_t code);
 
+// One turn of "walk" towards a map point, failing after `within_ms` of the step: true once the
+// hero stands within `near_enough` pixels of it, or a door on the way changed the map.
+constexpr float kNearEnough = 24;
+bool WalkToward(Turn& t, Point goal, uint32_t within_ms, float near_enough);
 // The screen point a click aims at to walk towards a map point.
 Point AimToward(const TMAP& map, Point target);
 // One turn of clicking a figure: the mouse onto it, the press once it is under the mouse, or a
@@ -177,5 +189,7 @@ bool Save(Turn& t);
 bool Continue(Turn& t);
 bool Learn(Turn& t);
 bool Skill(Turn& t);
+bool TalkMarked(Turn& t);
+bool FindExit(Turn& t);
 
 }  // namespace replay

@@ -116,15 +116,18 @@ void Strike(Turn& t, const HumanAnm& a, uint32_t every, int base) {
 }
 
 bool Walk(Turn& t) {
+  return WalkToward(t, t.PointArg(0), t.Within(2, 120), kNearEnough);
+}
+
+bool WalkToward(Turn& t, Point goal, uint32_t within_ms, float near_enough) {
   if (!t.map->Hero()) return false;
   TMAP& map = *t.map;
-  const Point goal = t.PointArg(0);
   const float dx = t.map->Hero()->PosX - static_cast<float>(goal.x);
   const float dy = t.map->Hero()->PosY - static_cast<float>(goal.y);
-  if (dx * dx + dy * dy <= 24.f * 24.f && map.SubState != SUB_WALK) return true;
+  if (dx * dx + dy * dy <= near_enough * near_enough && map.SubState != SUB_WALK) return true;
   // A door on the way ends the walk: the map it leads to is the next step's business.
   if (t.phase != 1 && t.step_map != map.MapName()) return true;
-  if (t.spent > t.Within(2, 120))
+  if (t.spent > within_ms)
     return t.Fail("did not reach the point in time: the hero is at " +
                   std::to_string(static_cast<int>(t.map->Hero()->PosX)) + "," +
                   std::to_string(static_cast<int>(t.map->Hero()->PosY)));

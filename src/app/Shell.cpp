@@ -56,6 +56,7 @@ void Shell::StartPlayTest(const PlayRequest& play) {
   LoadPoints(game_, game_.HeroIndex + 1, false);
   InitPackBag(game_);
   game_.Floors.clear();
+  game_.Seen.clear();
   SetupMapMode(play.Map.c_str(), play.X, play.Y);
   if (map_->Floor.Loaded()) {
     map_->PlayTest = true;
@@ -266,6 +267,7 @@ void Shell::StartGame(int result) {
   InitPackBag(game_);
   game_.Floors.clear();
   game_.ForgetOldFloors = true;
+  game_.Seen.clear();
   InitData(game_);
   std::string map = "T01R01";
   int x = 1280, y = 1504;

@@ -13,6 +13,7 @@
 #include "data/Messages.h"
 #include "data/PackBag.h"
 #include "data/SaveGame.h"
+#include "data/SeenCells.h"
 
 struct GameTables;
 
@@ -37,6 +38,8 @@ struct GameSession {
   bool ForgetOldFloors = false;
   // The texts of the game root in the chosen language: the title screen reads them too.
   GameTexts Texts;
+  // What the hero has seen of each map (the area map's fog), saved with the game.
+  SeenMaps Seen;
 
   // The save game's bytes (the monster table comes from `tables`), and back: false, with every
   // record untouched, when the bytes are no save game.

@@ -145,6 +145,8 @@ bool SaveGame(GameSession& game, SaveSteps* steps) {
   // The floors of the dungeons left since the last save belong to this save and to no other.
   for (const auto& [map, items] : game.Floors)
     set.push_back({GroundItemFileName(game.HeroIndex, map), BuildGroundItems(items)});
+  // The area map's fog belongs to the same moment as the rest.
+  set.push_back({SeenFileName(game.HeroIndex), BuildSeenFile(game.Seen)});
   std::vector<std::string> removed;
   if (game.ForgetOldFloors) {
     GameRoot->Invalidate();
@@ -251,6 +253,17 @@ void RecoverSaveSet() {
                          n == 1 ? "" : "s");
 }
 
+// A save from before the area map has no seen cells: the fog starts whole, as on a new game.
+static void LoadSeenCells(GameSession& game, int hero_index) {
+  game.Seen.clear();
+  const std::string name = SeenFileName(hero_index);
+  if (!GameRoot->Exists(name)) return;
+  std::string error;
+  auto bytes = GameRoot->ReadAll(name, &error);
+  if (!bytes || !ParseSeenFile(*bytes, game.Seen, &error))
+    platform::LogProblem("data: %s %s; the area maps start unseen\n", name.c_str(), error.c_str());
+}
+
 bool LoadGame(GameSession& game, int hero_index) {
   if (!GameRoot) return false;
   const std::string name = SaveFileName(hero_index);
@@ -263,6 +276,7 @@ bool LoadGame(GameSession& game, int hero_index) {
   }
   CheckFields(name, SavedValueChecks(game));
   SetPointLimits(game, game.Hero.Level);
+  LoadSeenCells(game, hero_index);
   TraceFileEvent("load", name);
   return true;
 }

@@ -35,6 +35,13 @@ const std::vector<FieldDef<NewGameRec>>& NewGameRec::Fields() {
   return f;
 }
 
+const std::vector<FieldDef<AreaNameRec>>& AreaNameRec::Fields() {
+  using T = AreaNameRec;
+  static const std::vector<FieldDef<T>> f = {TEXT(T, "map", 0, MapName, 16),
+                                             NUM(T, "message", 16, Message)};
+  return f;
+}
+
 const std::vector<FieldDef<ChaRec>>& ChaRec::Fields() {
   using T = ChaRec;
   static const std::vector<FieldDef<T>> f = {NUM(T, "next_exp", 4, NextExp),
@@ -266,6 +273,7 @@ INSTANTIATE(MonsterLevelRec)
 INSTANTIATE(MonSkillRec)
 INSTANTIATE(FireSkillRec)
 INSTANTIATE(ItemRec)
+INSTANTIATE(AreaNameRec)
 
 std::vector<ChaSkillRec> ParseChaSkillTable(std::span<const uint8_t> bytes, uint32_t size) {
   std::vector<ChaSkillRec> out;
@@ -368,6 +376,8 @@ void InitData(GameSession& game) {
   Data.FireSkills =
       ParseTable<FireSkillRec>(ReadData("Data\\MonSkillFire.dat", FireSkillRec::kSize), 256);
   Data.Items = ParseTable<ItemRec>(ReadData("Data\\Item.Dat", ItemRec::kSize), 200);
+  Data.Areas = ParseTable<AreaNameRec>(
+      ReadData("Data\\AreaName.dat", AreaNameRec::kSize, TableNeed::kOptional), 256);
   game.Texts.Open();
   for (int id = 0; id < kSkillIdCount; ++id) {
     const uint32_t size = ChaSkillRecordSize(id);
@@ -378,6 +388,12 @@ void InitData(GameSession& game) {
   }
   game.Hero = {};
   SetLevel(game, 1);
+}
+
+int32_t AreaNameMessage(const std::string& map_name, const GameTables& tables) {
+  for (const AreaNameRec& r : tables.Areas)
+    if (platform::FoldCase(r.MapName) == platform::FoldCase(map_name)) return r.Message;
+  return 0;
 }
 
 int FindItemIndex(int32_t type_code) {

@@ -98,6 +98,16 @@ struct ItemRec {
 // An item's name: the first line of its description.
 std::string ItemName(const ItemRec& rec);
 
+// A map's area name, shown as the player enters it: the map and the message that names it, so
+// that a modder renames an area in this table and a translator reaches the name through the
+// message file's language packs.
+struct AreaNameRec {
+  static constexpr uint32_t kSize = 20;
+  std::string MapName;
+  int32_t Message = 0;
+  static const std::vector<FieldDef<AreaNameRec>>& Fields();
+};
+
 // One row of a hero skill's level table: its row value, the lowest skill level it applies at,
 // and the skill's numbers from offset 8 on.
 struct ChaSkillRec {
@@ -143,6 +153,7 @@ struct GameTables {
   std::vector<FireSkillRec> FireSkills;
   std::vector<ItemRec> Items;
   std::vector<ChaSkillRec> ChaSkills[kSkillIdCount];  // by skill number
+  std::vector<AreaNameRec> Areas;                     // optional: a root without it names no area
   // The problem lines already given: the tables are read again at each new game and continue,
   // and a damaged file is told once a run.
   std::set<std::string> ProblemsSaid;
@@ -160,6 +171,8 @@ int FindItemIndex(int32_t type_code);
 const ItemRec* ItemAt(int index);
 // Display name of the first person with that id, null when none.
 const char* FindNameId(int32_t id);
+// The message naming a map's area (map names compared without regard to case), 0 for none.
+int32_t AreaNameMessage(const std::string& map_name, const GameTables& tables = Data);
 // Re-reads the monster table's parsed rows from MonsterBytes (after a save game is loaded).
 void RefreshMonsters(GameTables& tables = Data);
 // The hero's running or walking speed in pixels per ms: the new-game data's, 0.25 and 0.1 until

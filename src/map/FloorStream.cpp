@@ -90,6 +90,40 @@ void FloorStream::FillSlot(Texture* slot, int col, int row) {
   }
 }
 
+std::vector<uint32_t> FloorStream::Miniature(int cell, int* cols, int* rows) {
+  *cols = *rows = 0;
+  if (!File || cell <= 0 || TileWidth <= 0 || TileHeight <= 0) return {};
+  const int w = (MapWidth + cell - 1) / cell, h = (MapHeight + cell - 1) / cell;
+  // Sums of red, green, blue and the count, per block.
+  std::vector<uint32_t> sum(static_cast<size_t>(w) * h * 4, 0);
+  std::unique_ptr<Texture> tile(Texture::Create(static_cast<uint32_t>(TileWidth),
+                                                static_cast<uint32_t>(TileHeight),
+                                                Dir.Header.Format, nullptr));
+  if (!tile) return {};
+  // Every fourth pixel of every fourth row is enough for a block's colour.
+  constexpr int kStride = 4;
+  for (int row = 0; row < TileRows; ++row)
+    for (int col = 0; col < TileCols; ++col) {
+      FillSlot(tile.get(), col, row);
+      const uint32_t* px = tile->Argb();
+      for (int y = 0; y < TileHeight; y += kStride)
+        for (int x = 0; x < TileWidth; x += kStride) {
+          const int mx = col * TileWidth + x, my = row * TileHeight + y;
+          if (mx >= MapWidth || my >= MapHeight) continue;
+          const uint32_t p = px[static_cast<size_t>(y) * TileWidth + x];
+          uint32_t* s = &sum[(static_cast<size_t>(my / cell) * w + mx / cell) * 4];
+          s[0] += (p >> 16) & 255, s[1] += (p >> 8) & 255, s[2] += p & 255, s[3] += 1;
+        }
+    }
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h, 0xFF000000u);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const uint32_t* s = &sum[i * 4];
+    if (s[3]) out[i] = 0xFF000000u | (s[0] / s[3]) << 16 | (s[1] / s[3]) << 8 | s[2] / s[3];
+  }
+  *cols = w, *rows = h;
+  return out;
+}
+
 void FloorStream::LoadWindow(int camera_x, int camera_y) {
   if (Tex.empty() || TileWidth <= 0 || TileHeight <= 0) return;
   WindowCol = camera_x / TileWidth;

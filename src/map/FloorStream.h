@@ -27,6 +27,9 @@ class FloorStream {
   // has moved past its edge.
   void Draw(int camera_x, int camera_y);
   bool Loaded() const { return File != nullptr; }
+  // The whole floor shrunk to one ARGB pixel per `cell` × `cell` block (the area map's picture),
+  // row after row, `cols` × `rows`; empty when no floor is loaded. Reads every tile once.
+  std::vector<uint32_t> Miniature(int cell, int* cols, int* rows);
 
   M16Directory Dir;
   std::FILE* File = nullptr;

@@ -129,12 +129,15 @@ void TMAP::GameShow() {
   //    monsters and people join with their subsystems).
   if (Rules) Rules->FiguresStep(*this);
   HeroFrame();
-  // 5.-7. The floor, the footstep, the world.
+  Guide.Frame(*this);
+  // 5.-7. The floor, the footstep, the world, the quest givers' signs, the area's name.
   DrawFloor();
   StepSound();
   DrawWorld();
   Damage.Draw(Session.Texts.Message, FontA, CameraX, CameraY, Now);
   Pad.Draw(*this);
+  Guide.DrawMarkers(*this);
+  Guide.DrawBanner(*this);
   // 8. The hovered target's name box (the main panel).
   Panels.DrawTargetName(*this);
   // 9. The talk window when it is shown.
@@ -143,6 +146,8 @@ void TMAP::GameShow() {
   Panels.UpdateOpenPanel(*this);
   // 11. The notices, the main panel, the open panel's draw.
   Panels.Draw(*this);
+  // The area map over the world and the panels, under the tooltips.
+  Guide.DrawAreaMap(*this);
   // 12. The cursor's tooltip zones.
   Panels.Tooltip(*this);
   // 13. The death menu (sub-state 30001 and above).
@@ -246,6 +251,9 @@ void TMAP::GameKeys() {
         break;
       case Action::kOptions:
         Panels.OpenPanel(*this, PANEL_OPTION);
+        break;
+      case Action::kAreaMap:
+        Guide.ToggleMap();
         break;
       case Action::kLeavePlayTest:
         if (PlayTest) SubState = SUB_TO_TITLE;

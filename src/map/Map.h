@@ -12,6 +12,7 @@
 
 #include "anim/AStar.h"
 #include "data/GameSession.h"
+#include "map/AreaGuide.h"
 #include "map/DrawList.h"
 #include "map/FloorStream.h"
 #include "map/Footsteps.h"
@@ -244,6 +245,8 @@ class TMAP {
   MapPanels Panels{Session, Play.Notices};
   // The damage of each landed hit, rising over the struck figure (drawn after the world).
   DamageNumbers Damage;
+  // The area's name, the quest givers' signs and the area map.
+  AreaGuide Guide;
   // Set by the shell when the map mode starts as the editor.
   std::unique_ptr<MapEditor> Editor;
   // The rules of figures and fights, given by the shell; may be null.

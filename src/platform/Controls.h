@@ -42,6 +42,7 @@ enum class MouseButton : uint8_t { kNone, kLeft, kRight, kMiddle };
   ACTION(kBag, "bag", E, kNone, Y)                                               \
   ACTION(kSkillPanel, "skill_panel", R, kNone, RIGHTSTICK)                       \
   ACTION(kOptions, "options", T, kNone, START)                                   \
+  ACTION(kAreaMap, "area_map", TAB, kNone, NONE)                                 \
   ACTION(kClose, "close", ESCAPE, kNone, B)                                      \
   /* Walking in a held direction (the WASD layout binds them). */                \
   ACTION(kWalkUp, "walk_up", NONE, kNone, NONE)                                  \

@@ -3,6 +3,7 @@
 // per hero, short enough for the sanitizer build; and (in the release build) the whole game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -180,6 +181,30 @@ INSTANTIATE_TEST_SUITE_P(BothHeroes, WholeGame, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& p) {
                            return "Hero" + std::to_string(p.param);
                          });
+
+// A new player's first minutes, played only by what the screen shows (the quest signs, the area
+// map, the quest log's direction), reach the mine within five minutes of game time.
+TEST_F(HeadlessPlay, NewPlayerFindsTheMineByTheSignsAndTheAreaMap) {
+  constexpr double kFiveMinutesMs = 5 * 60 * 1000;
+  const RunResult r =
+      Game().Seed(1).Start("new:0").Replay(Steps("NewPlayer.replay")).Trace().State().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  const std::vector<std::string> milestones = {
+      "\"event\": \"map\", \"name\": \"T01R01\"",
+      "\"event\": \"choice\", \"result\": 1",
+      "\"event\": \"quest\", \"number\": 30001, \"delta\": 1",
+      "\"event\": \"map\", \"name\": \"T01R02\"",
+      "\"event\": \"map\", \"name\": \"D01R01\"",
+  };
+  const std::vector<const test_support::GameEvent*> met = r.trace.InOrder(milestones);
+  ASSERT_EQ(met.size(), milestones.size())
+      << (met.size() < milestones.size() ? milestones[met.size()] : "") << "\n"
+      << r.trace.Text();
+  const double took = met.back()->Number("ms") - met.front()->Number("ms");
+  EXPECT_LE(took, kFiveMinutesMs) << "the mine took " << took / 1000 << " s of game time";
+  std::printf("new player: the mine reached after %.1f s of game time\n", took / 1000);
+  EXPECT_TRUE(fs::exists(saves_ / "Panda" / "Seen.dat"));
+}
 
 // The whole game plays the same, event for event and to the last value of its state, whether
 // its pictures are composed or not.
