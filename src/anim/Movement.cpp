@@ -73,6 +73,24 @@ bool BuildPath(AStar& finder, HumanAnm& a) {
   return true;
 }
 
+bool NearestStandCell(AStar& finder, int x, int y, int fx, int fy, int reach, int& out_x,
+                      int& out_y) {
+  int best = -1, best_from_figure = 0;
+  for (int cy = y - reach; cy <= y + reach; ++cy)
+    for (int cx = x - reach; cx <= x + reach; ++cx) {
+      if (!finder.Walkable(cx, cy)) continue;
+      const int d = (cx - x) * (cx - x) + (cy - y) * (cy - y);
+      const int from_figure = (cx - fx) * (cx - fx) + (cy - fy) * (cy - fy);
+      if (best >= 0 && (d > best || (d == best && from_figure >= best_from_figure))) continue;
+      if (!finder.Reachable(cx, cy, fx, fy)) continue;
+      best = d;
+      best_from_figure = from_figure;
+      out_x = cx;
+      out_y = cy;
+    }
+  return best >= 0;
+}
+
 bool SetAStar(AStar& finder, HumanAnm& a) {
   if (!BuildPath(finder, a)) return false;
   if (a.Path.empty()) return true;

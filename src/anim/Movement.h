@@ -25,3 +25,8 @@ bool SetAStar(AStar& finder, HumanAnm& a);
 // Path building shared with the hero: searches from the target's cell to the figure's own and
 // fills Path (Path[0] is the figure's cell). False when the search fails.
 bool BuildPath(AStar& finder, HumanAnm& a);
+// The open cell nearest the blocked cell (x, y) (within `reach` cells of it, nearest the click
+// first, then nearest the figure) from which a search reaches the figure's cell (fx, fy); false
+// when there is none. A click on a barrel or a wall's face is taken as one beside it.
+bool NearestStandCell(AStar& finder, int x, int y, int fx, int fy, int reach, int& out_x,
+                      int& out_y);

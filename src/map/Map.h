@@ -145,6 +145,8 @@ class TMAP {
 
   // Walking.
   void BeginWalk();
+  // A path round props and people to the hero's target, or to the open cell nearest it when
+  // the target is blocked; the hero stands when there is none.
   void FindPath();
   void TurnStep();
   void HeroStep();
@@ -211,6 +213,9 @@ class TMAP {
   Footsteps Steps;
   // The path finder over the grid, set up after every load.
   AStar PathFinder;
+  // How many times this walk has gone round a person who stepped into it (a wanderer may keep
+  // stepping in; the hero gives up after a few).
+  int WalkDetours = 0;
   // 1 walks the hero at the run speed, 0 at the walk speed.
   int RunMode = 1;
 

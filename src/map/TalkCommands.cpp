@@ -33,6 +33,9 @@ TalkSpeaker Speaker(TMAP& map, int32_t who) {
   if (figure) {
     sp.X = figure->PosX;
     sp.Y = figure->PosY;
+    // The figure's picture as last drawn; before any drawing, a person's height above the feet.
+    sp.HeadY = figure->Body.High > 0 ? figure->Body.ScreenY + static_cast<float>(map.CameraY)
+                                     : figure->PosY - 100;
     if (figure->Anm) sp.AnmName = FieldText(figure->Anm->Name);
     sp.Action = figure == map.Hero() ? figure->ActionCode : static_cast<int32_t>(ACT_TSTAND);
   }

@@ -23,6 +23,52 @@ bool Standing(const HumanAnm& a) {
 uint32_t RestTime() {
   return static_cast<uint32_t>(Random() % 5) * 1000u + 2000u;
 }
+
+// How far from a blocked click the hero looks for a cell to stand on, in cells: a barrel or a
+// person is a cell or two, the front of a house a few.
+constexpr int kStandReach = 6;
+// Times one walk goes round people who step into it before the hero waits.
+constexpr int kDetoursPerWalk = 4;
+
+// People block the hero's search as props do: the cells within touching distance of each
+// standing person are closed for one search and opened again after. Monsters are not closed:
+// the hero walks into them to fight.
+class PeopleClosed {
+ public:
+  PeopleClosed(TMAP& map, const HumanAnm& hero) : map_(map) {
+    for (const auto& a : map.Content.Actors) {
+      if (a.get() == &hero || !a->DataPtr || a->DataPtr->IsMonster || a->DataPtr->HP <= 0 ||
+          a->PosZ != 0)
+        continue;
+      const int reach2 = a->DataPtr->R2 + hero.DataPtr->R2;
+      const int reach = static_cast<int>(std::sqrt(static_cast<float>(reach2))) / kCellSize + 1;
+      const int px = static_cast<int>(a->PosX) / kCellSize,
+                py = static_cast<int>(a->PosY) / kCellSize;
+      for (int cy = py - reach; cy <= py + reach; ++cy)
+        for (int cx = px - reach; cx <= px + reach; ++cx) {
+          if (cx < 0 || cy < 0 || cx >= map.GridWidth || cy >= map.GridHeight) continue;
+          const float dx = static_cast<float>(cx * kCellSize + kCellSize / 2) - a->PosX;
+          const float dy = static_cast<float>(cy * kCellSize + kCellSize / 2) - a->PosY;
+          if (dx * dx + dy * dy >= static_cast<float>(reach2)) continue;
+          const size_t at = static_cast<size_t>(cy) * map.GridWidth + cx;
+          if (map.Grid[at] & 1u) continue;
+          saved_.push_back(at);
+          map.Grid[at] |= 1u;
+        }
+    }
+    if (!saved_.empty()) map.PathFinder.GridChanged();
+  }
+  ~PeopleClosed() {
+    for (const size_t at : saved_) map_.Grid[at] &= ~1u;
+    if (!saved_.empty()) map_.PathFinder.GridChanged();
+  }
+  PeopleClosed(const PeopleClosed&) = delete;
+  PeopleClosed& operator=(const PeopleClosed&) = delete;
+
+ private:
+  TMAP& map_;
+  std::vector<size_t> saved_;
+};
 }  // namespace
 
 const DoorRec* TMAP::Door(int number) {
@@ -64,24 +110,33 @@ void TMAP::BeginWalk() {
                               MouseY);
   Content.Hero->TurnTo(DungeonMap);
   SubState = SUB_TURN;
+  WalkDetours = 0;
 }
 
 void TMAP::FindPath() {
   HumanAnm& hero = *Content.Hero;
   hero.Stand(DungeonMap, hero.Dir);
   SubState = SUB_FREE;
-  const int tx = static_cast<int>(hero.TargetX) / kCellSize,
-            ty = static_cast<int>(hero.TargetY) / kCellSize;
-  if (!PathFinder.Walkable(tx, ty)) return;
-  // The hero's own cell may be marked blocked (it stands on an object's edge): it is opened for
-  // the search only.
+  // A hero already on a path is headed for its last cell, not the waypoint in hand.
+  if (!hero.Path.empty()) hero.SetTargetCell(hero.Path.back().first, hero.Path.back().second);
+  const PeopleClosed people(*this, hero);
+  int tx = static_cast<int>(hero.TargetX) / kCellSize,
+      ty = static_cast<int>(hero.TargetY) / kCellSize;
+  // The hero's own cell may be marked blocked (it stands on an object's edge, or beside a
+  // person): it is opened for the search only.
   const int ox = hero.PrevX / kCellSize, oy = hero.PrevY / kCellSize;
   uint32_t* own = ox >= 0 && oy >= 0 && ox < GridWidth && oy < GridHeight
                       ? &Grid[static_cast<size_t>(oy) * GridWidth + ox]
                       : nullptr;
   const uint32_t saved = own ? *own : 0;
   if (own) *own &= ~1u;
-  const bool found = BuildPath(PathFinder, hero);
+  bool found = false;
+  if (PathFinder.Walkable(tx, ty)) {
+    found = BuildPath(PathFinder, hero);
+  } else if (NearestStandCell(PathFinder, tx, ty, ox, oy, kStandReach, tx, ty)) {
+    hero.SetTargetCell(tx, ty);
+    found = BuildPath(PathFinder, hero);
+  }
   if (own) *own = saved;
   if (!found || hero.Path.empty()) return;
   hero.PathIndex = 0;
@@ -142,8 +197,14 @@ void TMAP::HeroStep() {
     if (!StepOntoCell(nx, ny)) return;
     hero.PosX = nx;
     hero.PosY = ny;
-    if (FindBlocker(hero, 0)) {
+    if (const HumanAnm* blocker = FindBlocker(hero, 0)) {
       if (!ArrivalCheck()) {
+        // A person in the way is walked round; a monster is met (the fight is the player's).
+        if (!blocker->DataPtr->IsMonster && WalkDetours < kDetoursPerWalk) {
+          ++WalkDetours;
+          FindPath();
+          if (SubState == SUB_WALK) return;
+        }
         SubState = SUB_FREE;
         if (!Standing(hero)) hero.Stand(DungeonMap, hero.Dir);
       }

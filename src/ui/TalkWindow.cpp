@@ -1,6 +1,7 @@
 #include "ui/TalkWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "anim/ActionCode.h"
@@ -31,6 +32,16 @@ constexpr RECT kCloseLit{149, 242, 189, 280};
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr int kScreenW = 800, kScreenH = 600;
 constexpr int kWindowW = 206;
+// The bubble picture's lower rows hold a pointer under its middle; the window draws its own
+// tail there instead, towards the speaker wherever the window had to move.
+constexpr int kPointerRows = 16;
+// The tail leaves the bubble this far inside its rounded corners, and is never longer than a
+// figure's height.
+constexpr float kTailInset = 26.f, kTailLongest = 90.f, kTailShortest = 12.f;
+// The gap between the tail's tip and the speaker's head.
+constexpr float kTailGap = 4.f;
+// The bubble picture's ink and parchment.
+constexpr uint32_t kTailInk = 0xFF3A2210u, kTailParchment = 0xFFE6CF98u;
 
 bool Inside(int x, int y, int l, int t, int r, int b) {
   return x >= l && x < r && y >= t && y < b;
@@ -86,6 +97,21 @@ void TalkWindow::Place(const TalkSpeaker& who, int camera_x, int camera_y) {
   Speaker = who;
   X = static_cast<int32_t>(who.X) - camera_x - 100;
   Y = static_cast<int32_t>(who.Y) - camera_y - 255;
+  SpeakerX = who.X - static_cast<float>(camera_x);
+  SpeakerHead = (who.HeadY != 0 ? who.HeadY : who.Y - 100) - static_cast<float>(camera_y);
+}
+
+TalkWindow::Tail TalkWindow::TailPoints() const {
+  const float bottom = static_cast<float>(Y + LineHeight() - 1 - kPointerRows);
+  const float base_x = std::clamp(SpeakerX, static_cast<float>(X) + kTailInset,
+                                  static_cast<float>(X + kWindowW) - kTailInset);
+  float dx = SpeakerX - base_x, dy = SpeakerHead - kTailGap - bottom;
+  // A speaker beside or above a window pushed off its place: the tail still points down, to
+  // his side.
+  dy = std::max(dy, kTailShortest);
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const float scale = std::clamp(length, kTailShortest, kTailLongest) / length;
+  return {base_x, bottom, base_x + dx * scale, bottom + dy * scale};
 }
 
 void TalkWindow::KeepOnScreen() {
@@ -312,7 +338,20 @@ void TalkWindow::DrawTalk(platform::Font* name_font, platform::Font* text_font, 
     if (now - OpenTick > kTalkGrowMs) Opening = false;
     return;
   }
-  if (tex_) DrawSprite(static_cast<float>(X), static_cast<float>(Y), tex_, &src, 0xFFFFFFFFu);
+  if (tex_) {
+    // The ink of the tail goes under the bubble and its parchment over it, so that the bubble's
+    // edge opens into the tail.
+    const Tail t = TailPoints();
+    DrawColourTriangle(t.base_x - 14, t.base_y - 6, t.base_x + 14, t.base_y - 6, t.tip_x, t.tip_y,
+                       0, kTailInk);
+    RECT body = src;
+    body.bottom -= kPointerRows;
+    DrawSprite(static_cast<float>(X), static_cast<float>(Y), tex_, &body, 0xFFFFFFFFu);
+    const float ux = t.tip_x - t.base_x, uy = t.tip_y - t.base_y;
+    const float len = std::sqrt(ux * ux + uy * uy);
+    DrawColourTriangle(t.base_x - 10, t.base_y - 8, t.base_x + 10, t.base_y - 8,
+                       t.tip_x - 4 * ux / len, t.tip_y - 4 * uy / len, 0, kTailParchment);
+  }
   Text(name_font, Speaker.Name.c_str(), X + 16, Y + 5, X + 135, Y + 25, 0xFFB7B6B6u);
   Text(name_font, Speaker.Name.c_str(), X + 15, Y + 4, X + 134, Y + 24, kBlack);
   if (TextMode == TEXT_CHOICE) Hovered = 0;

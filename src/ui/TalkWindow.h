@@ -47,6 +47,8 @@ struct TalkSpeaker {
   int32_t Id = 0;
   std::string Name;  // Big5; empty when the people's table lacks it
   float X = 0, Y = 0;
+  // The top of the speaker's figure on the map (its head), where the bubble's tail points.
+  float HeadY = 0;
   // The portrait: the speaker's animation file and the action it shows (TSTAND for a person).
   std::string AnmName;
   int32_t Action = -1;
@@ -90,11 +92,19 @@ class TalkWindow {
   // The middle of the line that shows option `option` of the open choice (a replay clicks it).
   bool OptionPoint(int option, int* x, int* y) const;
   int LineHeight() const { return Shape == SHAPE_SMALL ? 97 : 135; }
+  // The bubble's tail: where it leaves the bubble's lower edge and its tip, above the
+  // speaker's head (screen pixels).
+  struct Tail {
+    float base_x, base_y, tip_x, tip_y;
+  };
+  Tail TailPoints() const;
 
   int32_t Mode = TALK_CLOSED;
   int32_t TextMode = TEXT_NONE;
   TalkSpeaker Speaker;
   int32_t X = 0, Y = 0;
+  // The speaker's feet and head on the screen when the window was placed.
+  float SpeakerX = 0, SpeakerHead = 0;
   int32_t Shape = SHAPE_UNSET;
   bool Opening = false;
   uint32_t OpenTick = 0;

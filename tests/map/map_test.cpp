@@ -320,7 +320,7 @@ TEST_F(MapTest, GameKeysToggleRunningAndCheat) {
   EXPECT_FLOAT_EQ(map_->Hero()->Speed, HeroSpeed(false));
 }
 
-TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
+TEST_F(MapTest, BlockedTargetsAreWalkedBesideAndUnreachableOnesNot) {
   Floor("Cave", 4, 4, 512, 512);
   Map("d02", "D02", "Cave");
   std::vector<uint32_t> grid(16 * 16, 0);
@@ -329,7 +329,8 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   map_ = std::make_unique<TMAP>("d02", game);
   ASSERT_TRUE(map_->ChangeMap("d02", 100, 100));
   HumanAnm& hero = *map_->Hero();
-  // The hero walks into the wall towards a target inside it: it stops, with no path.
+  // The hero walks into the wall towards a target inside it: it ends on the open cell beside
+  // the target, on its own side of the wall.
   hero.SetTargetPoint(8 * 32 + 10, 100);
   hero.StartMove();
   map_->SubState = SUB_WALK;
@@ -339,7 +340,8 @@ TEST_F(MapTest, BlockedTargetsAreNotSearchedFor) {
   }
   EXPECT_EQ(map_->SubState, SUB_FREE);
   EXPECT_TRUE(hero.Path.empty());
-  EXPECT_LT(hero.PosX, 8 * 32);
+  EXPECT_EQ(static_cast<int>(hero.PosX) / 32, 7);
+  EXPECT_EQ(static_cast<int>(hero.PosY) / 32, 3);
   // Beyond the wall the target is open, but no way leads there either: the hero stands.
   hero.SetTargetPoint(12 * 32, 100);
   hero.StartMove();

@@ -1,11 +1,15 @@
 // The demo town drawn by the engine: the hero walking round a house is hidden behind it and
-// drawn over it in front, and the floor and objects fill the screen wherever the camera goes.
+// drawn over it in front, and the floor and objects fill the screen wherever the camera goes;
+// and the hero walked to clicks beside the town's props, people and houses.
 // The pictures are kept beside the test binary (map-scene-*.png) for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "anim/Movement.h"
 #include "gfx/Device.h"
 #include "map/Map.h"
 #include "platform/Clock.h"
@@ -101,6 +105,49 @@ TEST_F(TownScene, TheHeroWalksBehindAndInFrontOfAHouse) {
   }
   // In front, all of the figure shows; right behind the front line it is covered by the wall.
   EXPECT_GT(HeroPixelsSeen(1150, 612), 5 * HeroPixelsSeen(1150, 604));
+}
+
+// Clicks a new player makes in the town, each from where the hero stands to a point the
+// straight walk cannot reach: the hero ends where the click meant, not where the walk met
+// something.
+TEST_F(TownScene, ClicksBesidePropsPeopleAndHousesAreWalkedTo) {
+  struct Click {
+    const char* what;
+    float from_x, from_y;
+    float x, y;          // the click, in map pixels
+    int cell_x, cell_y;  // the cell the hero should end in or beside
+    int within;          // how many cells from it (0: in it)
+  } clicks[] = {
+      // The grocer's barrels fill cells (50, 19), (50, 20) and (51, 20): a click on one is
+      // taken as the open cell beside it.
+      {"on-the-grocer's-barrel", 1480, 690, 1616, 656, 50, 20, 1},
+      // The priest stands at 1552,816: the hero walks round him to the far side.
+      {"past-the-priest", 1380, 816, 1616, 816, 50, 25, 0},
+      // The blue house east of the square covers cells (56, 22)-(60, 25): a click on its back
+      // wall from the road in front takes the hero round to stand behind it.
+      {"behind-the-blue-house", 1870, 900, 1870, 712, 58, 21, 0},
+  };
+  for (const Click& c : clicks) {
+    HumanAnm& hero = *map_->Hero();
+    hero.PosX = c.from_x;
+    hero.PosY = c.from_y;
+    hero.Path.clear();
+    hero.PathIndex = -1;
+    hero.SetTargetPoint(c.x, c.y);
+    hero.StartMove();
+    map_->SubState = SUB_WALK;
+    map_->WalkDetours = 0;
+    for (int i = 0; i < 2000 && map_->SubState == SUB_WALK; ++i) {
+      clock_.Advance(16);
+      map_->HeroStep();
+    }
+    EXPECT_EQ(map_->SubState, SUB_FREE) << c.what;
+    const int cx = static_cast<int>(hero.PosX) / kCellSize,
+              cy = static_cast<int>(hero.PosY) / kCellSize;
+    EXPECT_LE(std::max(std::abs(cx - c.cell_x), std::abs(cy - c.cell_y)), c.within)
+        << c.what << ": the hero stopped at " << hero.PosX << "," << hero.PosY;
+    EXPECT_TRUE(map_->PathFinder.Walkable(cx, cy)) << c.what;
+  }
 }
 
 TEST_F(TownScene, FloorAndObjectsFillTheScreenEverywhere) {

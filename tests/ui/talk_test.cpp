@@ -130,6 +130,45 @@ TEST(TalkWindow, WindowsNearTheEdgeStayOnTheScreen) {
   }
 }
 
+// The tail points at the speaker, not at the window's middle, wherever the window had to go:
+// in the open, pushed in from the screen's edges, and with the hero standing beside.
+TEST(TalkWindow, TheTailPointsAtTheSpeaker) {
+  struct Case {
+    const char* where;
+    float x, y;
+  } cases[] = {{"in-the-open", 400, 400},
+               {"at-the-left-edge", 20, 400},
+               {"at-the-right-edge", 785, 400},
+               {"near-the-top", 400, 150}};
+  for (const Case& c : cases) {
+    TalkSpeaker s = Someone();
+    s.X = c.x;
+    s.Y = c.y;
+    s.HeadY = c.y - 90;
+    ScriptRun run;
+    TalkWindow w(run);
+    w.ShowTalk(s, "a", 0, 0, 1000);
+    const TalkWindow::Tail t = w.TailPoints();
+    // It leaves the bubble's lower edge, inside the bubble, and ends over the speaker's head,
+    // or on the way there.
+    EXPECT_GE(t.base_x, w.X) << c.where;
+    EXPECT_LE(t.base_x, w.X + 206) << c.where;
+    EXPECT_LT(t.base_y, w.Y + w.LineHeight()) << c.where;
+    EXPECT_GT(t.tip_y, t.base_y) << c.where;
+    // A speaker under the top of the screen has the window over his head: the tail only
+    // leaves it.
+    if (s.HeadY > t.base_y) {
+      EXPECT_LE(t.tip_y, s.HeadY) << c.where;
+    }
+    const float to_x = c.x - t.base_x, to_y = s.HeadY - t.base_y;
+    const float tail_x = t.tip_x - t.base_x, tail_y = t.tip_y - t.base_y;
+    // The same direction: the cross product is small against the lengths.
+    if (to_y > 0) {
+      EXPECT_NEAR(to_x * tail_y - to_y * tail_x, 0, 0.05f * (to_x * to_x + to_y * to_y)) << c.where;
+    }
+  }
+}
+
 TEST(TalkWindow, ScrollTextsCountTheirLines) {
   struct Case {
     std::string entry;
