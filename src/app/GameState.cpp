@@ -160,6 +160,12 @@ std::string GameStateJson(const ShellModes& shell) {
     j << "  \"editor\": null,\n";
   j << "  \"panel\": " << (map ? map->Panels.OpenType() : -1) << ",\n";
   j << "  \"pad_target\": " << (map ? map->Pad.StateJson() : std::string("null")) << ",\n";
+  const TTitle* title_screen = shell.Title();
+  j << "  \"pad_focus\": "
+    << (map            ? map->Focus.StateJson()
+        : title_screen ? title_screen->FocusJson()
+                       : "null")
+    << ",\n";
   if (map) {
     const MainPanel& p = map->Panels.Main;
     j << "  \"panel_status\": {\"pressed\": " << p.PressedButton << ", \"tip_zone\": " << p.TipZone

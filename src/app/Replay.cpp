@@ -12,6 +12,7 @@
 #include "platform/Host.h"
 #include "platform/KeyCodes.h"
 #include "platform/Log.h"
+#include "platform/PadCodes.h"
 #include "platform/Trace.h"
 #include "script/Script.h"
 
@@ -52,6 +53,8 @@ constexpr StepKind kSteps[] = {
     {"learn", 1, 2, Args::kSkillOrKey, kNeedsMap, Learn},
     {"talkmarked", 0, 1, Args::kNumbers, kNeedsMap, TalkMarked},
     {"findexit", 0, 2, Args::kWords, kNeedsMap, FindExit},
+    {"pad", 1, 2, Args::kPadButton, 0, PadPress},
+    {"axis", 2, 2, Args::kPadAxis, 0, PadTilt},
 };
 
 // What is wrong with a step's arguments beyond their count; empty when nothing is.
@@ -87,6 +90,14 @@ std::string ArgsFault(Args kind, const std::vector<std::string>& args) {
       return numbers_from(1);
     case Args::kSkillOrKey:
       return numbers_from(skill_key ? 1 : 0);
+    case Args::kPadButton:
+      if (!platform::PadButtonByName(args[0])) return "\"" + args[0] + "\" is no pad button";
+      if (args.size() > 1 && args[1] != "down" && args[1] != "up")
+        return "\"" + args[1] + "\" is neither down nor up";
+      return {};
+    case Args::kPadAxis:
+      if (!platform::PadAxisByName(args[0])) return "\"" + args[0] + "\" is no pad axis";
+      return numbers_from(1);
   }
   return {};
 }

@@ -2,7 +2,8 @@
 // The inside of a replay (Replay.h): the table's row for a kind of step, the turn its handler
 // plays on each frame, and what the handlers share. The handlers live by the part of the game
 // they play:
-//   ReplayStepsBasic.cpp   chapter, click, rclick, move, key, wait, until, expect, event
+//   ReplayStepsBasic.cpp   chapter, click, rclick, move, key, wait, until, expect, event,
+//                          pad, axis
 //   ReplayStepsMove.cpp    walk, and the clicking of figures and far points it shares
 //   ReplayStepsTalk.cpp    talkto, next, talkdone, option
 //   ReplayStepsFight.cpp   attack, revive
@@ -37,6 +38,8 @@ enum class Args {
   kKey,         // a key name
   kSkillKey,    // an F-key, then a skill id
   kSkillOrKey,  // a skill id, or an F-key; then the levels
+  kPadButton,   // a pad button's name (SDL's), then down or up: a press and release without
+  kPadAxis,     // a pad axis's name (SDL's), then its value (kept until the next)
 };
 
 enum StepFlag : unsigned {
@@ -166,6 +169,9 @@ bool RightClick(Turn& t);
 bool Move(Turn& t);
 bool Key(Turn& t);
 bool Wait(Turn& t);
+// A pad button pressed and let go (or only pressed or let go), an axis tilted.
+bool PadPress(Turn& t);
+bool PadTilt(Turn& t);
 bool Until(Turn& t);
 bool Expect(Turn& t);
 bool Event(Turn& t);

@@ -4,9 +4,11 @@
 
 #include "app/GameState.h"
 #include "app/ReplaySteps.h"
+#include "platform/Host.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
+#include "platform/PadCodes.h"
 #include "platform/Trace.h"
 
 using namespace platform;  // the window messages
@@ -90,6 +92,22 @@ bool Key(Turn& t) {
   if (t.frames == 0) KeyDown(t.host, code);
   if (t.frames == 1) KeyUp(t.host, code);
   return t.frames >= 1;
+}
+
+bool PadPress(Turn& t) {
+  const platform::PadButton b = *platform::PadButtonByName(t.step.args[0]);
+  if (t.step.args.size() > 1) {
+    t.host.PadButtonInput(b, t.step.args[1] == "down");
+    return true;
+  }
+  if (t.frames == 0) t.host.PadButtonInput(b, true);
+  if (t.frames == 1) t.host.PadButtonInput(b, false);
+  return t.frames >= 1;
+}
+
+bool PadTilt(Turn& t) {
+  t.host.PadAxisInput(*platform::PadAxisByName(t.step.args[0]), t.Arg(1));
+  return true;
 }
 
 bool Wait(Turn& t) {

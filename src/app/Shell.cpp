@@ -301,10 +301,31 @@ void Shell::TakeTitleResult() {
   StartGame(result);
 }
 
+void Shell::TitleKeys() {
+  // The title's own selection takes the keys and the pad; a press that ends the title starts
+  // the game at once, as the mouse's release does.
+  const platform::Controls& controls = GameControls();
+  platform::KeyEvent keys[32];
+  const size_t key_count = ReadKeyboard(keys, 32);
+  for (size_t i = 0; i < key_count && title_; ++i)
+    if (keys[i].data & 0x80) title_->Press(ui::NavOf(controls.ForKey(keys[i].code)));
+  if (platform::PadState* pad = GamePad()) {
+    platform::PadEvent buttons[platform::PadState::kCapacity];
+    const size_t n = pad->Read(buttons, platform::PadState::kCapacity);
+    for (size_t i = 0; i < n && title_; ++i) {
+      if (!buttons[i].down) continue;
+      const ui::Nav nav = ui::NavOfPad(buttons[i].button);
+      title_->Press(nav != ui::Nav::kNone ? nav : ui::NavOf(controls.ForPad(buttons[i].button)));
+    }
+  }
+  if (title_ && title_->Result() != 0) TakeTitleResult();
+}
+
 void Shell::RenderFrame() {
   CursorShow = 1;
   CursorCellX = 0;
   CursorCellY = 0;
+  if (game_mode_ == MODE_TITLE && title_) TitleKeys();
 
   if (game_mode_ == MODE_MAP && map_) {
     if (map_->Editor)

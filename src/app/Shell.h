@@ -72,6 +72,8 @@ class Shell final : public ShellModes {
   void ShutdownAll();
   void RenderFrame();
   void SetupTitleMode();
+  // The title screen's key and pad presses, once a frame.
+  void TitleKeys();
   void SetupMapMode(const char* map_name, int x, int y);
   int SetupVideoMode(const std::string& path, int scaled, int width, int height);
   void NextMovie();

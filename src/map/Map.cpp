@@ -152,6 +152,7 @@ void TMAP::GameShow() {
   Panels.Tooltip(*this);
   // 13. The death menu (sub-state 30001 and above).
   if (SubState >= SUB_DEAD && Rules) Rules->DeathScreen(*this);
+  Focus.Draw();
   LastFrame = Now;
 }
 
@@ -184,13 +185,27 @@ void TMAP::GameKeys() {
   const size_t key_count = ReadKeyboard(keys, 32);
   Press presses[32 + PadState::kCapacity];
   size_t n = 0;
-  for (size_t i = 0; i < key_count; ++i)
-    presses[n++] = {controls.ForKey(keys[i].code), (keys[i].data & 0x80) != 0, keys[i]};
+  // While a panel, a talk choice or the death menu shows, the direction, confirm and other
+  // presses move and use its selection instead (releases still reach the map, so that nothing
+  // stays held).
+  Focus.Frame(*this);
   PadState* pad = GamePad();
   PadEvent buttons[PadState::kCapacity];
   const size_t button_count = pad ? pad->Read(buttons, PadState::kCapacity) : 0;
+  const bool focused = (key_count || button_count) && Focus.Refresh(*this) != PanelFocus::kNone;
+  for (size_t i = 0; i < key_count; ++i) {
+    const Action a = controls.ForKey(keys[i].code);
+    const bool down = (keys[i].data & 0x80) != 0;
+    if (focused && down && Focus.Press(*this, ui::NavOf(a))) continue;
+    presses[n++] = {a, down, keys[i]};
+  }
   for (size_t i = 0; i < button_count; ++i) {
     const Action a = controls.ForPad(buttons[i].button);
+    if (focused && buttons[i].down) {
+      const ui::Nav nav = ui::NavOfPad(buttons[i].button);
+      if (Focus.Press(*this, nav != ui::Nav::kNone ? nav : ui::NavOf(a))) continue;
+    }
+    if (focused && !buttons[i].down && ui::NavOfPad(buttons[i].button) != ui::Nav::kNone) continue;
     if (a != Action::kNone && !Pad.Button(*this, a, buttons[i].down))
       presses[n++] = {a, buttons[i].down, {}};
   }

@@ -22,6 +22,7 @@
 #include "map/MapFile.h"
 #include "map/MapPanels.h"
 #include "map/PadPlay.h"
+#include "map/PanelFocus.h"
 #include "map/SubState.h"
 #include "map/WorldRules.h"
 #include "platform/Font.h"
@@ -210,6 +211,7 @@ class TMAP {
   HeldKeys Keys;
   // Walking in a held direction, the pad's buttons and its target in front.
   PadPlay Pad;
+  PanelFocus Focus;
   Footsteps Steps;
   // The path finder over the grid, set up after every load.
   AStar PathFinder;

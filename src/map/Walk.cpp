@@ -37,7 +37,7 @@ class PeopleClosed {
  public:
   PeopleClosed(TMAP& map, const HumanAnm& hero) : map_(map) {
     for (const auto& a : map.Content.Actors) {
-      if (a.get() == &hero || !a->DataPtr || a->DataPtr->IsMonster || a->DataPtr->HP <= 0 ||
+      if (a.get() == &hero || !a->DataPtr || a->DataPtr->IsMonster || a->DataPtr->HP() <= 0 ||
           a->PosZ != 0)
         continue;
       const int reach2 = a->DataPtr->R2 + hero.DataPtr->R2;

@@ -44,6 +44,12 @@ enum class MouseButton : uint8_t { kNone, kLeft, kRight, kMiddle };
   ACTION(kOptions, "options", T, kNone, START)                                   \
   ACTION(kAreaMap, "area_map", TAB, kNone, NONE)                                 \
   ACTION(kClose, "close", ESCAPE, kNone, B)                                      \
+  /* A panel's selection (the d-pad moves it too) and its press. */              \
+  ACTION(kMenuUp, "menu_up", UP, kNone, NONE)                                    \
+  ACTION(kMenuDown, "menu_down", DOWN, kNone, NONE)                              \
+  ACTION(kMenuLeft, "menu_left", LEFT, kNone, NONE)                              \
+  ACTION(kMenuRight, "menu_right", RIGHT, kNone, NONE)                           \
+  ACTION(kConfirm, "confirm", RETURN, kNone, NONE)                               \
   /* Walking in a held direction (the WASD layout binds them). */                \
   ACTION(kWalkUp, "walk_up", NONE, kNone, NONE)                                  \
   ACTION(kWalkLeft, "walk_left", NONE, kNone, NONE)                              \

@@ -2,9 +2,11 @@
 // The option panel (a sub-panel of TPanel): the effects and music volume bars and the button
 // that leaves the game for the title screen.
 #include <string>
+#include <vector>
 
 #include "platform/Font.h"
 #include "platform/Texture.h"
+#include "ui/Selection.h"
 
 // Bar levels (0-100) and volumes in hundredths of a decibel; levels out of range are clamped.
 int LevelToVolume(int level);
@@ -33,6 +35,11 @@ class OptionPanel {
   void LButtonDown(int x, int y);
   void LButtonUp(int x, int y);
   void RButtonUp(int x, int y);
+
+  // The controls page is shown in place of the bars.
+  bool ControlsShown() const { return false; }
+  // The page's places for a pad's selection, beyond the bars and the title button.
+  std::vector<ui::Spot> FocusSpots() const { return {}; }
 
   int State = -1;
   int Pressed = OPTION_NONE;

@@ -208,6 +208,81 @@ void TTitle::Show() {
   DrawMainButtons();
   DrawLanguages();
   if (Menu.Screen == kContinueWindow && Menu.Dialog == kNoDialog) DrawSummary();
+  Focus.FollowMouse(MouseX, MouseY);
+  OfferSpots();
+  Focus.Draw();
+}
+
+namespace {
+// The focus's owners: one for each set of places the title shows.
+// The main buttons' hit boxes, as MainButtonAt tests them.
+constexpr int kMainButtonWidth = 184, kMainButtonBottom = 562;
+enum TitleOwner : int { kOwnerMain, kOwnerSliding, kOwnerWindow, kOwnerNotice, kOwnerQuestion };
+ui::Spot SpotOf(const Box& b) {
+  return {b.left, b.top, b.right, b.bottom};
+}
+}  // namespace
+
+void TTitle::OfferSpots() {
+  std::vector<ui::Spot> spots;
+  if (Menu.Dialog == kNoSaveNotice) {
+    Focus.Offer(kOwnerNotice, {SpotOf(kOkBox)});
+    return;
+  }
+  if (Menu.Dialog == kOverwriteQuestion) {
+    // "No" first: a stray press must not throw away a saved game.
+    Focus.Offer(kOwnerQuestion, {SpotOf(kYesBox), SpotOf(kNoBox)}, 1);
+    return;
+  }
+  if (Menu.WindowOpen() && Menu.Slide == kStill) {
+    for (int h = 0; h < 2; ++h) spots.push_back(SpotOf(kHeroBox[h]));
+    for (int h = 0; h < 2; ++h) spots.push_back(SpotOf(kConfirmBox[h]));
+    // The main buttons stay under the window: another mode is one move down.
+  }
+  const int first = Menu.WindowOpen() ? (Menu.Selected > 0 ? 1 + Menu.Selected : 0)
+                                      : static_cast<int>(spots.size()) + 1;
+  for (int n = 1; n <= 3; ++n)
+    spots.push_back(
+        {MainButtonX(n), kMainButtonY, MainButtonX(n) + kMainButtonWidth - 1, kMainButtonBottom});
+  if (!Menu.WindowOpen())
+    for (int i = 0; i < Languages.Count(); ++i) {
+      const RECT r = Languages.BoxOf(i);
+      spots.push_back({r.left, r.top, r.right - 1, r.bottom - 1});
+    }
+  // The heroes join once the window stands still: the focus starts on them then.
+  const int owner = !Menu.WindowOpen()     ? kOwnerMain
+                    : Menu.Slide == kStill ? kOwnerWindow
+                                           : kOwnerSliding;
+  Focus.Offer(owner, std::move(spots), first);
+}
+
+bool TTitle::Press(ui::Nav nav) {
+  if (nav == ui::Nav::kNone || nav == ui::Nav::kOther) return false;
+  OfferSpots();
+  const ui::Spot* at = Focus.Focused();
+  if (!at) return false;
+  if (nav == ui::Nav::kCancel) {
+    RButtonUp(at->CentreX(), at->CentreY());
+    return true;
+  }
+  if (nav != ui::Nav::kConfirm && Focus.Shown()) Focus.Move(nav);
+  at = Focus.Focused();
+  const bool press = nav == ui::Nav::kConfirm && Focus.Shown();
+  const int x = at->CentreX(), y = at->CentreY();
+  MouseX = x;
+  MouseY = y;
+  Focus.Reveal(x, y);
+  if (press) {
+    LButtonDown(x, y);
+    LButtonUp(x, y);
+  }
+  return true;
+}
+
+std::string TTitle::FocusJson() const {
+  if (!Focus.Focused()) return "null";
+  return std::string("{\"panel\": \"title\", \"item\": ") + std::to_string(Focus.Index()) +
+         ", \"shown\": " + (Focus.Shown() ? "true" : "false") + "}";
 }
 
 void TTitle::DrawMainButtons() {

@@ -12,6 +12,7 @@
 #include "platform/Texture.h"
 #include "ui/HeroSlot.h"
 #include "ui/LanguageRow.h"
+#include "ui/Selection.h"
 #include "ui/TitleMenu.h"
 
 class HumanAnm;
@@ -27,6 +28,11 @@ class TTitle {
   void LButtonDown(int x, int y);
   void LButtonUp(int x, int y);
   void RButtonUp(int x, int y);
+  // A pad or key press on the title: moves the selection, or presses where it is as the mouse
+  // would (cancel as the right button). True when it was one the title uses.
+  bool Press(ui::Nav nav);
+  // The --state pad_focus value: null or {"panel": "title", "item", "shown"}.
+  std::string FocusJson() const;
   void OnLostDevice();
   void OnResetDevice();
 
@@ -36,6 +42,7 @@ class TTitle {
   title::TitleMenu Menu;
   HeroSlot Slots[2];
   title::LanguageRow Languages;
+  ui::Selection Focus;
 
  private:
   // Text slots, in the order the screen reads them.
@@ -63,6 +70,9 @@ class TTitle {
   bool LanguageClick(int x, int y, bool release);
   void DrawLanguages();
   void React(const title::Reaction& r);
+  // Offers the screen's places to the selection: the dialog's buttons, or the heroes and their
+  // confirm buttons, or the main buttons and the languages.
+  void OfferSpots();
   void DrawMainButtons();
   void DrawWindow(const title::WindowView& view);
   void DrawDialog();
