@@ -165,7 +165,7 @@ bool PanelFocus::Press(TMAP& map, Nav nav) {
     return true;
   }
   if (sel_.Shown()) sel_.Move(nav);
-  Point(map, *sel_.Focused());
+  if (const Spot* focused = sel_.Focused()) Point(map, *focused);
   return true;
 }
 
@@ -233,11 +233,12 @@ void PanelFocus::Frame(const TMAP& map) {
 }
 
 std::string PanelFocus::StateJson() const {
-  if (sel_.Owner() < 0 || !sel_.Focused()) return "null";
+  const Spot* focused = sel_.Focused();
+  if (sel_.Owner() < 0 || !focused) return "null";
   return std::string("{\"panel\": \"") + kOwnerNames[sel_.Owner()] +
          "\", \"item\": " + std::to_string(sel_.Index()) +
-         ", \"x\": " + std::to_string(sel_.Focused()->CentreX()) +
-         ", \"y\": " + std::to_string(sel_.Focused()->CentreY()) +
+         ", \"x\": " + std::to_string(focused->CentreX()) +
+         ", \"y\": " + std::to_string(focused->CentreY()) +
          ", \"shown\": " + (sel_.Shown() ? "true" : "false") +
          ", \"holding\": " + (holding_ ? "true" : "false") + "}";
 }

@@ -137,8 +137,9 @@ void Selection::FollowMouse(int mouse_x, int mouse_y) {
 }
 
 void Selection::Draw() const {
-  if (!Shown()) return;
-  const Spot& s = *Focused();
+  const Spot* focused = Focused();
+  if (!Shown() || !focused) return;
+  const Spot& s = *focused;
   const float l = static_cast<float>(s.left) - kFrameWidth,
               t = static_cast<float>(s.top) - kFrameWidth;
   const float w = static_cast<float>(s.right - s.left + 1) + 2 * kFrameWidth,

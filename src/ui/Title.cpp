@@ -267,6 +267,7 @@ bool TTitle::Press(ui::Nav nav) {
   }
   if (nav != ui::Nav::kConfirm && Focus.Shown()) Focus.Move(nav);
   at = Focus.Focused();
+  if (!at) return false;
   const bool press = nav == ui::Nav::kConfirm && Focus.Shown();
   const int x = at->CentreX(), y = at->CentreY();
   MouseX = x;
