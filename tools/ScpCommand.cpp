@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -16,6 +17,7 @@
 #include "script/Formula.h"
 #include "script/Script.h"
 #include "tools/Commands.h"
+#include "tools/po/Typography.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +34,10 @@ const char kHelp[] =
     "lint reads stored scripts and reports, with file and line: section headers the engine\n"
     "can never find, words one or two letters away from a command name, if/elseif/else/endif\n"
     "out of balance in a section, sections without end, talk entries missing from the map's\n"
-    "_Talk.SCP, and choose messages missing from Data\\Message. Exit 1 when anything is found.\n"
+    "_Talk.SCP, choose messages missing from Data\\Message, and the typography of the texts that\n"
+    "talk, scrolltalk, choose and add quest show, cut as their window cuts them: a half-width\n"
+    "',' or ':' in Chinese, a line or page starting with punctuation, a talk page ending inside a\n"
+    "phrase. Exit 1 when anything is found.\n"
     "It also warns (without changing the exit code) of a box section that adds an item outside\n"
     "an 'if hasspace' of that item: with a full bag the box is opened and its item lost.\n"
     "eval prints the value of a formula as a script's formula condition computes it.\n";
@@ -158,6 +163,24 @@ int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
   platform::GameFiles game(root);
   std::vector<MessageIndexEntry> messages;
   if (auto idx = game.ReadAll("Data\\Message.idx")) messages = ParseMessageIndex(*idx);
+  const auto message_dat = game.ReadAll("Data\\Message.dat");
+  // A message's Big5 text, "" when it is not there.
+  auto message_text = [&](int32_t number) -> std::string {
+    const int at = FindMessageEntry(messages, number);
+    if (at < 0 || !message_dat) return {};
+    const uint64_t offset =
+        uint64_t{static_cast<uint32_t>(messages[static_cast<size_t>(at)].Record)} *
+        kMessageRecordSize;
+    if (offset + kMessageRecordSize > message_dat->size()) return {};
+    const char* rec = reinterpret_cast<const char*>(message_dat->data() + offset + 4);
+    return std::string(rec, strnlen(rec, kMessageRecordSize - 4));
+  };
+  // The typography of a text where this command shows it.
+  auto typeset = [&](const std::string& where, int line, const std::string& what,
+                     std::string_view text, TextBox box) {
+    for (const std::string& fault : TypographyFaults(text, box))
+      report(where, line, what + ": " + fault);
+  };
   for (const std::string& file : files) {
     auto bytes = Read(file);
     if (!bytes) return kBadInput;
@@ -303,13 +326,22 @@ int LintScripts(const std::vector<std::string>& files, const fs::path& root) {
         std::string_view found;
         if (!have_talk || !FindTalkEntry(talk, entry, &found) || found.empty())
           report(file, n, "talk entry " + std::to_string(entry) + " is not in the map's _Talk.SCP");
+        else
+          typeset(file, n, "talk entry " + std::to_string(entry), found,
+                  cmd == Cmd::Talk ? kTalkBox : kScrollBox);
       }
       if (cmd == Cmd::Choose || cmd == Cmd::ScrollChoose) {
         for (size_t k = 3; k < tokens.size() && k < 7; ++k) {
           const int32_t m = ParseNumber(tokens[k]);
           if (m != 0 && FindMessageEntry(messages, m) < 0)
             report(file, n, "choice message " + std::to_string(m) + " is not in Data\\Message");
+          else if (m != 0)
+            typeset(file, n, "choice message " + std::to_string(m), message_text(m), kScrollBox);
         }
+      }
+      if (cmd == Cmd::Add && tokens.size() >= 3 && platform::FoldCase(tokens[1]) == "quest") {
+        const int32_t m = ParseNumber(tokens[2]);
+        typeset(file, n, "quest log message " + std::to_string(m), message_text(m), kQuestBox);
       }
       const std::string layout = CommandArgs(code);
       size_t needed = 0;

@@ -252,8 +252,8 @@ TEST_F(Languages, ImportWritesAPackOfUtf8TextsWithTheOriginalForWhatIsNotTransla
 TEST_F(Languages, TheGameSpeaksThePackChosenWithLang) {
   const fs::path po = WritePo(
       "msgctxt \"Script/T01_Talk.SCP:10\"\nmsgid "
-      "\"陳伯：年輕人，舊礦坑裡的怪物越來越多了，連東邊草原的牧人都不"
-      "敢靠近了。你願意替我們村子去看看嗎？\"\n"
+      "\"陳伯：年輕人，舊礦坑裡的怪物越來越多，東邊草原的牧人都不"
+      "敢靠近了。你願意替村子去看看嗎？\"\n"
       "msgstr \"Elder Chen: Young one, monsters keep crawling out of the old mine. Will you "
       "go?\"\n");
   ASSERT_EQ(Tool()

@@ -95,6 +95,23 @@ TEST_F(Replays, TheTrainerTurnsAShortPurseAwayAndXiaomeiPaysForTheCrystal) {
                                     << r.trace.Text();
 }
 
+TEST_F(Replays, TheFarmerAsksAgainUntilHisErrandIsTaken) {
+  // Turned down, he says so and gives no errand; asked again, the second answer takes it.
+  std::ofstream(dir_ / "farmer.replay")
+      << "until script_state == 0\ntalkto 104\noption 2\ntalkdone\ntalkto 104\noption 1\n"
+         "talkdone\nexpect bag.quests[0] > 0\n";
+  const RunResult r =
+      Game().Seed(1).Start("map:T01R02:480:1120:0").Replay(dir_ / "farmer.replay").Trace().Run();
+  ASSERT_EQ(r.exit, Exited(0)) << r.err;
+  EXPECT_EQ(r.trace
+                .InOrder({"\"result\": 2", "\"entry\": 36", "\"entry\": 30", "\"result\": 1",
+                          "\"entry\": 35", "\"number\": 30004"})
+                .size(),
+            6u)
+      << r.trace.Text();
+  EXPECT_EQ(r.trace.Count("\"event\": \"quest\""), 1u) << "the errand is given once";
+}
+
 TEST_F(Replays, AStepNotMetNamesItsLineAndChapter) {
   struct Case {
     const char* text;

@@ -58,6 +58,17 @@ TEST_F(FightRun, TheSameSeedAndInputGiveTheSameFight) {
   EXPECT_GE(a.trace.Count("\"event\": \"hit\""), 3u);
 }
 
+// A new player who stands reading a panel by the stairs must have time to notice the slimes:
+// both heroes, idle there, are still alive after 40 s (they died in 23-31 s when slimes bit 6).
+TEST_F(FightRun, TheFirstSlimesLeaveAnIdleHeroTimeToNotice) {
+  for (const char* start : {"D01R01:192:240:0", "D01R01:192:240:1"}) {
+    const RunResult r = Play(start, {}, 2500);
+    EXPECT_FALSE(r.trace.Has("\"event\": \"death\"")) << start;
+    EXPECT_GT(r.state.Number("hero.hp"), 0) << start;
+    EXPECT_GE(r.trace.Count("\"event\": \"hit\""), 10u) << start << ": the slimes do attack";
+  }
+}
+
 TEST_F(FightRun, MonstersAndSpells) {
   // The mage's fan: three balls in flight at once.
   const RunResult fan = Play("D01R01:560:1200", {}, 28);

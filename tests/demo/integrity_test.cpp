@@ -573,3 +573,23 @@ TEST(DemoIntegrity, EveryFileIsLookedUpBySomeName) {
 }
 
 }  // namespace
+
+// The people of the town and the meadows each look like what they are: no two of them share a
+// figure (the farmer once wore the girl's pink dress, the grocer the elder's robe).
+TEST(DemoIntegrity, EveryTownspersonWearsAFigureOfTheirOwn) {
+  std::map<std::string, std::string> worn;  // figure -> the first "map person" wearing it
+  for (const char* map : {"T01R01.map", "T01R02.map"}) {
+    std::ifstream in(kSource / "demo" / "maps" / map);
+    ASSERT_TRUE(in) << map;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      std::string word, id, figure;
+      if (!(words >> word >> id >> figure) || word != "npc" || figure.rfind("Npc", 0) != 0)
+        continue;
+      const std::string who = std::string(map) + " " + id;
+      const auto [it, fresh] = worn.emplace(figure, who);
+      EXPECT_TRUE(fresh) << who << " wears " << figure << " as " << it->second << " does";
+    }
+  }
+  EXPECT_GE(worn.size(), 7u) << "the grocer, elder, girl, farmer, priest, swordsman, traveller";
+}
