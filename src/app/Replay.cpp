@@ -204,6 +204,7 @@ void Replay::Frame(ShellModes& shell, platform::Host& host, uint32_t frame) {
       step_map_ = map ? map->MapName() : std::string();
       has_goal_ = false;
       stage_ = 0;
+      target_serial_ = 0;
     }
     // A hero fallen where no step expected it ends the run there, before a click on the death
     // screen picks for the player; so does a step that waits on past any sense.

@@ -1,5 +1,6 @@
 // A new player's way about: the person with a quest sign, and the exits found on the area map,
 // with nothing known beforehand but what the screen shows.
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -143,12 +144,26 @@ bool TalkMarked(Turn& t) {
       const float d = std::hypot(m.X - map.Hero()->PosX, m.Y - map.Hero()->PosY);
       if (d < best) best = d, person = map.FindActor(m.Id);
     }
-    if (person) Strike(t, *person, 1000u, 0);
+    if (person) {
+      t.target_serial = static_cast<uint32_t>(person->ID);
+      Strike(t, *person, 1000u, 0);
+    }
     return false;
   }
   // In the talk: read on, and say yes to what is asked (the first option), as one does to an
-  // errand; done once no script has run for a few frames.
-  if (!talking) return ++t.count_before >= 10;
+  // errand; done once no script has run for a few frames. A person who wandered in front of the
+  // one sought took the click: the sign still shows, so the sought one is tried again.
+  if (!talking) {
+    if (++t.count_before < 10) return false;
+    const std::vector<QuestMarker> marks = map.Guide.Markers(map);
+    const bool still_marked = std::any_of(marks.begin(), marks.end(), [&](const QuestMarker& m) {
+      return t.target_serial != 0 && static_cast<uint32_t>(m.Id) == t.target_serial;
+    });
+    if (!still_marked) return true;
+    t.stage = 0;
+    t.count_before = 0;
+    return false;
+  }
   t.count_before = 0;
   Point at;
   if (map.Script.State == SCRIPT_TALK && map.Talk.TextMode == TEXT_CHOICE && !map.Talk.Opening &&
