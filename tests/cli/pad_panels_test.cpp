@@ -49,10 +49,11 @@ const PanelCase kCases[] = {
     {"talk: the second of the elder's choices", "new:0",
      std::string(kInTown) +
          "talkto 102\n"
-         "wait 30\npad A\nwait 30\npad A\nwait 30\npad A\n"  // read on with the action button
+         "wait 30\npad A\n"  // read on with the action button
          "until talk_window.text_mode == 5 5\n"
+         "pad DPDOWN\n"  // the first press only shows the selection
          "pad DPDOWN\n"
-         "pad DPDOWN\n"
+         "wait 30\n"  // a choice takes no answer the moment it shows
          "pad A\n"
          "wait 10\n"
          "expect mapci == 0\n",  // the errand refused
