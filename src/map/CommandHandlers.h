@@ -2,7 +2,7 @@
 // The map's script command handlers, each in the file of its domain; CommandTable.cpp binds them
 // to their command codes.
 class TMAP;
-struct TScript;
+class TScript;
 
 namespace commands {
 
