@@ -140,6 +140,10 @@ int KeyCode(std::string_view name);
 
 // A press (or release, or a move alone) at a screen point, the mouse moving there first.
 void PostMouse(platform::Host& host, uint32_t message, Point at);
+// One turn of pressing a talk option at `at`: the mouse onto it first, since the window marks
+// the option under the mouse when it draws, and the press two frames on (phases 0..2; the
+// release is phase 2's). False, so that a step can return it.
+bool PressOption(Turn& t, Point at);
 void KeyDown(platform::Host& host, uint8_t code);
 void KeyUp(platform::Host& host, uint8_t code);
 

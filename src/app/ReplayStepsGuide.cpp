@@ -167,17 +167,8 @@ bool TalkMarked(Turn& t) {
   t.count_before = 0;
   Point at;
   if (map.Script.State == SCRIPT_TALK && map.Talk.TextMode == TEXT_CHOICE && !map.Talk.Opening &&
-      map.Talk.OptionPoint(1, &at.x, &at.y)) {
-    if (t.phase == 0) {
-      PostMouse(t.host, WM_MOUSEMOVE, at);
-      return t.To(1);
-    }
-    if (t.frames < 2) return false;
-    t.aim = at;
-    PostMouse(t.host, WM_LBUTTONDOWN, at);
-    t.phase = 2;
-    return false;
-  }
+      map.Talk.OptionPoint(1, &at.x, &at.y))
+    return PressOption(t, at);
   t.ReadOn();
   return false;
 }

@@ -52,6 +52,18 @@ bool TalkDone(Turn& t) {
   return false;
 }
 
+bool PressOption(Turn& t, Point at) {
+  if (t.phase == 0) {
+    PostMouse(t.host, WM_MOUSEMOVE, at);
+    return t.To(1);
+  }
+  if (t.frames < 2) return false;
+  t.aim = at;
+  PostMouse(t.host, WM_LBUTTONDOWN, at);
+  t.phase = 2;
+  return false;
+}
+
 bool Option(Turn& t) {
   if (t.phase == 2) {
     t.Release();  // the choice event says whether it was taken; if not, aim again
@@ -67,15 +79,7 @@ bool Option(Turn& t) {
   }
   // Hover first: the window marks the option under the mouse when it draws, once grown.
   if (t.map->Talk.Opening) return false;
-  if (t.phase == 0) {
-    PostMouse(t.host, WM_MOUSEMOVE, at);
-    return t.To(1);
-  }
-  if (t.frames < 2) return false;
-  t.aim = at;
-  PostMouse(t.host, WM_LBUTTONDOWN, at);
-  t.phase = 2;
-  return false;
+  return PressOption(t, at);
 }
 
 }  // namespace replay
