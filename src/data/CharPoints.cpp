@@ -183,6 +183,10 @@ bool SpendPoints(GameSession& game, int g, int32_t n) {
   return true;
 }
 
+int32_t GroupAttribute(GameSession& game, int group) {
+  return Attribute(game, group - 5);
+}
+
 bool GivePoints(GameSession& game, int g, int32_t n) {
   if (g < 5 || g > 9 || game.Points.HeroNumber == 0) return false;
   PointGroup& p = game.Points.Groups[g];

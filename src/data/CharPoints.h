@@ -49,6 +49,8 @@ bool LevelUpCheck(GameSession& game);
 // HP and/or MP back to the maximum (the hero figure reads them from the record).
 void RefillHero(GameSession& game, bool hp, bool mp);
 bool SpendPoints(GameSession& game, int group, int32_t n);
+// The hero's value a point group (5 life, 6 mana, 7 attack, 8 defence, 9 hit) raises.
+int32_t GroupAttribute(GameSession& game, int group);
 bool GivePoints(GameSession& game, int group, int32_t n);
 void ApplyPoints(GameSession& game, bool remove);
 int32_t ValueForLevel(int skill_id, int32_t level);

@@ -51,23 +51,6 @@ void ChangeGold(TMAP& map, int64_t delta) {
                                 game.Bag.Gold - before);
 }
 
-// The hero's value a point group raises (5 life, 6 mana, 7 attack, 8 defence, 9 hit), as the
-// notice of a gain tells it.
-int32_t GroupValue(const GameSession& game, int group) {
-  switch (group) {
-    case 5:
-      return game.Hero.MaxHP;
-    case 6:
-      return game.Hero.MaxMP;
-    case 7:
-      return game.Hero.AtkRate;
-    case 8:
-      return game.Hero.DefRate;
-    default:
-      return game.Hero.HitRate;
-  }
-}
-
 void SetSkillLevelBy(GameSession& game, int skill_id, int64_t delta) {
   const int i = FindSkill(game, skill_id);
   if (i < 0) return;
@@ -133,9 +116,9 @@ void AddOrSub(TMAP& map, TScript& s, int sign) {
       map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainSkillPointsMessage,
                                   map.Session.Bag.SkillPoints - before);
   } else if (const int group = PointGroupOf(word)) {
-    const int32_t before = GroupValue(map.Session, group);
+    const int32_t before = GroupAttribute(map.Session, group);
     GivePoints(map.Session, group, sign * n);
-    const int32_t after = GroupValue(map.Session, group);
+    const int32_t after = GroupAttribute(map.Session, group);
     if (after > before)
       map.Panels.Notices.PushGain(map.Session.Texts.Message, kGainLifeMessage + group - 5,
                                   after - before);
